@@ -1,0 +1,29 @@
+#pragma once
+
+#include "real48.h"
+
+#include <cstdint>
+
+namespace tessaly {
+
+// The level-payment loan equation solved for one of its quantities. Periods
+// are months; a loan is repaid by N equal payments at the end of each month.
+// Every result, and every intermediate the arithmetic keeps, is held as a
+// Real48; arithmetic runs in long double. Failures raise MathError.
+
+// Monthly payment for N months on the principal at the monthly rate (a fraction).
+Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
+
+// Principal repaid by N payments at the annual rate in percent, less the
+// discounted future value.
+Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment);
+
+// Annual rate in percent at which N payments repay the principal less the
+// deducted fraction of it.
+Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment);
+
+// Number of months (not rounded) in which the payment repays the principal at
+// the annual rate in percent; 0 when the payment does not cover the interest.
+Real48 CalcNUM(Real48 principal, Real48 payment, Real48 annualPercent);
+
+} // namespace tessaly

@@ -1,0 +1,207 @@
+#include "loangrid.h"
+
+#include "arith/matherror.h"
+#include "arith/timevalue.h"
+#include "increments.h"
+#include "numberformat.h"
+
+#include <array>
+
+namespace tessaly {
+
+namespace {
+
+constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
+constexpr int kColumnOffsets = 3; // columns 1..7 carry offsets -3..+3
+constexpr int kRowOffsets = 5;    // rows 1..11 carry offsets -5..+5
+
+struct Axes {
+    std::array<Real48, 7> column{};
+    std::array<Real48, 11> row{};
+};
+
+// Each value afresh from the centre, never by adding steps up.
+Axes buildAxes(Real48 columnCentre, long double columnStep, Real48 rowCentre, long double rowStep)
+{
+    Axes axes;
+    for (int j = -kColumnOffsets; j <= kColumnOffsets; ++j)
+        axes.column[j + kColumnOffsets] = store48(columnCentre + j * columnStep);
+    for (int i = -kRowOffsets; i <= kRowOffsets; ++i)
+        axes.row[i + kRowOffsets] = store48(rowCentre + i * rowStep);
+    return axes;
+}
+
+Real48 fieldValue(const QString &text, const RegionalSettings &rs)
+{
+    return store48(parseFloat(text, rs));
+}
+
+const QString kSpace = QStringLiteral(" ");
+const QString kTwoSpaces = QStringLiteral("  ");
+const QString kPercent = QStringLiteral("%");
+
+void writeRateHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
+{
+    for (int c = 1; c <= 7; ++c)
+        grid.setCell(c, 0, kTwoSpaces + formatGeneral(axes.column[c - 1], 5, rs) + kPercent);
+}
+
+void writePaymentHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
+{
+    for (int c = 1; c <= 7; ++c)
+        grid.setCell(c, 0, kTwoSpaces + formatCurrency(axes.column[c - 1], 5, 2, rs));
+}
+
+void writeRowHeaders(GridModel &grid, const Axes &axes, int decimals, const RegionalSettings &rs)
+{
+    for (int r = 1; r <= 11; ++r)
+        grid.setCell(0, r, kSpace + formatCurrency(axes.row[r - 1], 10, decimals, rs));
+}
+
+void paymentBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid, ZeroTermHandler &zeroTerm)
+{
+    const Real48 loan = fieldValue(in.loan, rs);
+    qint32 months = termMonths(parseFloat(in.term, rs), rs);
+    if (months == 0) {
+        months = 360;
+        zeroTerm.zeroTermReplaced(kDefaultTerm, kZeroTermMessage);
+    }
+    const Real48 rate = fieldValue(in.interest, rs);
+    const Axes axes = buildAxes(rate, rateStep(in.rateIndex), loan, loanStep(in.loanIndex));
+
+    writeRateHeaders(grid, axes, rs);
+    writeRowHeaders(grid, axes, 0, rs);
+    for (int c = 1; c <= 7; ++c) {
+        const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
+        for (int r = 1; r <= 11; ++r)
+            grid.setCell(c, r, kSpace + formatCurrency(CalcPayment(months, axes.row[r - 1], monthly), 10, 2, rs));
+    }
+}
+
+void loanBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+{
+    const Real48 rate = fieldValue(in.interest, rs);
+    const qint32 months = termMonths(parseFloat(in.term, rs), rs);
+    const Real48 payment = fieldValue(in.payment, rs);
+    const long double payStep = paymentStep(in.paymentIndex);
+    const Axes axes = buildAxes(rate, rateStep(in.rateIndex), payment, payStep);
+
+    writeRateHeaders(grid, axes, rs);
+    writeRowHeaders(grid, axes, 2, rs);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = 1; r <= 11; ++r)
+            grid.setCell(c, r,
+                         kSpace + formatCurrency(CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0, rs));
+}
+
+void rateBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+{
+    const Real48 loan = fieldValue(in.loan, rs);
+    const qint32 months = termMonths(parseFloat(in.term, rs), rs);
+    const Real48 payment = fieldValue(in.payment, rs);
+    const long double lStep = loanStep(in.loanIndex);
+    const Axes axes = buildAxes(payment, paymentStep(in.paymentIndex), loan, lStep);
+
+    writePaymentHeaders(grid, axes, rs);
+    writeRowHeaders(grid, axes, 0, rs);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = 1; r <= 11; ++r)
+            grid.setCell(c, r,
+                         kSpace + formatFixed(CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, rs)
+                             + kPercent);
+}
+
+void termBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+{
+    const Real48 loan = fieldValue(in.loan, rs);
+    const Real48 rate = fieldValue(in.interest, rs);
+    const Real48 payment = fieldValue(in.payment, rs);
+    const long double lStep = loanStep(in.loanIndex);
+    const Axes axes = buildAxes(payment, paymentStep(in.paymentIndex), loan, lStep);
+
+    writePaymentHeaders(grid, axes, rs);
+    writeRowHeaders(grid, axes, 0, rs);
+    for (int c = 1; c <= 7; ++c) {
+        const QString &lead = c == 1 ? QString() : kSpace;
+        for (int r = 1; r <= 11; ++r)
+            grid.setCell(c, r, lead + formatFixed(CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2, rs));
+    }
+}
+
+struct Placeholders {
+    const char *corner;
+    std::array<const char *, 11> rows;
+    std::array<const char *, 7> columns;
+};
+
+constexpr std::array<const char *, 11> kLoanRows{" $95,000",  " $96,000",  " $97,000",  " $98,000",
+                                                 " $99,000",  " $100,000", " $101,000", " $102,000",
+                                                 " $103,000", " $104,000", " $105,000"};
+constexpr std::array<const char *, 7> kRateColumns{"8.00%", "8.25%", "8.50%", "8.75%", "9.00%", "9.25%", "9.50%"};
+constexpr std::array<const char *, 11> kRateRows{" 7.50%", " 7.75%", " 8.00%", " 8.25%", " 8.50%", " 8.75%",
+                                                 " 9.00%", " 9.25%", " 9.50%", " 9.75%", "10.00%"};
+constexpr std::array<const char *, 7> kPaymentColumns{"$650.00", "$700.00", "$750.00", "$800.00",
+                                                      "$850.00", "$900.00", "$950.00"};
+
+constexpr std::array<Placeholders, 4> kPlaceholders{{
+    {" Loan / Rate", kLoanRows, kRateColumns},
+    {" Pmt / Rate", kRateRows, kPaymentColumns},
+    {" Loan / Pmt", kLoanRows, kPaymentColumns},
+    {" Loan / Pmt", kLoanRows, kPaymentColumns},
+}};
+
+} // namespace
+
+qint32 termMonths(double years, const RegionalSettings &rs)
+{
+    const qint64 months = qint64(parseInt32(formatGeneral(years, 15, rs))) * 12;
+    if (months > std::numeric_limits<qint32>::max() || months < std::numeric_limits<qint32>::min())
+        throw MathError(MathError::Overflow);
+    return static_cast<qint32>(months);
+}
+
+void CleanGrid(GridModel &grid, int calcMode)
+{
+    grid.setRowCount(GridModel::kMaxRows);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        for (int r = 0; r < grid.rowCount(); ++r)
+            grid.setCell(c, r, QString());
+    grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
+    grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
+    grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
+
+    if (calcMode < cmPayment || calcMode > cmTerm)
+        return;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, GridModel::kDefaultColumnWidth);
+    const Placeholders &p = kPlaceholders[static_cast<size_t>(calcMode)];
+    grid.setCell(0, 0, QString::fromLatin1(p.corner));
+    for (int r = 1; r <= 11; ++r)
+        grid.setCell(0, r, QString::fromLatin1(p.rows[r - 1]));
+    for (int c = 1; c <= 7; ++c)
+        grid.setCell(c, 0, QString::fromLatin1(p.columns[c - 1]));
+}
+
+void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs, GridModel &grid,
+                           CalcState &state, ZeroTermHandler &zeroTerm)
+{
+    state.CalcMode = inputs.mode;
+    state.LastLoan = fieldValue(inputs.loan, rs);
+    state.LastInterest = fieldValue(inputs.interest, rs);
+    state.LastTerm = fieldValue(inputs.term, rs);
+    state.LastPayment = fieldValue(inputs.payment, rs);
+
+    switch (state.CalcMode) {
+    case cmPayment: paymentBlock(inputs, rs, grid, zeroTerm); break;
+    case cmLoan: loanBlock(inputs, rs, grid); break;
+    case cmRate: rateBlock(inputs, rs, grid); break;
+    case cmTerm: termBlock(inputs, rs, grid); break;
+    default: break;
+    }
+
+    grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
+    grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
+    grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
+}
+
+} // namespace tessaly

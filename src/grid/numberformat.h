@@ -1,0 +1,57 @@
+#pragma once
+
+#include "regional.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tessaly {
+
+// A number text that does not convert. The message is the one the user sees
+// from the parser, with the offending text quoted.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A value rounded to a decimal digit string, ties away from zero: the value is
+// 0.d1d2d3... x 10^exponent, so exponent counts the digits before the decimal
+// point (0.0005 has exponent -3). Trailing zeros are dropped; zero has no digits.
+struct RoundedDecimal {
+    bool negative = false;
+    int exponent = 0;
+    int count = 0;
+    char digits[48] = {};
+
+    bool isZero() const { return count == 0; }
+};
+
+// Rounds to at most maxSignificant digits and, when maxDecimals >= 0, to at
+// most that many digits after the decimal point.
+RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals = -1);
+
+// The three number formats of the grid. Each falls back to the general format
+// (without currency symbol) when the rounded value has more integer digits than
+// the significant-digit limit allows.
+QString formatGeneral(double value, int precision, const RegionalSettings &rs);
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs);
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs);
+
+// What a numeric entry field shows for a value: exactly `decimals` decimals,
+// no grouping, halves away from zero ("0", "0.00", ...).
+QString formatFieldValue(double value, int decimals, const RegionalSettings &rs);
+
+// Parses a number as the entry fields and the settings file read it: optional
+// surrounding blanks, an optional sign, digits with at most one regional
+// decimal separator, an optional exponent. Anything else raises ConvertError
+// "'<text>' is not a valid floating point value". A value beyond the range of
+// a double raises MathError (overflow); one too small for it becomes 0.
+double parseFloat(const QString &text, const RegionalSettings &rs);
+
+// A whole number that fits 32 bits: an optional minus sign and digits.
+// Anything else raises ConvertError "'<text>' is not a valid integer value".
+qint32 parseInt32(const QString &text);
+
+} // namespace tessaly

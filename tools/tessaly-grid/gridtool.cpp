@@ -1,0 +1,278 @@
+#include "gridtool.h"
+
+#include "arith/matherror.h"
+#include "grid/increments.h"
+#include "grid/loangrid.h"
+#include "grid/numberformat.h"
+
+#include <QLocale>
+#include <QTextStream>
+
+#include <algorithm>
+#include <optional>
+
+namespace tessaly {
+
+namespace {
+
+const QStringList kModeNames{"payment", "loan", "rate", "term"};
+
+QString usage()
+{
+    const auto items = [](const QStringList &list) {
+        QStringList numbered;
+        for (int i = 0; i < list.size(); ++i)
+            numbered << QStringLiteral("%1=%2").arg(i).arg(list[i]);
+        return numbered.join(QLatin1Char(' '));
+    };
+    return QStringLiteral(
+               "Usage: tessaly-grid [--mode payment|loan|rate|term] [--loan X] [--term Y] [--rate R]\n"
+               "                    [--payment M] [--loan-step I] [--rate-step I] [--payment-step I]\n"
+               "                    [--format text|csv|json] [--locale NAME]\n"
+               "\n"
+               "Prints the loan grid around the given values (defaults: loan 100000, term 30 years,\n"
+               "rate 8.75 %, payment 786.70, every step at index 3, payment mode, text).\n"
+               "Steps are item indexes:\n"
+               "  --loan-step     %1\n"
+               "  --rate-step     %2\n"
+               "  --payment-step  %3\n"
+               "--locale chooses the regional settings (for example de_DE); numbers are read\n"
+               "and written with its decimal separator.\n")
+        .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()));
+}
+
+struct Options {
+    int mode = cmPayment;
+    QString loan = QStringLiteral("100000");
+    QString term = QStringLiteral("30");
+    QString rate = QStringLiteral("8.75");
+    QString payment = QStringLiteral("786.7");
+    int loanIndex = kDefaultIncrementIndex;
+    int rateIndex = kDefaultIncrementIndex;
+    int paymentIndex = kDefaultIncrementIndex;
+    QString format = QStringLiteral("text");
+    std::optional<QString> locale;
+    bool help = false;
+};
+
+// Returns an error text, or nothing when the arguments are usable.
+std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
+{
+    const auto index = [](const QString &text, int &target) {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || value < 0 || value >= kIncrementItems)
+            return false;
+        target = value;
+        return true;
+    };
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            o.help = true;
+            continue;
+        }
+        std::optional<QString> value;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); name.startsWith(QLatin1String("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (!value)
+            return QStringLiteral("option %1 needs a value").arg(name);
+
+        if (name == QLatin1String("--mode")) {
+            o.mode = static_cast<int>(kModeNames.indexOf(*value));
+            if (o.mode < 0)
+                return QStringLiteral("unknown mode '%1'").arg(*value);
+        } else if (name == QLatin1String("--loan")) {
+            o.loan = *value;
+        } else if (name == QLatin1String("--term")) {
+            o.term = *value;
+        } else if (name == QLatin1String("--rate")) {
+            o.rate = *value;
+        } else if (name == QLatin1String("--payment")) {
+            o.payment = *value;
+        } else if (name == QLatin1String("--loan-step")) {
+            if (!index(*value, o.loanIndex))
+                return QStringLiteral("--loan-step takes an item index from 0 to 8");
+        } else if (name == QLatin1String("--rate-step")) {
+            if (!index(*value, o.rateIndex))
+                return QStringLiteral("--rate-step takes an item index from 0 to 8");
+        } else if (name == QLatin1String("--payment-step")) {
+            if (!index(*value, o.paymentIndex))
+                return QStringLiteral("--payment-step takes an item index from 0 to 8");
+        } else if (name == QLatin1String("--format")) {
+            if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
+                return QStringLiteral("unknown format '%1'").arg(*value);
+            o.format = *value;
+        } else if (name == QLatin1String("--locale")) {
+            o.locale = *value;
+        } else {
+            return QStringLiteral("unknown option %1").arg(name);
+        }
+    }
+    return std::nullopt;
+}
+
+class PrintingZeroTerm : public ZeroTermHandler {
+public:
+    explicit PrintingZeroTerm(QTextStream &err) : m_err(err) {}
+    void zeroTermReplaced(double, const QString &message) override { m_err << message << Qt::endl; }
+
+private:
+    QTextStream &m_err;
+};
+
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString renderJson(const GridModel &grid, int mode)
+{
+    QString out = QStringLiteral("{\"mode\": ") + jsonString(kModeNames[mode]) + QStringLiteral(", \"cells\": [\n");
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        out += QLatin1String("  [");
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            if (c > 0)
+                out += QLatin1String(", ");
+            out += jsonString(grid.cell(c, r));
+        }
+        out += r + 1 < grid.rowCount() ? QLatin1String("],\n") : QLatin1String("]\n");
+    }
+    return out + QLatin1String("]}\n");
+}
+
+QString renderCsv(const GridModel &grid)
+{
+    QString out;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            if (c > 0)
+                out += QLatin1Char(',');
+            out += csvField(grid.cell(c, r).trimmed());
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+// Right-aligned columns; the centre cell stands in brackets and a rule
+// separates the column headers from the rows.
+QString renderText(const GridModel &grid)
+{
+    std::array<qsizetype, GridModel::kColumns> width{};
+    for (int c = 0; c < grid.columnCount(); ++c)
+        for (int r = 0; r < grid.rowCount(); ++r)
+            width[c] = std::max(width[c], grid.cell(c, r).trimmed().size());
+
+    QString out;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QString line;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString text = grid.cell(c, r).trimmed();
+            const bool centre = c == GridModel::kCentreColumn && r == GridModel::kCentreRow;
+            if (c == 0)
+                line += text.leftJustified(width[c]);
+            else
+                line += QLatin1String("  ") + (centre ? QLatin1Char('[') : QLatin1Char(' '))
+                    + text.rightJustified(width[c]) + (centre ? QLatin1Char(']') : QLatin1Char(' '));
+        }
+        out += line + QLatin1Char('\n');
+        if (r == 0)
+            out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString readableMessage(const QString &boxText)
+{
+    QStringList lines = boxText.split(QLatin1String("\n\r"));
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    Options options;
+    if (const auto problem = parseOptions(arguments, options)) {
+        err << "tessaly-grid: " << *problem << "\n\n" << usage();
+        err.flush();
+        return 2;
+    }
+    if (options.help) {
+        out << usage();
+        out.flush();
+        return 0;
+    }
+
+    const RegionalSettings rs = options.locale ? RegionalSettings::fromLocale(QLocale(*options.locale))
+                                               : RegionalSettings::system();
+    try {
+        // As the window's fields do: read the typed text, then show it with
+        // the field's own decimals, which is what the grid reads back.
+        const auto field = [&](const QString &text, int decimals) {
+            return formatFieldValue(parseFloat(text, rs), decimals, rs);
+        };
+        GridInputs inputs;
+        inputs.loan = field(options.loan, 2);
+        inputs.term = field(options.term, 0);
+        inputs.interest = field(options.rate, 3);
+        inputs.payment = field(options.payment, 2);
+        inputs.mode = options.mode;
+        inputs.loanIndex = options.loanIndex;
+        inputs.rateIndex = options.rateIndex;
+        inputs.paymentIndex = options.paymentIndex;
+
+        GridModel grid;
+        CalcState state;
+        PrintingZeroTerm zeroTerm(err);
+        CleanGrid(grid, options.mode);
+        CalculatePaymentTable(inputs, rs, grid, state, zeroTerm);
+
+        if (options.format == QLatin1String("json"))
+            out << renderJson(grid, options.mode);
+        else if (options.format == QLatin1String("csv"))
+            out << renderCsv(grid);
+        else
+            out << renderText(grid);
+        out.flush();
+        return 0;
+    } catch (const ConvertError &e) {
+        err << "tessaly-grid: " << e.message() << Qt::endl;
+    } catch (const MathError &) {
+        err << "tessaly-grid: " << readableMessage(kArithmeticMessage) << Qt::endl;
+    }
+    return 1;
+}
+
+} // namespace tessaly
