@@ -3,6 +3,7 @@
 #include "checkedmath.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tessaly {
 
@@ -13,7 +14,8 @@ namespace {
 constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
 
 // ln|expm1(y)| without overflow for large y.
-long double lnAbsExpm1(long double y)
+template <typename T>
+T lnAbsExpm1(T y)
 {
     if (y > 64)
         return y + std::log1p(-std::exp(-y));
@@ -21,71 +23,89 @@ long double lnAbsExpm1(long double y)
 }
 
 // The annuity factor A(x) = (1 - e^(-N x)) / (e^x - 1), x = ln(1 + r), is
-// strictly monotone and log-convex in x for every N with |N| >= 2, so Newton's
-// method on h(x) = ln|A(x)| - ln|k| converges monotonically once it stands on
-// the side where h > 0, and at most one step overshoots to get there. A
-// bracket kept from the signs seen guards the rare step that rounding spoils.
+// strictly monotone and log-convex in x for every N with |N| >= 2, so
+// h(x) = ln|A(x)| - ln|k| is smooth, monotone and nearly straight, and Halley's
+// iteration on it converges within a few steps. A bracket kept from the signs
+// seen turns any step that leaves it into a bisection, so it converges always.
+template <typename T>
 class RateSolver {
 public:
-    RateSolver(std::int32_t months, long double target)
-        : m_n(months), m_lnTarget(std::log(std::fabs(target)))
+    // Iterates until a step moves x by no more than `tolerance` relative.
+    RateSolver(std::int32_t months, T target, T tolerance)
+        : m_n(static_cast<T>(months)), m_lnTarget(std::log(std::fabs(target))),
+          m_tolerance(tolerance)
     {
     }
 
-    long double solve()
+    // h(x), with e^(-N x) - 1 and e^x - 1 handed back for the step.
+    T h(T x, T &u, T &v) const
     {
-        long double x = 0;
-        long double hx = h(x);
-        if (hx == 0)
-            return 0;
-        note(x, hx);
-        for (int iteration = 0; iteration < 200; ++iteration) {
-            long double next = x - hx / slope(x);
-            if (!std::isfinite(next) || (haveBracket() && !(next > lowerX() && next < upperX())))
-                next = haveBracket() ? (m_posX + m_negX) / 2 : x + (hx > 0 ? 1 : -1) * m_direction;
-            const long double hn = h(next);
-            const bool done = hn == 0 || std::fabs(next - x) <= 1e-15L * std::fabs(next) + 1e-300L;
-            x = next;
-            hx = hn;
-            if (done)
-                break;
+        if (x == 0) {
+            u = v = 0;
+            return std::log(std::fabs(m_n)) - m_lnTarget;
+        }
+        const T nx = -m_n * x;
+        u = std::expm1(nx);
+        v = std::expm1(x);
+        const T ratio = u / v;
+        if (std::isfinite(ratio) && ratio != 0)
+            return std::log(std::fabs(ratio)) - m_lnTarget;
+        return lnAbsExpm1(nx) - lnAbsExpm1(x) - m_lnTarget;
+    }
+
+    // The Halley step -2 h h' / (2 h'^2 - h h'') from h and its first two
+    // derivatives, which follow from u and v without further exponentials:
+    //   h'  = -N (1 + u) / u - (1 + v) / v
+    //   h'' = -N^2 (1 + u) / u^2 + (1 + v) / v^2
+    // The poles at x = 0 cancel, so near zero their series stand in.
+    T step(T x, T hx, T u, T v) const
+    {
+        T d1, d2;
+        if (std::fabs(m_n * x) < T(1e-6)) {
+            d1 = -(m_n + 1) / 2 + (m_n * m_n - 1) * x / 12;
+            d2 = (m_n * m_n - 1) / 12;
+        } else if (!std::isfinite(u) || !std::isfinite(v)) {
+            const auto d = [](T y) { return -1 / std::expm1(-y); };
+            d1 = -m_n * d(-m_n * x) - d(x);
+            d2 = 0; // far out on an exponential flank: plain Newton
+        } else {
+            const T pu = (1 + u) / u, pv = (1 + v) / v;
+            d1 = -m_n * pu - pv;
+            d2 = -m_n * m_n * pu / u + pv / v;
+        }
+        const T halley = -2 * hx * d1 / (2 * d1 * d1 - hx * d2);
+        return std::isfinite(halley) && halley * hx * d1 < 0 ? halley : -hx / d1;
+    }
+
+    // Stops after a step of at most `tolerance` relative: convergence is
+    // cubic, so the point that step reaches is good far beyond it and needs
+    // no further evaluation.
+    T solve(T start)
+    {
+        T u, v;
+        T x = start;
+        T hx = h(x, u, v);
+        for (int iteration = 0; iteration < 200 && hx != 0; ++iteration) {
             note(x, hx);
-            if (haveBracket() && std::fabs(m_posX - m_negX) <= 1e-16L * std::fabs(x))
-                break;
+            T next = x + step(x, hx, u, v);
+            const bool newton = std::isfinite(next) && (!haveBracket() || (next > lower() && next < upper()));
+            if (!newton)
+                next = haveBracket() ? (m_posX + m_negX) / 2 : x + (hx > 0 ? 1 : -1) * direction();
+            if (newton && std::fabs(next - x) <= m_tolerance * std::fabs(next))
+                return next;
+            if (haveBracket() && std::fabs(m_posX - m_negX) <= std::numeric_limits<T>::epsilon() * std::fabs(next))
+                return next;
+            x = next;
+            hx = h(x, u, v);
         }
         return x;
     }
 
 private:
-    long double h(long double x) const
+    T direction() const { return m_n > 0 ? 1 : -1; } // h falls with x for N > 0
+    void note(T x, T hx)
     {
-        if (x == 0)
-            return std::log(std::fabs(static_cast<long double>(m_n))) - m_lnTarget;
-        const long double nx = -static_cast<long double>(m_n) * x;
-        if (std::fabs(nx) < 11000 && std::fabs(x) < 11000) {
-            const long double ratio = std::expm1(nx) / std::expm1(x);
-            if (std::isfinite(ratio) && ratio != 0)
-                return std::log(std::fabs(ratio)) - m_lnTarget;
-        }
-        return lnAbsExpm1(nx) - lnAbsExpm1(x) - m_lnTarget;
-    }
-
-    // d/dx ln|expm1(y)| = 1 / (1 - e^-y); the two poles at x = 0 cancel, so
-    // near zero the limit -(N + 1) / 2 is used instead of the difference.
-    long double slope(long double x) const
-    {
-        const long double n = m_n;
-        if (std::fabs(n * x) < 1e-6L)
-            return -(n + 1) / 2 + (n * n - 1) * x / 12;
-        const auto d = [](long double y) { return -1 / std::expm1(-y); };
-        return -n * d(-n * x) - d(x);
-    }
-
-    // h falls with x for N > 0 and rises for N < 0.
-    void note(long double x, long double hx)
-    {
-        const bool positiveSide = hx > 0;
-        if (positiveSide) {
+        if (hx > 0) {
             m_posX = x;
             m_havePos = true;
         } else {
@@ -94,14 +114,35 @@ private:
         }
     }
     bool haveBracket() const { return m_havePos && m_haveNeg; }
-    long double lowerX() const { return std::fmin(m_posX, m_negX); }
-    long double upperX() const { return std::fmax(m_posX, m_negX); }
+    T lower() const { return std::fmin(m_posX, m_negX); }
+    T upper() const { return std::fmax(m_posX, m_negX); }
 
-    std::int32_t m_n;
-    long double m_lnTarget;
-    long double m_direction = m_n > 0 ? 1 : -1;
-    long double m_posX = 0, m_negX = 0;
+    T m_n;
+    T m_lnTarget;
+    T m_tolerance;
+    T m_posX = 0, m_negX = 0;
     bool m_havePos = false, m_haveNeg = false;
+};
+
+// The root is found in double: a double carries 13 bits more than the 40 a
+// stored rate keeps, the iteration runs to the last of them, and the x87
+// extended functions cost ten times as much for digits that storing drops.
+double solveMonthlyLog(std::int32_t months, long double ratio)
+{
+    // For N > 0, ln(1 + 1/k) solves the equation without its e^(-N x) term
+    // and always lies above the root, close to it for ordinary loans.
+    const double start = months > 0 ? std::log1p(1 / static_cast<double>(ratio)) : 0.0;
+    return RateSolver<double>(months, static_cast<double>(ratio), 1e-6).solve(start);
+}
+
+// The grid asks for the same discount factor eleven times a column; these
+// remember the last one. The values depend on the arguments alone.
+struct DiscountCache {
+    std::int32_t months = 0;
+    Real48 rate = 0;
+    bool valid = false;
+    Real48 discount = 0;      // q^-N, stored
+    long double growth = 0;   // q^N, CalcPV only
 };
 
 } // namespace
@@ -113,8 +154,16 @@ Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
     const long double n = months;
     if (monthlyRate == 0)
         return store48(checked::div(principal, n));
-    const long double lnq = checked::ln(1 + static_cast<long double>(monthlyRate));
-    const Real48 t = store48(checked::exp(-n * lnq));
+    thread_local DiscountCache cache;
+    if (!cache.valid || cache.months != months || cache.rate != monthlyRate) {
+        cache.valid = false;
+        const long double lnq = checked::ln(1 + static_cast<long double>(monthlyRate));
+        cache.discount = store48(checked::exp(-n * lnq));
+        cache.months = months;
+        cache.rate = monthlyRate;
+        cache.valid = true;
+    }
+    const Real48 t = cache.discount;
     return store48(checked::div(checked::mul(principal, monthlyRate), 1 - static_cast<long double>(t)));
 }
 
@@ -124,11 +173,21 @@ Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Rea
     if (annualPercent == 0)
         return store48(checked::mul(payment, n));
     const Real48 r = store48(annualPercent * kPercentPerYearToMonthly);
-    const Real48 q = store48(static_cast<long double>(r) + 1);
-    const long double lnq = checked::ln(q);
-    const Real48 a = store48(checked::exp(-n * lnq));
+    // a = q^-N (stored) and the growth q^N depend on N and the rate alone.
+    thread_local DiscountCache cache;
+    if (!cache.valid || cache.months != months || cache.rate != annualPercent) {
+        cache.valid = false;
+        const Real48 q = store48(static_cast<long double>(r) + 1);
+        const long double lnq = checked::ln(q);
+        cache.discount = store48(checked::exp(-n * lnq));
+        cache.growth = checked::exp(n * lnq);
+        cache.months = months;
+        cache.rate = annualPercent;
+        cache.valid = true;
+    }
+    const Real48 a = cache.discount;
     const long double b = checked::finite(static_cast<long double>(futureValue) * r + payment);
-    const Real48 c = store48(b - checked::mul(payment, checked::exp(n * lnq)));
+    const Real48 c = store48(b - checked::mul(payment, cache.growth));
     return store48(checked::div(-checked::mul(a, c), r));
 }
 
@@ -149,9 +208,10 @@ Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Re
     }
     if (months > 0 ? !(ratio > 0) : !(ratio < -1))
         throw MathError(MathError::InvalidOperation);
+    if (ratio == months)
+        return 0; // the payments add up to the principal exactly
 
-    const long double x = RateSolver(months, ratio).solve();
-    const Real48 monthly = store48(std::expm1(x));
+    const Real48 monthly = store48(std::expm1(solveMonthlyLog(months, ratio)));
     return store48(checked::mul(monthly, 1200));
 }
 

@@ -43,19 +43,19 @@ const QString kPercent = QStringLiteral("%");
 void writeRateHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
 {
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, kTwoSpaces + formatGeneral(axes.column[c - 1], 5, rs) + kPercent);
+        grid.setCell(c, 0, formatGeneral(axes.column[c - 1], 5, rs, kTwoSpaces, kPercent));
 }
 
 void writePaymentHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
 {
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, kTwoSpaces + formatCurrency(axes.column[c - 1], 5, 2, rs));
+        grid.setCell(c, 0, formatCurrency(axes.column[c - 1], 5, 2, rs, kTwoSpaces));
 }
 
 void writeRowHeaders(GridModel &grid, const Axes &axes, int decimals, const RegionalSettings &rs)
 {
     for (int r = 1; r <= 11; ++r)
-        grid.setCell(0, r, kSpace + formatCurrency(axes.row[r - 1], 10, decimals, rs));
+        grid.setCell(0, r, formatCurrency(axes.row[r - 1], 10, decimals, rs, kSpace));
 }
 
 void paymentBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid, ZeroTermHandler &zeroTerm)
@@ -74,7 +74,7 @@ void paymentBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &g
     for (int c = 1; c <= 7; ++c) {
         const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, kSpace + formatCurrency(CalcPayment(months, axes.row[r - 1], monthly), 10, 2, rs));
+            grid.setCell(c, r, formatCurrency(CalcPayment(months, axes.row[r - 1], monthly), 10, 2, rs, kSpace));
     }
 }
 
@@ -91,7 +91,7 @@ void loanBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
             grid.setCell(c, r,
-                         kSpace + formatCurrency(CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0, rs));
+                         formatCurrency(CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0, rs, kSpace));
 }
 
 void rateBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
@@ -107,8 +107,7 @@ void rateBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
             grid.setCell(c, r,
-                         kSpace + formatFixed(CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, rs)
-                             + kPercent);
+                         formatFixed(CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, rs, kSpace, kPercent));
 }
 
 void termBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
@@ -122,9 +121,9 @@ void termBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid
     writePaymentHeaders(grid, axes, rs);
     writeRowHeaders(grid, axes, 0, rs);
     for (int c = 1; c <= 7; ++c) {
-        const QString &lead = c == 1 ? QString() : kSpace;
+        const QString lead = c == 1 ? QString() : kSpace;
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, lead + formatFixed(CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2, rs));
+            grid.setCell(c, r, formatFixed(CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2, rs, lead));
     }
 }
 

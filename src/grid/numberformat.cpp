@@ -17,55 +17,41 @@ ConvertError::ConvertError(const QString &message)
 
 namespace {
 
-constexpr int kExactPowers = 27; // 10^k is exact in long double for |k| <= 27
+constexpr int kExactPowers = 22; // 10^k is exact in a double for 0 <= k <= 22
+constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-const std::array<long double, kExactPowers + 1> &powersOfTen()
-{
-    static const std::array<long double, kExactPowers + 1> table = [] {
-        std::array<long double, kExactPowers + 1> t{};
-        long double p = 1;
-        for (auto &v : t) {
-            v = p;
-            p *= 10;
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Digits before the decimal point of a (> 0), from the binary exponent and
-// corrected against exact powers of ten; only valid where those are exact.
-int decimalExponent(long double a)
+// Digits before the decimal point of a (> 0): an estimate from the binary
+// exponent, corrected against the exact powers of ten where they reach.
+int decimalExponent(double a)
 {
     int binary = 0;
     std::frexp(a, &binary);
-    int e10 = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521L)) + 1;
-    const auto &p = powersOfTen();
-    const auto power = [&](int k) { return k >= 0 ? p[k] : 1 / p[-k]; };
-    if (e10 <= kExactPowers && e10 >= -kExactPowers && a >= power(e10))
+    int e10 = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521)) + 1;
+    if (e10 >= 0 && e10 <= kExactPowers && a >= kPowersOfTen[e10])
         ++e10;
-    else if (e10 - 1 <= kExactPowers && e10 - 1 >= -kExactPowers && a < power(e10 - 1))
+    else if (e10 >= 1 && e10 - 1 <= kExactPowers && a < kPowersOfTen[e10 - 1])
+        --e10;
+    else if (e10 <= 0 && -e10 + 1 <= kExactPowers && a * kPowersOfTen[-e10 + 1] < 1)
         --e10;
     return e10;
 }
 
 void setDigits(RoundedDecimal &d, std::uint64_t n, int decimalsKept)
 {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-    int length = static_cast<int>(end - buffer);
+    const auto end = std::to_chars(d.digits, d.digits + sizeof d.digits, n).ptr;
+    int length = static_cast<int>(end - d.digits);
     d.exponent = length - decimalsKept;
-    while (length > 0 && buffer[length - 1] == '0')
+    while (length > 0 && d.digits[length - 1] == '0')
         --length;
-    std::memcpy(d.digits, buffer, length);
     d.count = length;
 }
 
 // Correct for every value: rounds the exact decimal expansion (to 41 digits,
 // far beyond any tie that a double can come close to without meeting it).
-RoundedDecimal roundExact(double magnitude, bool negative, int maxSignificant, int maxDecimals)
+void roundExact(RoundedDecimal &d, double magnitude, bool negative, int maxSignificant, int maxDecimals)
 {
-    RoundedDecimal d;
     char buffer[80];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                    std::chars_format::scientific, 40).ptr;
@@ -81,7 +67,7 @@ RoundedDecimal roundExact(double magnitude, bool negative, int maxSignificant, i
     if (maxDecimals >= 0 && e10 + maxDecimals < keep)
         keep = e10 + maxDecimals;
     if (keep < 0)
-        return d;
+        return;
 
     int exponent = e10;
     bool up = keep < count && digits[keep] >= '5';
@@ -101,64 +87,130 @@ RoundedDecimal roundExact(double magnitude, bool negative, int maxSignificant, i
     while (length > 0 && digits[length - 1] == '0')
         --length;
     if (length == 0)
-        return d;
+        return;
     d.negative = negative;
     d.exponent = exponent;
     d.count = length;
     std::memcpy(d.digits, digits, length);
-    return d;
 }
 
-QString plainDigits(const RoundedDecimal &d, int decimals, const RegionalSettings &rs)
+// Number texts are short; building them in place keeps a grid run to one
+// allocation per cell.
+class TextBuffer {
+public:
+    void add(char16_t c)
+    {
+        if (m_size < kCapacity)
+            m_data[m_size++] = c;
+    }
+    void add(char c) { add(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+    void add(const QString &s)
+    {
+        for (const QChar c : s)
+            add(c.unicode());
+    }
+    void add(const TextBuffer &b)
+    {
+        for (int i = 0; i < b.m_size; ++i)
+            add(b.m_data[i]);
+    }
+    QString toString() const { return QString(reinterpret_cast<const QChar *>(m_data), m_size); }
+
+private:
+    static constexpr int kCapacity = 128;
+    char16_t m_data[kCapacity];
+    int m_size = 0;
+};
+
+// Integer digits (at least "0"), then exactly `decimals` decimals, or all that
+// remain when decimals < 0; groups of three split by `groupSeparator` when given.
+void addPlain(TextBuffer &out, const RoundedDecimal &d, int decimals, const RegionalSettings &rs,
+              const QString *groupSeparator = nullptr)
 {
-    // Integer part, then exactly `decimals` decimals (or all remaining digits
-    // when decimals < 0), padded with zeros.
-    QString text;
-    text.reserve(24);
     if (d.exponent <= 0) {
-        text += QLatin1Char('0');
+        out.add('0');
     } else {
-        for (int i = 0; i < d.exponent; ++i)
-            text += QLatin1Char(i < d.count ? d.digits[i] : '0');
+        for (int i = 0; i < d.exponent; ++i) {
+            if (groupSeparator && i > 0 && (d.exponent - i) % 3 == 0)
+                out.add(*groupSeparator);
+            out.add(i < d.count ? d.digits[i] : '0');
+        }
     }
     const int available = d.count - std::max(d.exponent, 0) + std::max(-d.exponent, 0);
     const int wanted = decimals < 0 ? available : decimals;
     if (wanted > 0) {
-        text += rs.decimalSeparator;
+        out.add(rs.decimalSeparator);
         for (int k = 0; k < wanted; ++k) {
             const int i = d.exponent + k; // index into digits of the k-th decimal
-            text += QLatin1Char(i >= 0 && i < d.count ? d.digits[i] : '0');
+            out.add(i >= 0 && i < d.count ? d.digits[i] : '0');
         }
     }
-    return text;
 }
 
-QString grouped(const QString &integerDigits, const RegionalSettings &rs)
+void addScientific(TextBuffer &out, const RoundedDecimal &d, const RegionalSettings &rs)
 {
-    QString text;
-    text.reserve(integerDigits.size() + integerDigits.size() / 3 * rs.thousandSeparator.size());
-    const qsizetype n = integerDigits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            text += rs.thousandSeparator;
-        text += integerDigits[i];
-    }
-    return text;
-}
-
-QString scientific(const RoundedDecimal &d, const RegionalSettings &rs)
-{
-    QString text;
     if (d.negative)
-        text += QLatin1Char('-');
-    text += QLatin1Char(d.digits[0]);
+        out.add('-');
+    out.add(d.digits[0]);
     if (d.count > 1) {
-        text += rs.decimalSeparator;
-        text += QLatin1String(d.digits + 1, d.count - 1);
+        out.add(rs.decimalSeparator);
+        for (int i = 1; i < d.count; ++i)
+            out.add(d.digits[i]);
     }
-    text += QLatin1Char('E');
-    text += QString::number(d.exponent - 1);
-    return text;
+    out.add('E');
+    char exponent[8];
+    const auto end = std::to_chars(exponent, exponent + sizeof exponent, d.exponent - 1).ptr;
+    for (const char *p = exponent; p < end; ++p)
+        out.add(*p);
+}
+
+void addGeneral(TextBuffer &out, double value, int precision, const RegionalSettings &rs)
+{
+    const RoundedDecimal d = roundDecimal(value, precision);
+    if (d.isZero()) {
+        out.add('0');
+    } else if (d.exponent > precision || d.exponent < -3) {
+        addScientific(out, d, rs);
+    } else {
+        if (d.negative)
+            out.add('-');
+        addPlain(out, d, -1, rs);
+    }
+}
+
+void addFixed(TextBuffer &out, double value, int precision, int decimals, const RegionalSettings &rs)
+{
+    const RoundedDecimal d = roundDecimal(value, precision, decimals);
+    if (d.exponent > precision)
+        return addGeneral(out, value, precision, rs);
+    if (d.negative)
+        out.add('-');
+    addPlain(out, d, decimals, rs);
+}
+
+void addCurrency(TextBuffer &out, double value, int precision, int decimals, const RegionalSettings &rs)
+{
+    const RoundedDecimal d = roundDecimal(value, precision, decimals);
+    if (d.exponent > precision)
+        return addGeneral(out, value, precision, rs);
+    const QString &pattern = d.negative ? rs.negativeCurrencyPattern : rs.positiveCurrencyPattern;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('#'))
+            addPlain(out, d, decimals, rs, &rs.thousandSeparator);
+        else if (c == QChar(0x00a4))
+            out.add(rs.currencySymbol);
+        else
+            out.add(c.unicode());
+    }
+}
+
+QString withAffixes(const QString &prefix, const QString &suffix, const auto &addNumber)
+{
+    TextBuffer out;
+    out.add(prefix);
+    addNumber(out);
+    out.add(suffix);
+    return out.toString();
 }
 
 } // namespace
@@ -169,22 +221,20 @@ RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals)
     if (value == 0 || !std::isfinite(value))
         return d;
     const bool negative = value < 0;
-    const long double a = std::fabs(static_cast<long double>(value));
+    const double a = std::fabs(value);
     const int e10 = decimalExponent(a);
     int keep = maxSignificant - e10;
     if (maxDecimals >= 0 && maxDecimals < keep)
         keep = maxDecimals;
 
-    if (e10 >= -kExactPowers + 1 && e10 <= kExactPowers && keep >= -kExactPowers && keep <= kExactPowers
-        && maxSignificant <= 18) {
-        const auto &p = powersOfTen();
-        // One rounding of a 64-bit product: only a value this close to a tie
-        // needs the exact expansion.
-        const long double scaled = keep >= 0 ? a * p[keep] : a / p[-keep];
-        const long double whole = std::floor(scaled);
-        const long double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5L) > scaled * 0x1p-60L + 0x1p-62L) {
-            const std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    // One rounding of a double product, exact below 2^53: only a value within
+    // that rounding of a tie needs the exact expansion.
+    if (maxSignificant <= 15 && keep >= -kExactPowers && keep <= kExactPowers) {
+        const double scaled = keep >= 0 ? a * kPowersOfTen[keep] : a / kPowersOfTen[-keep];
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(whole);
+        if (std::fabs(fraction - 0.5) > scaled * 0x1p-50 + 0x1p-52) {
+            const std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
             if (n == 0)
                 return d;
             setDigits(d, n, keep);
@@ -192,51 +242,26 @@ RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals)
             return d;
         }
     }
-    return roundExact(static_cast<double>(a), negative, maxSignificant, maxDecimals);
+    roundExact(d, a, negative, maxSignificant, maxDecimals);
+    return d;
 }
 
-QString formatGeneral(double value, int precision, const RegionalSettings &rs)
+QString formatGeneral(double value, int precision, const RegionalSettings &rs, const QString &prefix,
+                      const QString &suffix)
 {
-    const RoundedDecimal d = roundDecimal(value, precision);
-    if (d.isZero())
-        return QStringLiteral("0");
-    if (d.exponent > precision || d.exponent < -3)
-        return scientific(d, rs);
-    const QString digits = plainDigits(d, -1, rs);
-    return d.negative ? QLatin1Char('-') + digits : digits;
+    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addGeneral(out, value, precision, rs); });
 }
 
-QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs)
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs, const QString &prefix,
+                    const QString &suffix)
 {
-    const RoundedDecimal d = roundDecimal(value, precision, decimals);
-    if (d.exponent > precision)
-        return formatGeneral(value, precision, rs);
-    const QString digits = plainDigits(d, decimals, rs);
-    return d.negative ? QLatin1Char('-') + digits : digits;
+    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addFixed(out, value, precision, decimals, rs); });
 }
 
-QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs)
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs,
+                       const QString &prefix, const QString &suffix)
 {
-    const RoundedDecimal d = roundDecimal(value, precision, decimals);
-    if (d.exponent > precision)
-        return formatGeneral(value, precision, rs);
-
-    const QString plain = plainDigits(d, decimals, rs);
-    const qsizetype point = decimals > 0 ? plain.size() - decimals - rs.decimalSeparator.size() : plain.size();
-    const QString amount = grouped(plain.left(point), rs) + plain.mid(point);
-
-    const QString &pattern = d.negative ? rs.negativeCurrencyPattern : rs.positiveCurrencyPattern;
-    QString text;
-    text.reserve(pattern.size() + amount.size() + rs.currencySymbol.size());
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('#'))
-            text += amount;
-        else if (c == QChar(0x00a4))
-            text += rs.currencySymbol;
-        else
-            text += c;
-    }
-    return text;
+    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addCurrency(out, value, precision, decimals, rs); });
 }
 
 QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
@@ -245,8 +270,11 @@ QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
     const RoundedDecimal d = roundDecimal(value, kFieldPrecision, decimals);
     if (d.exponent > kFieldPrecision)
         return formatGeneral(value, kFieldPrecision, rs);
-    const QString digits = plainDigits(d, decimals, rs);
-    return d.negative ? QLatin1Char('-') + digits : digits;
+    TextBuffer out;
+    if (d.negative)
+        out.add('-');
+    addPlain(out, d, decimals, rs);
+    return out.toString();
 }
 
 double parseFloat(const QString &text, const RegionalSettings &rs)

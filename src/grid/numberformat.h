@@ -23,7 +23,7 @@ struct RoundedDecimal {
     bool negative = false;
     int exponent = 0;
     int count = 0;
-    char digits[48] = {};
+    char digits[48]; // only the first `count` are meaningful
 
     bool isZero() const { return count == 0; }
 };
@@ -35,9 +35,14 @@ RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals = 
 // The three number formats of the grid. Each falls back to the general format
 // (without currency symbol) when the rounded value has more integer digits than
 // the significant-digit limit allows.
-QString formatGeneral(double value, int precision, const RegionalSettings &rs);
-QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs);
-QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs);
+// The prefix and suffix (a cell's leading blanks, a percent sign) are added
+// around the number.
+QString formatGeneral(double value, int precision, const RegionalSettings &rs, const QString &prefix = {},
+                      const QString &suffix = {});
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs,
+                    const QString &prefix = {}, const QString &suffix = {});
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs,
+                       const QString &prefix = {}, const QString &suffix = {});
 
 // What a numeric entry field shows for a value: exactly `decimals` decimals,
 // no grouping, halves away from zero ("0", "0.00", ...).

@@ -205,6 +205,8 @@ QString renderText(const GridModel &grid)
                 line += QLatin1String("  ") + (centre ? QLatin1Char('[') : QLatin1Char(' '))
                     + text.rightJustified(width[c]) + (centre ? QLatin1Char(']') : QLatin1Char(' '));
         }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
         out += line + QLatin1Char('\n');
         if (r == 0)
             out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');

@@ -1,0 +1,469 @@
+#include "arith/matherror.h"
+#include "grid/increments.h"
+#include "grid/loangrid.h"
+#include "grid/numberformat.h"
+
+#include <QTest>
+
+using namespace tessaly;
+
+namespace {
+
+class RecordingZeroTerm : public ZeroTermHandler {
+public:
+    void zeroTermReplaced(double years, const QString &message) override
+    {
+        ++calls;
+        lastYears = years;
+        lastMessage = message;
+    }
+    int calls = 0;
+    double lastYears = 0;
+    QString lastMessage;
+};
+
+// One grid run from the starting inputs, with overrides.
+struct Run {
+    GridModel grid;
+    CalcState state;
+    RecordingZeroTerm zeroTerm;
+    GridInputs inputs;
+
+    explicit Run(int mode) { inputs.mode = mode; }
+    Run &compute()
+    {
+        CleanGrid(grid, inputs.mode);
+        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        return *this;
+    }
+    QStringList columnHeaders() const
+    {
+        QStringList texts;
+        for (int c = 1; c <= 7; ++c)
+            texts << grid.cell(c, 0);
+        return texts;
+    }
+    QStringList rowHeaders() const
+    {
+        QStringList texts;
+        for (int r = 1; r <= 11; ++r)
+            texts << grid.cell(0, r);
+        return texts;
+    }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 1; r <= 11; ++r)
+            texts << grid.cell(c, r);
+        return texts;
+    }
+};
+
+QStringList prefixed(const QString &prefix, const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &t : texts)
+        out << prefix + t;
+    return out;
+}
+
+} // namespace
+
+class TestLoanGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void startingGrids_data();
+    void startingGrids();
+    void startingHeaders_data();
+    void startingHeaders();
+    void rateStepHeaders_data();
+    void rateStepHeaders();
+    void termModeColumns();
+    void formatLimits_data();
+    void formatLimits();
+    void zeroAndNegativeRates();
+    void zeroTerm();
+    void zeroTermOtherModes_data();
+    void zeroTermOtherModes();
+    void negativeTerm();
+    void loanCentsComputedNotShown();
+    void recordsStateBeforeValidating();
+    void failurePartWay();
+    void conversionFailures_data();
+    void conversionFailures();
+    void termMonthsRule_data();
+    void termMonthsRule();
+    void highlightAndCorner();
+    void cleanGrid_data();
+    void cleanGrid();
+    void cleanGridTwiceAndUnknownMode();
+};
+
+void TestLoanGrid::startingGrids_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("payment centre") << int(cmPayment) << 4 << 6 << " $786.70";
+    QTest::newRow("payment top left") << int(cmPayment) << 1 << 1 << " $697.08";
+    QTest::newRow("payment bottom right") << int(cmPayment) << 7 << 11 << " $882.90";
+    QTest::newRow("loan centre") << int(cmLoan) << 4 << 6 << " $100,000";
+    QTest::newRow("loan top left") << int(cmLoan) << 1 << 1 << " $56,108";
+    QTest::newRow("loan bottom right") << int(cmLoan) << 7 << 11 << " $138,157";
+    QTest::newRow("rate centre") << int(cmRate) << 4 << 6 << " 8.750%";
+    QTest::newRow("rate top left") << int(cmRate) << 1 << 1 << " 5.871%";
+    QTest::newRow("rate bottom right") << int(cmRate) << 7 << 11 << " 11.148%";
+    QTest::newRow("term centre") << int(cmTerm) << 4 << 6 << " 360.00";
+    QTest::newRow("term top of centre column") << int(cmTerm) << 4 << 1 << " 292.44";
+    QTest::newRow("term bottom right") << int(cmTerm) << 7 << 11 << " 194.59";
+}
+
+void TestLoanGrid::startingGrids()
+{
+    QFETCH(int, mode);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    Run run(mode);
+    QCOMPARE(run.compute().grid.cell(column, row), text);
+}
+
+void TestLoanGrid::startingHeaders_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+
+    const QStringList rates = prefixed("  ", {"8%", "8.25%", "8.5%", "8.75%", "9%", "9.25%", "9.5%"});
+    const QStringList payments
+        = prefixed("  ", {"$561.70", "$636.70", "$711.70", "$786.70", "$861.70", "$936.70", "$1,011.70"});
+    const QStringList loans = prefixed(" ", {"$95,000", "$96,000", "$97,000", "$98,000", "$99,000", "$100,000",
+                                             "$101,000", "$102,000", "$103,000", "$104,000", "$105,000"});
+    const QStringList paymentRows = prefixed(" ", {"$411.70", "$486.70", "$561.70", "$636.70", "$711.70", "$786.70",
+                                                   "$861.70", "$936.70", "$1,011.70", "$1,086.70", "$1,161.70"});
+    QTest::newRow("payment") << int(cmPayment) << rates << loans;
+    QTest::newRow("loan") << int(cmLoan) << rates << paymentRows;
+    QTest::newRow("rate") << int(cmRate) << payments << loans;
+    QTest::newRow("term") << int(cmTerm) << payments << loans;
+}
+
+void TestLoanGrid::startingHeaders()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    Run run(mode);
+    run.compute();
+    QCOMPARE(run.columnHeaders(), columns);
+    QCOMPARE(run.rowHeaders(), rows);
+}
+
+void TestLoanGrid::rateStepHeaders_data()
+{
+    QTest::addColumn<int>("rateIndex");
+    QTest::addColumn<QStringList>("headers");
+
+    QTest::newRow(".333 is one third")
+        << 4 << prefixed("  ", {"7.75%", "8.0833%", "8.4167%", "8.75%", "9.0833%", "9.4167%", "9.75%"});
+    QTest::newRow(".10") << 0 << prefixed("  ", {"8.45%", "8.55%", "8.65%", "8.75%", "8.85%", "8.95%", "9.05%"});
+    QTest::newRow("1.0") << 8 << prefixed("  ", {"5.75%", "6.75%", "7.75%", "8.75%", "9.75%", "10.75%", "11.75%"});
+}
+
+void TestLoanGrid::rateStepHeaders()
+{
+    QFETCH(int, rateIndex);
+    QFETCH(QStringList, headers);
+    Run run(cmPayment);
+    run.inputs.rateIndex = rateIndex;
+    QCOMPARE(run.compute().columnHeaders(), headers);
+}
+
+void TestLoanGrid::termModeColumns()
+{
+    Run run(cmTerm);
+    run.compute();
+    // 561.70 and 636.70 do not cover the monthly interest of even 95000.
+    QCOMPARE(run.column(1), QStringList(11, "0.00"));
+    QCOMPARE(run.column(2), QStringList(11, " 0.00"));
+    const QStringList third = run.column(3);
+    QCOMPARE(third.mid(0, 3), QStringList({" 498.77", " 565.44", " 699.80"}));
+    QCOMPARE(third.mid(3), QStringList(8, " 0.00"));
+}
+
+void TestLoanGrid::formatLimits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("payment header cut to five digits") << int(cmRate) << "100000.00" << "12345.67" << 4 << 0 << "  $12,346.00";
+    QTest::newRow("payment header scientific") << int(cmRate) << "100000.00" << "150000.00" << 4 << 0 << "  1.5E5";
+    QTest::newRow("payment header neighbour") << int(cmRate) << "100000.00" << "150000.00" << 1 << 0 << "  1.4978E5";
+    QTest::newRow("rate of 120%") << int(cmRate) << "100000.00" << "10000.00" << 4 << 6 << " 120.000%";
+    QTest::newRow("rate neighbour above 120%") << int(cmRate) << "100000.00" << "10000.00" << 1 << 1 << " 123.470%";
+    QTest::newRow("term above 1000 months") << int(cmTerm) << "100000.00" << "729.20" << 4 << 6 << " 1375.50";
+}
+
+void TestLoanGrid::formatLimits()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, loan);
+    QFETCH(QString, payment);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    Run run(mode);
+    run.inputs.loan = loan;
+    run.inputs.payment = payment;
+    QCOMPARE(run.compute().grid.cell(column, row), text);
+}
+
+void TestLoanGrid::zeroAndNegativeRates()
+{
+    Run run(cmPayment);
+    run.inputs.interest = "0.500"; // step .25: columns at -0.25, 0, 0.25 ...
+    run.compute();
+    QCOMPARE(run.grid.cell(1, 0), QStringLiteral("  -0.25%"));
+    QCOMPARE(run.grid.cell(2, 0), QStringLiteral("  0%"));
+    QCOMPARE(run.grid.cell(2, 6), QStringLiteral(" $277.78")); // principal / N
+    QCOMPARE(run.grid.cell(1, 6), QStringLiteral(" $267.46"));
+}
+
+void TestLoanGrid::zeroTerm()
+{
+    Run run(cmPayment);
+    run.inputs.term = "0";
+    run.compute();
+    QCOMPARE(run.zeroTerm.calls, 1);
+    QCOMPARE(run.zeroTerm.lastYears, 30.0);
+    QCOMPARE(run.zeroTerm.lastMessage, QStringLiteral("The number of years must be greater than 0."));
+    QCOMPARE(run.state.LastTerm, 0.0);
+    QCOMPARE(run.grid.cell(4, 6), QStringLiteral(" $786.70"));
+}
+
+void TestLoanGrid::zeroTermOtherModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("loan") << int(cmLoan) << " $0";
+    QTest::newRow("rate") << int(cmRate) << " 0.000%";
+}
+
+void TestLoanGrid::zeroTermOtherModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, cell);
+    Run run(mode);
+    run.inputs.term = "0";
+    run.compute();
+    QCOMPARE(run.zeroTerm.calls, 0);
+    for (int c = 1; c <= 7; ++c)
+        QCOMPARE(run.column(c), QStringList(11, cell));
+}
+
+void TestLoanGrid::negativeTerm()
+{
+    Run run(cmPayment);
+    run.inputs.term = "-30";
+    QCOMPARE(run.compute().grid.cell(4, 6), QStringLiteral(" ($57.53)"));
+}
+
+void TestLoanGrid::loanCentsComputedNotShown()
+{
+    Run shown(cmPayment);
+    shown.inputs.loan = "100000.40";
+    shown.compute();
+    QCOMPARE(shown.grid.cell(0, 6), QStringLiteral(" $100,000"));
+    QCOMPARE(shown.grid.cell(4, 6), QStringLiteral(" $786.70"));
+    // The cents reach the arithmetic: 40 cents more on a larger loan moves a payment.
+    Run big(cmPayment);
+    big.inputs.loan = "10000000.40";
+    Run round(cmPayment);
+    round.inputs.loan = "10000000.00";
+    QCOMPARE(big.compute().grid.cell(0, 6), round.compute().grid.cell(0, 6));
+    QVERIFY(big.state.LastLoan != round.state.LastLoan);
+}
+
+void TestLoanGrid::recordsStateBeforeValidating()
+{
+    Run run(cmRate);
+    run.inputs.loan = "123.45";
+    run.inputs.interest = "7.125";
+    run.inputs.term = "15";
+    run.inputs.payment = "oops";
+    QVERIFY_THROWS_EXCEPTION(ConvertError, run.compute());
+    QCOMPARE(run.state.CalcMode, int(cmRate));
+    QCOMPARE(run.state.LastLoan, store48(123.45));
+    QCOMPARE(run.state.LastInterest, 7.125);
+    QCOMPARE(run.state.LastTerm, 15.0);
+}
+
+// A division by zero at the first data cell of column 2 (its payment is 0):
+// headers and column 1 are new, the other data cells keep their old text and
+// the highlight is not set again.
+void TestLoanGrid::failurePartWay()
+{
+    Run run(cmTerm);
+    CleanGrid(run.grid, cmTerm);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = 1; r <= 11; ++r)
+            run.grid.setCell(c, r, QStringLiteral("old"));
+    run.grid.setSelection(-1, -1);
+    run.inputs.payment = "150.00"; // step 75: column 2 pays 0
+    try {
+        CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+        QFAIL("no error");
+    } catch (const MathError &e) {
+        QCOMPARE(e.kind(), MathError::DivisionByZero);
+    }
+    QCOMPARE(run.grid.cell(2, 0), QStringLiteral("  $0.00"));
+    QCOMPARE(run.grid.cell(0, 11), QStringLiteral(" $105,000"));
+    // A negative payment gives a negative number of months, without a leading blank in column 1.
+    QCOMPARE(run.grid.cell(1, 1), QStringLiteral("-320.15"));
+    for (int c = 2; c <= 7; ++c)
+        QCOMPARE(run.column(c), QStringList(11, "old"));
+    QCOMPARE(run.grid.selectedColumn(), -1);
+    QCOMPARE(run.grid.selectedRow(), -1);
+}
+
+void TestLoanGrid::conversionFailures_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("interest");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("fractional term, loan mode") << int(cmLoan) << "30.5" << "8.750" << "'30.5' is not a valid integer value";
+    QTest::newRow("fractional term, rate mode") << int(cmRate) << "2.25" << "8.750" << "'2.25' is not a valid integer value";
+    QTest::newRow("term beyond 32 bits") << int(cmPayment) << "3000000000" << "8.750"
+                                         << "'3000000000' is not a valid integer value";
+    QTest::newRow("rate not a number") << int(cmPayment) << "30" << "8,75" << "'8,75' is not a valid floating point value";
+}
+
+void TestLoanGrid::conversionFailures()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, term);
+    QFETCH(QString, interest);
+    QFETCH(QString, message);
+    Run run(mode);
+    run.inputs.term = term;
+    run.inputs.interest = interest;
+    try {
+        run.compute();
+        QFAIL("no error");
+    } catch (const ConvertError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TestLoanGrid::termMonthsRule_data()
+{
+    QTest::addColumn<double>("years");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<bool>("overflows");
+
+    QTest::newRow("thirty") << 30.0 << 360 << false;
+    QTest::newRow("negative") << -30.0 << -360 << false;
+    QTest::newRow("largest that fits") << 178956970.0 << 2147483640 << false;
+    QTest::newRow("months beyond 32 bits") << 178956971.0 << 0 << true;
+    QTest::newRow("negative beyond 32 bits") << -200000000.0 << 0 << true;
+}
+
+void TestLoanGrid::termMonthsRule()
+{
+    QFETCH(double, years);
+    QFETCH(int, months);
+    QFETCH(bool, overflows);
+    if (!overflows) {
+        QCOMPARE(termMonths(years, RegionalSettings()), months);
+        return;
+    }
+    try {
+        termMonths(years, RegionalSettings());
+        QFAIL("no error");
+    } catch (const MathError &e) {
+        QCOMPARE(e.kind(), MathError::Overflow);
+    }
+}
+
+void TestLoanGrid::highlightAndCorner()
+{
+    Run run(cmRate);
+    CleanGrid(run.grid, cmPayment);
+    run.grid.setSelection(-1, -1);
+    CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+    QCOMPARE(run.grid.cell(0, 0), QStringLiteral(" Loan / Rate")); // never written by a run
+    QCOMPARE(run.grid.selectedColumn(), 4);
+    QCOMPARE(run.grid.selectedRow(), 6);
+    QCOMPARE(run.grid.columnShade(4), GridModel::Shade::Yellow);
+    QCOMPARE(run.grid.rowShade(6), GridModel::Shade::Yellow);
+    QCOMPARE(run.grid.columnShade(3), GridModel::Shade::Normal);
+    QCOMPARE(run.grid.rowShade(5), GridModel::Shade::Normal);
+}
+
+void TestLoanGrid::cleanGrid_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("corner");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("columns");
+
+    const QStringList loans{" $95,000",  " $96,000",  " $97,000",  " $98,000",  " $99,000", " $100,000",
+                            " $101,000", " $102,000", " $103,000", " $104,000", " $105,000"};
+    const QStringList rates{"8.00%", "8.25%", "8.50%", "8.75%", "9.00%", "9.25%", "9.50%"};
+    const QStringList rateRows{" 7.50%", " 7.75%", " 8.00%", " 8.25%", " 8.50%", " 8.75%",
+                               " 9.00%", " 9.25%", " 9.50%", " 9.75%", "10.00%"};
+    const QStringList payments{"$650.00", "$700.00", "$750.00", "$800.00", "$850.00", "$900.00", "$950.00"};
+    QTest::newRow("payment") << int(cmPayment) << " Loan / Rate" << loans << rates;
+    QTest::newRow("loan") << int(cmLoan) << " Pmt / Rate" << rateRows << payments;
+    QTest::newRow("rate") << int(cmRate) << " Loan / Pmt" << loans << payments;
+    QTest::newRow("term") << int(cmTerm) << " Loan / Pmt" << loans << payments;
+}
+
+void TestLoanGrid::cleanGrid()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, corner);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, columns);
+    Run run(mode);
+    run.compute(); // data cells full, then cleaned
+    CleanGrid(run.grid, mode);
+    QCOMPARE(run.grid.cell(0, 0), corner);
+    QCOMPARE(run.rowHeaders(), rows);
+    QCOMPARE(run.columnHeaders(), columns);
+    for (int c = 1; c <= 7; ++c)
+        QCOMPARE(run.column(c), QStringList(11, QString()));
+    QCOMPARE(run.grid.rowCount(), 12);
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(run.grid.columnWidth(c), 75);
+}
+
+void TestLoanGrid::cleanGridTwiceAndUnknownMode()
+{
+    GridModel once, twice;
+    CleanGrid(once, cmLoan);
+    CleanGrid(twice, cmLoan);
+    CleanGrid(twice, cmLoan);
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 12; ++r)
+            QCOMPARE(twice.cell(c, r), once.cell(c, r));
+
+    GridModel unknown;
+    unknown.setCell(0, 0, QStringLiteral("x"));
+    CleanGrid(unknown, 7);
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 12; ++r)
+            QCOMPARE(unknown.cell(c, r), QString());
+    QCOMPARE(unknown.selectedColumn(), 4);
+    QCOMPARE(unknown.rowShade(6), GridModel::Shade::Yellow);
+}
+
+QTEST_APPLESS_MAIN(TestLoanGrid)
+#include "tst_loangrid.moc"

@@ -1,0 +1,255 @@
+#include "arith/matherror.h"
+#include "grid/numberformat.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace tessaly;
+
+class TestNumberFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void general_data();
+    void general();
+    void fixed_data();
+    void fixed();
+    void currency_data();
+    void currency();
+    void fieldValue_data();
+    void fieldValue();
+    void parses_data();
+    void parses();
+    void rejects_data();
+    void rejects();
+    void parseOverflow();
+    void integers_data();
+    void integers();
+    void otherRegion();
+    void cLocaleIsUnitedStates();
+};
+
+void TestNumberFormat::general_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("whole") << 8.0 << 5 << "8";
+    QTest::newRow("two decimals") << 8.25 << 5 << "8.25";
+    QTest::newRow("one third step") << 8.75 + 1.0 / 3 << 5 << "9.0833";
+    QTest::newRow("negative") << -0.25 << 5 << "-0.25";
+    QTest::newRow("small plain") << 0.0005 << 5 << "0.0005";
+    QTest::newRow("smaller is scientific") << 0.00005 << 5 << "5E-5";
+    QTest::newRow("too many integer digits") << 150000.0 << 5 << "1.5E5";
+    QTest::newRow("cut to five digits, scientific") << 149775.0 << 5 << "1.4978E5";
+    QTest::newRow("five integer digits stay plain") << 12345.67 << 5 << "12346";
+    QTest::newRow("carry adds a digit") << 99999.7 << 5 << "1E5";
+    QTest::newRow("tie away from zero") << 0.125 << 2 << "0.13";
+    QTest::newRow("negative tie away from zero") << -0.125 << 2 << "-0.13";
+    QTest::newRow("zero") << 0.0 << 5 << "0";
+    QTest::newRow("786.7 at 40 bits, 15 digits") << 786.70000000018553 << 15 << "786.700000000186";
+    QTest::newRow("large negative exponent") << -1.5e-30 << 15 << "-1.5E-30";
+    QTest::newRow("beyond exact powers") << 1.7e38 << 15 << "1.7E38";
+}
+
+void TestNumberFormat::general()
+{
+    QFETCH(double, value);
+    QFETCH(int, precision);
+    QFETCH(QString, expected);
+    QCOMPARE(formatGeneral(value, precision, RegionalSettings()), expected);
+}
+
+void TestNumberFormat::fixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected"); // P = 5, D = 3 unless given below
+    QTest::addColumn<int>("decimals");
+
+    QTest::newRow("rate") << 8.7499943 << "8.750" << 3;
+    QTest::newRow("rate above 100% loses decimals") << 119.9999999 << "120.000" << 3;
+    QTest::newRow("neighbour above 100%") << 123.4696 << "123.470" << 3;
+    QTest::newRow("months") << 360.0009 << "360.00" << 2;
+    QTest::newRow("months above 1000") << 1375.479 << "1375.50" << 2;
+    QTest::newRow("zero") << 0.0 << "0.00" << 2;
+    QTest::newRow("negative") << -292.444 << "-292.44" << 2;
+    QTest::newRow("rounds to zero, no minus") << -0.001 << "0.00" << 2;
+    QTest::newRow("too large falls back to general") << 123456.0 << "1.2346E5" << 2;
+}
+
+void TestNumberFormat::fixed()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QFETCH(int, decimals);
+    QCOMPARE(formatFixed(value, 5, decimals, RegionalSettings()), expected);
+}
+
+void TestNumberFormat::currency_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("whole dollars") << 95000.0 << 10 << 0 << "$95,000";
+    QTest::newRow("cents") << 1011.7 << 5 << 2 << "$1,011.70";
+    QTest::newRow("cut to five digits first") << 1234.567 << 5 << 2 << "$1,234.60";
+    QTest::newRow("negative in parentheses") << -57.53 << 10 << 2 << "($57.53)";
+    QTest::newRow("header of 12345.67") << 12345.67 << 5 << 2 << "$12,346.00";
+    QTest::newRow("header of 150000") << 150000.0 << 5 << 2 << "1.5E5";
+    QTest::newRow("cents dropped") << 100000.40 << 10 << 0 << "$100,000";
+    QTest::newRow("zero") << 0.0 << 10 << 0 << "$0";
+    QTest::newRow("under a dollar") << 0.5 << 10 << 2 << "$0.50";
+    QTest::newRow("millions grouped") << 1234567.891 << 10 << 2 << "$1,234,567.89";
+    QTest::newRow("ten integer digits") << 9999999999.0 << 10 << 0 << "$9,999,999,999";
+    QTest::newRow("eleven integer digits") << 12345678901.0 << 10 << 0 << "1.23456789E10";
+}
+
+void TestNumberFormat::currency()
+{
+    QFETCH(double, value);
+    QFETCH(int, precision);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(formatCurrency(value, precision, decimals, RegionalSettings()), expected);
+}
+
+void TestNumberFormat::fieldValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("loan") << 100000.0 << 2 << "100000.00";
+    QTest::newRow("rate") << 8.75 << 3 << "8.750";
+    QTest::newRow("rate cut") << 8.12345 << 3 << "8.123";
+    QTest::newRow("term rounds half up") << 30.5 << 0 << "31";
+    QTest::newRow("term 30.6") << 30.6 << 0 << "31";
+    QTest::newRow("payment at 40 bits") << 786.70000000018553 << 2 << "786.70";
+    QTest::newRow("no grouping") << 1234567.0 << 2 << "1234567.00";
+    QTest::newRow("negative") << -2.5 << 0 << "-3";
+    QTest::newRow("binary just below tie") << 1.005 << 2 << "1.00";
+}
+
+void TestNumberFormat::fieldValue()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(formatFieldValue(value, decimals, RegionalSettings()), expected);
+}
+
+void TestNumberFormat::parses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("integer") << "100000" << 100000.0;
+    QTest::newRow("decimals") << "8.750" << 8.75;
+    QTest::newRow("surrounding blanks") << "  786.70 " << 786.7;
+    QTest::newRow("plus sign") << "+5" << 5.0;
+    QTest::newRow("minus sign") << "-30" << -30.0;
+    QTest::newRow("leading separator") << ".5" << 0.5;
+    QTest::newRow("trailing separator") << "5." << 5.0;
+    QTest::newRow("exponent") << "1.5E5" << 150000.0;
+    QTest::newRow("lower-case negative exponent") << "25e-1" << 2.5;
+    QTest::newRow("exponent with plus") << "1e+3" << 1000.0;
+    QTest::newRow("below double range") << "1e-400" << 0.0;
+    QTest::newRow("long settings value") << "786.700000000186" << 786.700000000186;
+}
+
+void TestNumberFormat::parses()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(parseFloat(text, RegionalSettings()), expected);
+}
+
+void TestNumberFormat::rejects_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks only") << "   ";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("trailing letter") << "12a";
+    QTest::newRow("two separators") << "1.2.3";
+    QTest::newRow("grouping") << "100,000";
+    QTest::newRow("sign alone") << "-";
+    QTest::newRow("separator alone") << ".";
+    QTest::newRow("exponent without digits") << "1e";
+    QTest::newRow("blank inside") << "1 000";
+    QTest::newRow("currency symbol") << "$5";
+    QTest::newRow("two signs") << "--5";
+}
+
+void TestNumberFormat::rejects()
+{
+    QFETCH(QString, text);
+    try {
+        parseFloat(text, RegionalSettings());
+        QFAIL("accepted");
+    } catch (const ConvertError &e) {
+        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    }
+}
+
+void TestNumberFormat::parseOverflow()
+{
+    QVERIFY_THROWS_EXCEPTION(MathError, parseFloat(QStringLiteral("1e400"), RegionalSettings()));
+}
+
+void TestNumberFormat::integers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("thirty") << "30" << true << 30;
+    QTest::newRow("negative") << "-30" << true << -30;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483648LL);
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("fraction") << "30.5" << false << 0;
+    QTest::newRow("scientific") << "1E20" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+}
+
+void TestNumberFormat::integers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, expected);
+    if (valid) {
+        QCOMPARE(parseInt32(text), expected);
+    } else {
+        try {
+            parseInt32(text);
+            QFAIL("accepted");
+        } catch (const ConvertError &e) {
+            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+    }
+}
+
+void TestNumberFormat::otherRegion()
+{
+    const RegionalSettings de = RegionalSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(de.decimalSeparator, QStringLiteral(","));
+    QCOMPARE(de.thousandSeparator, QStringLiteral("."));
+    const QString amount = formatCurrency(1011.7, 5, 2, de);
+    QVERIFY2(amount.contains(QStringLiteral("1.011,70")) && amount.contains(QStringLiteral("\u20ac")),
+             qPrintable(amount));
+    QCOMPARE(formatGeneral(8.25, 5, de), QStringLiteral("8,25"));
+    QCOMPARE(parseFloat(QStringLiteral("8,75"), de), 8.75);
+    QVERIFY_THROWS_EXCEPTION(ConvertError, parseFloat(QStringLiteral("8.75"), de));
+}
+
+void TestNumberFormat::cLocaleIsUnitedStates()
+{
+    QCOMPARE(RegionalSettings::fromLocale(QLocale::c()), RegionalSettings());
+}
+
+QTEST_APPLESS_MAIN(TestNumberFormat)
+#include "tst_numberformat.moc"
