@@ -23,7 +23,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@$(BUILD)/bench/tessaly-bench
+	@$(BUILD)/bench/tessaly-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 clean:
 	@rm -rf $(BUILD)

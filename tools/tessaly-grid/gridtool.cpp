@@ -43,10 +43,8 @@ QString usage()
 
 struct Options {
     int mode = cmPayment;
-    QString loan = QStringLiteral("100000");
-    QString term = QStringLiteral("30");
-    QString rate = QStringLiteral("8.75");
-    QString payment = QStringLiteral("786.7");
+    // Texts as typed; absent values take the built-in defaults.
+    std::optional<QString> loan, term, rate, payment;
     int loanIndex = kDefaultIncrementIndex;
     int rateIndex = kDefaultIncrementIndex;
     int paymentIndex = kDefaultIncrementIndex;
@@ -242,14 +240,14 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     try {
         // As the window's fields do: read the typed text, then show it with
         // the field's own decimals, which is what the grid reads back.
-        const auto field = [&](const QString &text, int decimals) {
-            return formatFieldValue(parseFloat(text, rs), decimals, rs);
+        const auto field = [&](const std::optional<QString> &text, double fallback, int decimals) {
+            return formatFieldValue(text ? parseFloat(*text, rs) : fallback, decimals, rs);
         };
         GridInputs inputs;
-        inputs.loan = field(options.loan, 2);
-        inputs.term = field(options.term, 0);
-        inputs.interest = field(options.rate, 3);
-        inputs.payment = field(options.payment, 2);
+        inputs.loan = field(options.loan, kDefaultLoan, 2);
+        inputs.term = field(options.term, kDefaultTerm, 0);
+        inputs.interest = field(options.rate, kDefaultInterest, 3);
+        inputs.payment = field(options.payment, kDefaultPayment, 2);
         inputs.mode = options.mode;
         inputs.loanIndex = options.loanIndex;
         inputs.rateIndex = options.rateIndex;

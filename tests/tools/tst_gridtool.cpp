@@ -1,0 +1,184 @@
+// Runs the real tessaly-grid binary, as a script would.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANG"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSALY_GRID_TOOL), arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QJsonArray cellsOf(const Result &r)
+{
+    return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("cells")).toArray();
+}
+
+QString cell(const QJsonArray &cells, int row, int column)
+{
+    return cells.at(row).toArray().at(column).toString();
+}
+
+} // namespace
+
+class TestGridTool : public QObject {
+    Q_OBJECT
+private slots:
+    void rateModeJson();
+    void jsonShape_data();
+    void jsonShape();
+    void csvIsRfc4180();
+    void textMarksCentre();
+    void fieldRoundingAndSteps();
+    void badInput_data();
+    void badInput();
+    void zeroTermGoesOn();
+    void otherLocale();
+};
+
+void TestGridTool::rateModeJson()
+{
+    const Result r = runTool({"--mode", "rate", "--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(doc.value("mode").toString(), QStringLiteral("rate"));
+    const QJsonArray cells = doc.value("cells").toArray();
+    QCOMPARE(cell(cells, 0, 0), QStringLiteral(" Loan / Pmt"));
+    const QStringList headers{"  $561.70", "  $636.70", "  $711.70", "  $786.70", "  $861.70", "  $936.70", "  $1,011.70"};
+    for (int c = 1; c <= 7; ++c)
+        QCOMPARE(cell(cells, 0, c), headers[c - 1]);
+    QCOMPARE(cell(cells, 1, 0), QStringLiteral(" $95,000"));
+    QCOMPARE(cell(cells, 11, 0), QStringLiteral(" $105,000"));
+    QCOMPARE(cell(cells, 6, 4), QStringLiteral(" 8.750%"));
+    QCOMPARE(cell(cells, 1, 1), QStringLiteral(" 5.871%"));
+    QCOMPARE(cell(cells, 11, 7), QStringLiteral(" 11.148%"));
+}
+
+void TestGridTool::jsonShape_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("corner");
+    QTest::addColumn<QString>("centre");
+    QTest::newRow("payment") << "payment" << " Loan / Rate" << " $786.70";
+    QTest::newRow("loan") << "loan" << " Pmt / Rate" << " $100,000";
+    QTest::newRow("term") << "term" << " Loan / Pmt" << " 360.00";
+}
+
+void TestGridTool::jsonShape()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, corner);
+    QFETCH(QString, centre);
+    const Result r = runTool({"--mode", mode, "--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray cells = cellsOf(r);
+    QCOMPARE(cells.size(), 12);
+    for (const QJsonValue &row : cells)
+        QCOMPARE(row.toArray().size(), 8);
+    QCOMPARE(cell(cells, 0, 0), corner);
+    QCOMPARE(cell(cells, 6, 4), centre);
+}
+
+void TestGridTool::csvIsRfc4180()
+{
+    const Result r = runTool({"--format", "csv"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 13); // 12 rows and the empty rest after the last CRLF
+    QCOMPARE(lines.last(), QString());
+    QCOMPARE(lines[0], QStringLiteral("Loan / Rate,8%,8.25%,8.5%,8.75%,9%,9.25%,9.5%"));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("\"$100,000\",$733.76,")), qPrintable(lines[6]));
+}
+
+void TestGridTool::textMarksCentre()
+{
+    const Result r = runTool({});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 13); // header, rule, 11 rows
+    QVERIFY(lines[0].startsWith(QStringLiteral("Loan / Rate")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("----")));
+    QVERIFY2(lines[7].contains(QStringLiteral("[$786.70]")), qPrintable(lines[7]));
+    QCOMPARE(r.out.count(QLatin1Char('[')), 1);
+}
+
+void TestGridTool::fieldRoundingAndSteps()
+{
+    // 30.6 years is shown, and so used, as 31 by the term field; step index 4 is ".333".
+    const Result r = runTool({"--term", "30.6", "--rate-step", "4", "--loan-step", "8", "--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray cells = cellsOf(r);
+    QCOMPARE(cell(cells, 0, 5), QStringLiteral("  9.0833%"));
+    QCOMPARE(cell(cells, 1, 0), QStringLiteral(" $75,000"));
+    const Result thirtyOne = runTool({"--term", "31", "--rate-step", "4", "--loan-step", "8", "--format", "json"});
+    QCOMPARE(r.out, thirtyOne.out);
+}
+
+void TestGridTool::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not a number") << QStringList{"--loan", "abc"} << 1 << "'abc' is not a valid floating point value";
+    QTest::newRow("math error") << QStringList{"--mode", "term", "--payment", "150"} << 1
+                                << "Valid results cannot be calculated using the variables you have entered. "
+                                   "Please try again with reasonable values.";
+    QTest::newRow("overflowing loan") << QStringList{"--loan", "1e39"} << 1 << "Valid results cannot be calculated";
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} << 2 << "Usage: tessaly-grid";
+    QTest::newRow("unknown mode") << QStringList{"--mode", "interest"} << 2 << "Usage: tessaly-grid";
+    QTest::newRow("step out of range") << QStringList{"--loan-step", "9"} << 2 << "Usage: tessaly-grid";
+    QTest::newRow("missing value") << QStringList{"--loan"} << 2 << "Usage: tessaly-grid";
+}
+
+void TestGridTool::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Result r = runTool(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestGridTool::zeroTermGoesOn()
+{
+    const Result zero = runTool({"--term", "0", "--format", "json"});
+    QCOMPARE(zero.exitCode, 0);
+    QCOMPARE(zero.err.trimmed(), QStringLiteral("The number of years must be greater than 0."));
+    QCOMPARE(zero.out, runTool({"--format", "json"}).out);
+}
+
+void TestGridTool::otherLocale()
+{
+    const Result r = runTool({"--locale", "de_DE", "--rate", "8,75", "--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray cells = cellsOf(r);
+    QCOMPARE(cell(cells, 0, 2), QStringLiteral("  8,25%"));
+    QVERIFY2(cell(cells, 6, 0).contains(QStringLiteral("100.000")), qPrintable(cell(cells, 6, 0)));
+    QVERIFY2(cell(cells, 6, 4).contains(QStringLiteral("786,70")), qPrintable(cell(cells, 6, 4)));
+}
+
+QTEST_GUILESS_MAIN(TestGridTool)
+#include "tst_gridtool.moc"
