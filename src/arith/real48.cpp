@@ -2,7 +2,6 @@
 
 #include "matherror.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -52,8 +51,13 @@ Real48 store48(long double value)
         throw MathError(MathError::Overflow);
     if (exponent < -128)
         return 0.0;
-    const double magnitude = std::ldexp(static_cast<double>(rounded >> 24), exponent - 39);
-    return negative ? -magnitude : magnitude;
+    // Assemble the double directly: its 52-bit fraction holds the 39 stored
+    // bits below the leading one, and every exponent left here is normal.
+    const std::uint64_t bits = (std::uint64_t(negative) << 63) | (std::uint64_t(exponent + 1023) << 52)
+        | ((rounded << 1) >> 12);
+    double result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
 }
 
 } // namespace tessaly

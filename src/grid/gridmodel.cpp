@@ -1,5 +1,6 @@
 #include "gridmodel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessaly {
@@ -16,13 +17,14 @@ const QString &GridModel::cell(int column, int row) const
     return m_cells[column][row];
 }
 
-void GridModel::setCell(int column, int row, const QString &text)
+void GridModel::setCell(int column, int row, QStringView text)
 {
     checkCell(column, row);
     QString &current = m_cells[column][row];
     if (current == text)
         return;
-    current = text;
+    current.resize(text.size());
+    std::copy(text.begin(), text.end(), current.begin());
     if (m_observer)
         m_observer->cellChanged(column, row);
 }

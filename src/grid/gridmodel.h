@@ -27,7 +27,8 @@ public:
     enum class Shade { Normal, Yellow };
 
     const QString &cell(int column, int row) const;
-    void setCell(int column, int row, const QString &text);
+    // Copies into the cell's own string, whose room is reused from run to run.
+    void setCell(int column, int row, QStringView text);
 
     int columnCount() const { return kColumns; }
     int rowCount() const { return m_rowCount; }

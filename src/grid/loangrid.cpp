@@ -36,29 +36,68 @@ Real48 fieldValue(const QString &text, const RegionalSettings &rs)
     return store48(parseFloat(text, rs));
 }
 
-const QString kSpace = QStringLiteral(" ");
-const QString kTwoSpaces = QStringLiteral("  ");
-const QString kPercent = QStringLiteral("%");
+// Each cell text is a number between fixed blanks and signs.
+class CellWriter {
+public:
+    CellWriter(GridModel &grid, const RegionalSettings &rs) : m_grid(grid), m_rs(rs) {}
 
-void writeRateHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
+    void general(int c, int r, const char *lead, double v, int precision, const char *tail = "")
+    {
+        begin(lead);
+        appendGeneral(m_text, v, precision, m_rs);
+        end(c, r, tail);
+    }
+    void fixed(int c, int r, const char *lead, double v, int precision, int decimals, const char *tail = "")
+    {
+        begin(lead);
+        appendFixed(m_text, v, precision, decimals, m_rs);
+        end(c, r, tail);
+    }
+    void currency(int c, int r, const char *lead, double v, int precision, int decimals)
+    {
+        begin(lead);
+        appendCurrency(m_text, v, precision, decimals, m_rs);
+        end(c, r, "");
+    }
+
+private:
+    void begin(const char *lead)
+    {
+        m_text.clear();
+        for (; *lead; ++lead)
+            m_text.add(*lead);
+    }
+    void end(int c, int r, const char *tail)
+    {
+        for (; *tail; ++tail)
+            m_text.add(*tail);
+        m_grid.setCell(c, r, m_text.view());
+    }
+
+    GridModel &m_grid;
+    const RegionalSettings &m_rs;
+    NumberText m_text;
+};
+
+void writeRateHeaders(CellWriter &out, const Axes &axes)
 {
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, formatGeneral(axes.column[c - 1], 5, rs, kTwoSpaces, kPercent));
+        out.general(c, 0, "  ", axes.column[c - 1], 5, "%");
 }
 
-void writePaymentHeaders(GridModel &grid, const Axes &axes, const RegionalSettings &rs)
+void writePaymentHeaders(CellWriter &out, const Axes &axes)
 {
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, formatCurrency(axes.column[c - 1], 5, 2, rs, kTwoSpaces));
+        out.currency(c, 0, "  ", axes.column[c - 1], 5, 2);
 }
 
-void writeRowHeaders(GridModel &grid, const Axes &axes, int decimals, const RegionalSettings &rs)
+void writeRowHeaders(CellWriter &out, const Axes &axes, int decimals)
 {
     for (int r = 1; r <= 11; ++r)
-        grid.setCell(0, r, formatCurrency(axes.row[r - 1], 10, decimals, rs, kSpace));
+        out.currency(0, r, " ", axes.row[r - 1], 10, decimals);
 }
 
-void paymentBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid, ZeroTermHandler &zeroTerm)
+void paymentBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out, ZeroTermHandler &zeroTerm)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -67,63 +106,67 @@ void paymentBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &g
         zeroTerm.zeroTermReplaced(kDefaultTerm, kZeroTermMessage);
     }
     const Real48 rate = fieldValue(in.interest, rs);
-    const Axes axes = buildAxes(rate, rateStep(in.rateIndex), loan, loanStep(in.loanIndex));
+    const long double lStep = loanStep(in.loanIndex);
+    const long double rStep = rateStep(in.rateIndex);
+    const Axes axes = buildAxes(rate, rStep, loan, lStep);
 
-    writeRateHeaders(grid, axes, rs);
-    writeRowHeaders(grid, axes, 0, rs);
+    writeRateHeaders(out, axes);
+    writeRowHeaders(out, axes, 0);
     for (int c = 1; c <= 7; ++c) {
         const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, formatCurrency(CalcPayment(months, axes.row[r - 1], monthly), 10, 2, rs, kSpace));
+            out.currency(c, r, " ", CalcPayment(months, axes.row[r - 1], monthly), 10, 2);
     }
 }
 
-void loanBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 rate = fieldValue(in.interest, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
     const Real48 payment = fieldValue(in.payment, rs);
-    const long double payStep = paymentStep(in.paymentIndex);
-    const Axes axes = buildAxes(rate, rateStep(in.rateIndex), payment, payStep);
+    const long double pStep = paymentStep(in.paymentIndex);
+    const long double rStep = rateStep(in.rateIndex);
+    const Axes axes = buildAxes(rate, rStep, payment, pStep);
 
-    writeRateHeaders(grid, axes, rs);
-    writeRowHeaders(grid, axes, 2, rs);
+    writeRateHeaders(out, axes);
+    writeRowHeaders(out, axes, 2);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r,
-                         formatCurrency(CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0, rs, kSpace));
+            out.currency(c, r, " ", CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
 }
 
-void rateBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
     const Real48 payment = fieldValue(in.payment, rs);
     const long double lStep = loanStep(in.loanIndex);
-    const Axes axes = buildAxes(payment, paymentStep(in.paymentIndex), loan, lStep);
+    const long double pStep = paymentStep(in.paymentIndex);
+    const Axes axes = buildAxes(payment, pStep, loan, lStep);
 
-    writePaymentHeaders(grid, axes, rs);
-    writeRowHeaders(grid, axes, 0, rs);
+    writePaymentHeaders(out, axes);
+    writeRowHeaders(out, axes, 0);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r,
-                         formatFixed(CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, rs, kSpace, kPercent));
+            out.fixed(c, r, " ", CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, "%");
 }
 
-void termBlock(const GridInputs &in, const RegionalSettings &rs, GridModel &grid)
+void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const Real48 rate = fieldValue(in.interest, rs);
     const Real48 payment = fieldValue(in.payment, rs);
     const long double lStep = loanStep(in.loanIndex);
-    const Axes axes = buildAxes(payment, paymentStep(in.paymentIndex), loan, lStep);
+    const long double pStep = paymentStep(in.paymentIndex);
+    const Axes axes = buildAxes(payment, pStep, loan, lStep);
 
-    writePaymentHeaders(grid, axes, rs);
-    writeRowHeaders(grid, axes, 0, rs);
+    writePaymentHeaders(out, axes);
+    writeRowHeaders(out, axes, 0);
     for (int c = 1; c <= 7; ++c) {
-        const QString lead = c == 1 ? QString() : kSpace;
+        // Column 1 goes without the leading blank that every other cell has.
+        const char *lead = c == 1 ? "" : " ";
         for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, formatFixed(CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2, rs, lead));
+            out.fixed(c, r, lead, CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
     }
 }
 
@@ -164,7 +207,7 @@ void CleanGrid(GridModel &grid, int calcMode)
     grid.setRowCount(GridModel::kMaxRows);
     for (int c = 0; c < grid.columnCount(); ++c)
         for (int r = 0; r < grid.rowCount(); ++r)
-            grid.setCell(c, r, QString());
+            grid.setCell(c, r, QStringView());
     grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
@@ -190,11 +233,12 @@ void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs,
     state.LastTerm = fieldValue(inputs.term, rs);
     state.LastPayment = fieldValue(inputs.payment, rs);
 
+    CellWriter out(grid, rs);
     switch (state.CalcMode) {
-    case cmPayment: paymentBlock(inputs, rs, grid, zeroTerm); break;
-    case cmLoan: loanBlock(inputs, rs, grid); break;
-    case cmRate: rateBlock(inputs, rs, grid); break;
-    case cmTerm: termBlock(inputs, rs, grid); break;
+    case cmPayment: paymentBlock(inputs, rs, out, zeroTerm); break;
+    case cmLoan: loanBlock(inputs, rs, out); break;
+    case cmRate: rateBlock(inputs, rs, out); break;
+    case cmTerm: termBlock(inputs, rs, out); break;
     default: break;
     }
 

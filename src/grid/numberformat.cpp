@@ -94,37 +94,9 @@ void roundExact(RoundedDecimal &d, double magnitude, bool negative, int maxSigni
     std::memcpy(d.digits, digits, length);
 }
 
-// Number texts are short; building them in place keeps a grid run to one
-// allocation per cell.
-class TextBuffer {
-public:
-    void add(char16_t c)
-    {
-        if (m_size < kCapacity)
-            m_data[m_size++] = c;
-    }
-    void add(char c) { add(static_cast<char16_t>(static_cast<unsigned char>(c))); }
-    void add(const QString &s)
-    {
-        for (const QChar c : s)
-            add(c.unicode());
-    }
-    void add(const TextBuffer &b)
-    {
-        for (int i = 0; i < b.m_size; ++i)
-            add(b.m_data[i]);
-    }
-    QString toString() const { return QString(reinterpret_cast<const QChar *>(m_data), m_size); }
-
-private:
-    static constexpr int kCapacity = 128;
-    char16_t m_data[kCapacity];
-    int m_size = 0;
-};
-
 // Integer digits (at least "0"), then exactly `decimals` decimals, or all that
 // remain when decimals < 0; groups of three split by `groupSeparator` when given.
-void addPlain(TextBuffer &out, const RoundedDecimal &d, int decimals, const RegionalSettings &rs,
+void addPlain(NumberText &out, const RoundedDecimal &d, int decimals, const RegionalSettings &rs,
               const QString *groupSeparator = nullptr)
 {
     if (d.exponent <= 0) {
@@ -147,7 +119,7 @@ void addPlain(TextBuffer &out, const RoundedDecimal &d, int decimals, const Regi
     }
 }
 
-void addScientific(TextBuffer &out, const RoundedDecimal &d, const RegionalSettings &rs)
+void addScientific(NumberText &out, const RoundedDecimal &d, const RegionalSettings &rs)
 {
     if (d.negative)
         out.add('-');
@@ -164,7 +136,9 @@ void addScientific(TextBuffer &out, const RoundedDecimal &d, const RegionalSetti
         out.add(*p);
 }
 
-void addGeneral(TextBuffer &out, double value, int precision, const RegionalSettings &rs)
+} // namespace
+
+void appendGeneral(NumberText &out, double value, int precision, const RegionalSettings &rs)
 {
     const RoundedDecimal d = roundDecimal(value, precision);
     if (d.isZero()) {
@@ -178,21 +152,21 @@ void addGeneral(TextBuffer &out, double value, int precision, const RegionalSett
     }
 }
 
-void addFixed(TextBuffer &out, double value, int precision, int decimals, const RegionalSettings &rs)
+void appendFixed(NumberText &out, double value, int precision, int decimals, const RegionalSettings &rs)
 {
     const RoundedDecimal d = roundDecimal(value, precision, decimals);
     if (d.exponent > precision)
-        return addGeneral(out, value, precision, rs);
+        return appendGeneral(out, value, precision, rs);
     if (d.negative)
         out.add('-');
     addPlain(out, d, decimals, rs);
 }
 
-void addCurrency(TextBuffer &out, double value, int precision, int decimals, const RegionalSettings &rs)
+void appendCurrency(NumberText &out, double value, int precision, int decimals, const RegionalSettings &rs)
 {
     const RoundedDecimal d = roundDecimal(value, precision, decimals);
     if (d.exponent > precision)
-        return addGeneral(out, value, precision, rs);
+        return appendGeneral(out, value, precision, rs);
     const QString &pattern = d.negative ? rs.negativeCurrencyPattern : rs.positiveCurrencyPattern;
     for (const QChar c : pattern) {
         if (c == QLatin1Char('#'))
@@ -203,17 +177,6 @@ void addCurrency(TextBuffer &out, double value, int precision, int decimals, con
             out.add(c.unicode());
     }
 }
-
-QString withAffixes(const QString &prefix, const QString &suffix, const auto &addNumber)
-{
-    TextBuffer out;
-    out.add(prefix);
-    addNumber(out);
-    out.add(suffix);
-    return out.toString();
-}
-
-} // namespace
 
 RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals)
 {
@@ -246,22 +209,25 @@ RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals)
     return d;
 }
 
-QString formatGeneral(double value, int precision, const RegionalSettings &rs, const QString &prefix,
-                      const QString &suffix)
+QString formatGeneral(double value, int precision, const RegionalSettings &rs)
 {
-    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addGeneral(out, value, precision, rs); });
+    NumberText out;
+    appendGeneral(out, value, precision, rs);
+    return out.toString();
 }
 
-QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs, const QString &prefix,
-                    const QString &suffix)
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs)
 {
-    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addFixed(out, value, precision, decimals, rs); });
+    NumberText out;
+    appendFixed(out, value, precision, decimals, rs);
+    return out.toString();
 }
 
-QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs,
-                       const QString &prefix, const QString &suffix)
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs)
 {
-    return withAffixes(prefix, suffix, [&](TextBuffer &out) { addCurrency(out, value, precision, decimals, rs); });
+    NumberText out;
+    appendCurrency(out, value, precision, decimals, rs);
+    return out.toString();
 }
 
 QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
@@ -270,7 +236,7 @@ QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
     const RoundedDecimal d = roundDecimal(value, kFieldPrecision, decimals);
     if (d.exponent > kFieldPrecision)
         return formatGeneral(value, kFieldPrecision, rs);
-    TextBuffer out;
+    NumberText out;
     if (d.negative)
         out.add('-');
     addPlain(out, d, decimals, rs);

@@ -32,17 +32,40 @@ struct RoundedDecimal {
 // most that many digits after the decimal point.
 RoundedDecimal roundDecimal(double value, int maxSignificant, int maxDecimals = -1);
 
+// A short number text built in place, so a grid run costs no allocation per
+// number: cells are written from it into strings that already have room.
+class NumberText {
+public:
+    void add(char16_t c)
+    {
+        if (m_size < kCapacity)
+            m_data[m_size++] = c;
+    }
+    void add(char c) { add(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+    void add(const QString &s)
+    {
+        for (const QChar c : s)
+            add(c.unicode());
+    }
+    void clear() { m_size = 0; }
+    QStringView view() const { return QStringView(m_data, m_size); }
+    QString toString() const { return view().toString(); }
+
+private:
+    static constexpr int kCapacity = 128;
+    char16_t m_data[kCapacity];
+    int m_size = 0;
+};
+
 // The three number formats of the grid. Each falls back to the general format
 // (without currency symbol) when the rounded value has more integer digits than
 // the significant-digit limit allows.
-// The prefix and suffix (a cell's leading blanks, a percent sign) are added
-// around the number.
-QString formatGeneral(double value, int precision, const RegionalSettings &rs, const QString &prefix = {},
-                      const QString &suffix = {});
-QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs,
-                    const QString &prefix = {}, const QString &suffix = {});
-QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs,
-                       const QString &prefix = {}, const QString &suffix = {});
+void appendGeneral(NumberText &out, double value, int precision, const RegionalSettings &rs);
+void appendFixed(NumberText &out, double value, int precision, int decimals, const RegionalSettings &rs);
+void appendCurrency(NumberText &out, double value, int precision, int decimals, const RegionalSettings &rs);
+QString formatGeneral(double value, int precision, const RegionalSettings &rs);
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings &rs);
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings &rs);
 
 // What a numeric entry field shows for a value: exactly `decimals` decimals,
 // no grouping, halves away from zero ("0", "0.00", ...).
