@@ -135,17 +135,23 @@ void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
             out.currency(c, r, " ", CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
 }
 
+// Rate and term grids share their axes: payments across, loans down.
+Axes paymentLoanFrame(const GridInputs &in, Real48 loan, Real48 payment, CellWriter &out)
+{
+    const long double lStep = loanStep(in.loanIndex);
+    const long double pStep = paymentStep(in.paymentIndex);
+    const Axes axes = buildAxes(payment, pStep, loan, lStep);
+    writePaymentHeaders(out, axes);
+    writeRowHeaders(out, axes, 0);
+    return axes;
+}
+
 void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
     const Real48 payment = fieldValue(in.payment, rs);
-    const long double lStep = loanStep(in.loanIndex);
-    const long double pStep = paymentStep(in.paymentIndex);
-    const Axes axes = buildAxes(payment, pStep, loan, lStep);
-
-    writePaymentHeaders(out, axes);
-    writeRowHeaders(out, axes, 0);
+    const Axes axes = paymentLoanFrame(in, loan, payment, out);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
             out.fixed(c, r, " ", CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, "%");
@@ -156,12 +162,7 @@ void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
     const Real48 loan = fieldValue(in.loan, rs);
     const Real48 rate = fieldValue(in.interest, rs);
     const Real48 payment = fieldValue(in.payment, rs);
-    const long double lStep = loanStep(in.loanIndex);
-    const long double pStep = paymentStep(in.paymentIndex);
-    const Axes axes = buildAxes(payment, pStep, loan, lStep);
-
-    writePaymentHeaders(out, axes);
-    writeRowHeaders(out, axes, 0);
+    const Axes axes = paymentLoanFrame(in, loan, payment, out);
     for (int c = 1; c <= 7; ++c) {
         // Column 1 goes without the leading blank that every other cell has.
         const char *lead = c == 1 ? "" : " ";
