@@ -8,6 +8,22 @@ packages=(
   g++ cmake make pkg-config
   # Qt 6 widgets, printing and networking
   qt6-base-dev libgl-dev
+  # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
+  qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools
+  # settings file
+  libsimpleini-dev
+  # signatures of downloaded updates
+  libsodium-dev minisign
+  # Arial-compatible metrics for the chart and the window
+  fonts-liberation
+  # real-window smoke tests
+  xvfb xdotool xauth
+  # reading back PDFs
+  poppler-utils
+  # a real printer queue in the tests
+  cups cups-client printer-driver-cups-pdf
+  # local HTTP server and proxy in the update tests
+  python3 tinyproxy
   # benchmarks
   libbenchmark-dev
 )

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "filedialogs.h"
+#include "messageboxes.h"
+#include "shell.h"
+
+namespace tessaly {
+
+// The platform services in use. Each starts as its Qt implementation; tests
+// put scripted fakes in place (see tests/support) and restore them after.
+class Platform {
+public:
+    static MessageBoxes &messages();
+    static Shell &shell();
+    static FileDialogs &fileDialogs();
+
+    // Replaces a service; nullptr restores the Qt implementation. The caller
+    // keeps ownership and must outlive its use.
+    static void setMessages(MessageBoxes *messages);
+    static void setShell(Shell *shell);
+    static void setFileDialogs(FileDialogs *dialogs);
+};
+
+} // namespace tessaly
