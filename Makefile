@@ -17,7 +17,13 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/bin/tessaly-grid
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/bin/tessaly; \
+	else \
+	  echo "No display to open the Tessaly window on (DISPLAY and WAYLAND_DISPLAY are unset)."; \
+	  echo "Here is the default payment grid instead:"; \
+	  $(BUILD)/bin/tessaly-grid; \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

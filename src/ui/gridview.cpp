@@ -1,0 +1,144 @@
+#include "gridview.h"
+
+#include "platform/errorhook.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace tessaly {
+
+GridTableModel::GridTableModel(GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
+{
+    m_grid.setObserver(this);
+}
+
+GridTableModel::~GridTableModel()
+{
+    m_grid.setObserver(nullptr);
+}
+
+int GridTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int GridTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.columnCount();
+}
+
+QColor GridTableModel::background(int column, int row) const
+{
+    if (column == 0 || row == 0)
+        return QApplication::palette().color(QPalette::Button);
+    if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
+        return Qt::yellow;
+    if (m_grid.columnShade(column) == GridModel::Shade::Yellow || m_grid.rowShade(row) == GridModel::Shade::Yellow)
+        return Qt::yellow;
+    return QApplication::palette().color(QPalette::Base);
+}
+
+QColor GridTableModel::foreground(int column, int row) const
+{
+    if (column != 0 && row != 0 && column == m_grid.selectedColumn() && row == m_grid.selectedRow())
+        return Qt::red;
+    return Qt::black;
+}
+
+QVariant GridTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int column = index.column(), row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return m_grid.cell(column, row);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        return background(column, row);
+    case Qt::ForegroundRole:
+        return foreground(column, row);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void GridTableModel::cellChanged(int column, int row)
+{
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void GridTableModel::layoutChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+TStringAlignGrid::TStringAlignGrid(GridModel &grid, QWidget *parent)
+    : QTableView(parent), m_grid(grid), m_model(new GridTableModel(grid, this))
+{
+    setModel(m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(20);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setTabKeyNavigation(false);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TStringAlignGrid::applyShape);
+    applyShape();
+}
+
+void TStringAlignGrid::applyShape()
+{
+    for (int c = 0; c < m_grid.columnCount(); ++c)
+        setColumnWidth(c, m_grid.columnWidth(c));
+    for (int r = 0; r < m_grid.rowCount(); ++r)
+        setRowHeight(r, 20);
+}
+
+bool TStringAlignGrid::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            emit gridClicked();
+            return true; // the grid keeps its own selection
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            return true;
+        break;
+    case QEvent::MouseMove:
+        emit gridMouseMoved();
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+} // namespace tessaly

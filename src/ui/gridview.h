@@ -1,0 +1,58 @@
+#pragma once
+
+#include "grid/gridmodel.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+namespace tessaly {
+
+// Shows a GridModel to the table view and keeps it told of every change.
+class GridTableModel : public QAbstractTableModel, public GridObserver {
+    Q_OBJECT
+public:
+    explicit GridTableModel(GridModel &grid, QObject *parent = nullptr);
+    ~GridTableModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void cellChanged(int column, int row) override;
+    void layoutChanged() override;
+
+    // The colours the cells are drawn in.
+    QColor background(int column, int row) const;
+    QColor foreground(int column, int row) const;
+
+private:
+    GridModel &m_grid;
+};
+
+// The loan grid on screen: fixed 75 x 20 cells, centred text, header cells in
+// the button colour, the yellow column and row, the selected centre in yellow
+// with red text. Not editable, no scroll bars, never takes the focus. A click
+// anywhere and every pointer movement are reported.
+class TStringAlignGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TStringAlignGrid(GridModel &grid, QWidget *parent = nullptr);
+
+    GridTableModel *gridModel() const { return m_model; }
+
+signals:
+    void gridClicked();
+    void gridMouseMoved();
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void applyShape();
+
+    GridModel &m_grid;
+    GridTableModel *m_model;
+};
+
+} // namespace tessaly

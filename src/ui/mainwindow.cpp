@@ -1,0 +1,622 @@
+#include "mainwindow.h"
+
+#include "arith/matherror.h"
+#include "grid/increments.h"
+#include "grid/numberformat.h"
+#include "gridview.h"
+#include "numericedit.h"
+#include "pictures.h"
+#include "platform/appinfo.h"
+#include "platform/platform.h"
+#include "radiogroup.h"
+#include "settingsfile.h"
+#include "statusline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+namespace tessaly {
+
+namespace {
+
+const QString kLastValues = QStringLiteral("LastValues");
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    return font;
+}
+
+// What choosing a mode does to the panel.
+struct ModeLayout {
+    const char *labels[3];
+    TFnpNumericEdit *TfrmMain::*slotFields[3];
+    TFnpNumericEdit *TfrmMain::*hiddenField;
+    TRadioGroup *TfrmMain::*leftGroup;
+    TRadioGroup *TfrmMain::*rightGroup;
+    TRadioGroup *TfrmMain::*hiddenGroup;
+    const char *leftCaption;
+    const char *rightCaption;
+    // The focus positions, in the order they are set.
+    std::array<std::pair<TFnpNumericEdit *TfrmMain::*, int>, 4> focusMoves;
+};
+
+const std::array<ModeLayout, 4> kModeLayouts{{
+    {{"Loan", "Years", "Rate"},
+     {&TfrmMain::edtLoan, &TfrmMain::edtTerm, &TfrmMain::edtInterest},
+     &TfrmMain::edtPayment, &TfrmMain::rgLoan, &TfrmMain::rgInterest, &TfrmMain::rgPayments,
+     "Increment Loan Amounts By", "Increment Interest Rates By",
+     {{{&TfrmMain::edtPayment, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtInterest, 2}, {&TfrmMain::edtTerm, 1}}}},
+    {{"PMT", "Years", "Rate"},
+     {&TfrmMain::edtPayment, &TfrmMain::edtTerm, &TfrmMain::edtInterest},
+     &TfrmMain::edtLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest, &TfrmMain::rgLoan,
+     "Increment Payments By", "Increment Interest Rates By",
+     {{{&TfrmMain::edtLoan, 3}, {&TfrmMain::edtPayment, 0}, {&TfrmMain::edtTerm, 1}, {&TfrmMain::edtInterest, 2}}}},
+    {{"Loan", "Years", "PMT"},
+     {&TfrmMain::edtLoan, &TfrmMain::edtTerm, &TfrmMain::edtPayment},
+     &TfrmMain::edtInterest, &TfrmMain::rgLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest,
+     "Increment Loan Amounts By", "Increment Payments By",
+     {{{&TfrmMain::edtInterest, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtTerm, 1}, {&TfrmMain::edtPayment, 2}}}},
+    {{"Loan", "Rate", "PMT"},
+     {&TfrmMain::edtLoan, &TfrmMain::edtInterest, &TfrmMain::edtPayment},
+     &TfrmMain::edtTerm, &TfrmMain::rgLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest,
+     "Increment Loan Amounts By", "Increment Payments By",
+     {{{&TfrmMain::edtTerm, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtInterest, 1}, {&TfrmMain::edtPayment, 2}}}},
+}};
+
+constexpr std::array<int, 3> kSlotTops{9, 37, 65};
+constexpr int kFieldLeft = 50;
+constexpr int kLeftGroupX = 282;
+constexpr int kRightGroupX = 451;
+constexpr int kGroupTop = 14;
+
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+template <typename Signal, typename Object>
+void TfrmMain::onEvent(Object *sender, Signal signal, void (TfrmMain::*handler)(QObject *))
+{
+    connect(sender, signal, this, [this, sender, handler] { guarded(sender, [&] { (this->*handler)(sender); }); });
+}
+
+TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_appPath(appPath), m_regional(RegionalSettings::system())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kMainCaption);
+    setAccessibleName(kMainCaption);
+    setWindowIcon(applicationIcon());
+    setFont(windowFont());
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(612, 417);
+    setCentralWidget(client);
+    buildToolbar(client);
+    buildPanel(client);
+
+    grdLS = new TStringAlignGrid(m_grid, client);
+    grdLS->setObjectName(QStringLiteral("grdLS"));
+    grdLS->setAccessibleName(QStringLiteral("Loan grid"));
+    grdLS->setGeometry(0, 129, 612, 257);
+    QFont gridFont = windowFont();
+    grdLS->setFont(gridFont);
+
+    NStatusLine1 = new TNStatusLine(client);
+    NStatusLine1->setObjectName(QStringLiteral("NStatusLine1"));
+    NStatusLine1->setAccessibleName(QStringLiteral("Status line"));
+    NStatusLine1->setGeometry(0, 417 - 25, 612, 25);
+    m_hints = new HintTracker(NStatusLine1, this);
+
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    onEvent(edtLoan, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
+    onEvent(edtTerm, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
+    onEvent(edtInterest, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
+    onEvent(edtPayment, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
+    onEvent(edtTerm, &TFnpNumericEdit::invalidEntry, &TfrmMain::edtTermInvalidEntry);
+    onEvent(rgLoan, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgInterest, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgPayments, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgCalculate, &TRadioGroup::itemChosen, &TfrmMain::rgCalculateClick);
+    onEvent(grdLS, &TStringAlignGrid::gridClicked, &TfrmMain::CalculatePaymentTable);
+    onEvent(grdLS, &TStringAlignGrid::gridMouseMoved, &TfrmMain::grdLSMouseMove);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { focusWindowChanged(w); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            guarded(this, [this] { ApplicationActivate(this); });
+    });
+
+    guarded(this, [this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    ErrorChain::remove(this);
+}
+
+void TfrmMain::buildToolbar(QWidget *client)
+{
+    Panel1 = new QWidget(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Toolbar"));
+    Panel1->setGeometry(0, 0, 612, 32);
+
+    const auto button = [this](const QString &name, const QIcon &icon, const QString &hint, int left) {
+        auto *b = new QToolButton(Panel1);
+        b->setObjectName(name);
+        b->setIcon(icon);
+        b->setIconSize(QSize(18, 18));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(left, 4, 25, 24);
+        b->setToolTip(hint.trimmed());
+        b->setStatusTip(hint);
+        b->setAccessibleName(hint.trimmed());
+        return b;
+    };
+    btnPrint = button(QStringLiteral("btnPrint"), printerPicture(), QStringLiteral(" Print Preview"), 9);
+    btnPrint->setEnabled(false);
+    btnExit = button(QStringLiteral("btnExit"), exitPicture(), QStringLiteral(" Exit"), 576);
+    onEvent(btnPrint, &QToolButton::clicked, &TfrmMain::mnuFilePrintClick);
+    onEvent(btnExit, &QToolButton::clicked, &TfrmMain::mnuFileExitClick);
+}
+
+void TfrmMain::buildPanel(QWidget *client)
+{
+    pnlInput = new QWidget(client);
+    pnlInput->setObjectName(QStringLiteral("pnlInput"));
+    pnlInput->setAccessibleName(QStringLiteral("Input panel"));
+    pnlInput->setGeometry(0, 32, 612, 97);
+
+    const std::array<const char *, 3> captions{"Loan", "Years", "Rate"};
+    std::array<QLabel **, 3> labels{&lbl1, &lbl2, &lbl3};
+    for (int i = 0; i < 3; ++i) {
+        *labels[i] = makeLabel(QStringLiteral("lbl%1").arg(i + 1), QString::fromLatin1(captions[i]), pnlInput);
+        (*labels[i])->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        (*labels[i])->setGeometry(0, kSlotTops[i] + 4, 46, 16);
+    }
+
+    QFont fieldFont(QStringLiteral("Arial"));
+    fieldFont.setPixelSize(12);
+    fieldFont.setBold(true);
+    const auto field = [&](const QString &name, int decimals, double value, int left, int top, QLabel *label) {
+        auto *edit = new TFnpNumericEdit(decimals, m_regional, pnlInput);
+        edit->setObjectName(name);
+        edit->setFont(fieldFont);
+        edit->setGeometry(left, top, 93, 23);
+        edit->setValue(value);
+        if (label) {
+            label->setBuddy(edit);
+            edit->setAccessibleName(label->text());
+        }
+        return edit;
+    };
+    edtLoan = field(QStringLiteral("edtLoan"), 2, kDefaultLoan, kFieldLeft, kSlotTops[0], lbl1);
+    edtTerm = field(QStringLiteral("edtTerm"), 0, kDefaultTerm, kFieldLeft, kSlotTops[1], lbl2);
+    edtInterest = field(QStringLiteral("edtInterest"), 3, kDefaultInterest, kFieldLeft, kSlotTops[2], lbl3);
+    edtPayment = field(QStringLiteral("edtPayment"), 2, kDefaultPayment, 49, 50, nullptr);
+    edtPayment->setAccessibleName(QStringLiteral("PMT"));
+    edtPayment->hide();
+
+    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("Calculate:"), pnlInput);
+    Label7->move(171, 1);
+    lblLeft = makeLabel(QStringLiteral("lblLeft"), QStringLiteral("Increment Loan Amounts By:"), pnlInput);
+    lblLeft->move(292, 1);
+    lblRight = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), pnlInput);
+    lblRight->move(462, 1);
+    for (QLabel *l : {Label7, lblLeft, lblRight})
+        l->adjustSize();
+
+    const auto group = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
+                           const QString &accessible) {
+        auto *g = new TRadioGroup(items, columns, pnlInput);
+        g->setObjectName(name);
+        g->setAccessibleName(accessible);
+        g->setGeometry(geometry);
+        for (int i = 0; i < g->count(); ++i)
+            g->button(i)->setObjectName(name + QStringLiteral("_%1").arg(i));
+        return g;
+    };
+    rgCalculate = group(QStringLiteral("rgCalculate"), {"PMT (P && I)", "Loans", "Rates", "Term (months)"}, 1,
+                        QRect(160, 14, 102, 78), QStringLiteral("Calculate"));
+    rgCalculate->setItemIndex(cmPayment);
+    rgLoan = group(QStringLiteral("rgLoan"), loanStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
+                   QStringLiteral("Increment Loan Amounts By"));
+    rgInterest = group(QStringLiteral("rgInterest"), rateStepItems(), 3, QRect(kRightGroupX, kGroupTop, 150, 78),
+                       QStringLiteral("Increment Interest Rates By"));
+    rgPayments = group(QStringLiteral("rgPayments"), paymentStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
+                       QStringLiteral("Increment Payments By"));
+    for (TRadioGroup *g : {rgLoan, rgInterest, rgPayments})
+        g->setItemIndex(kDefaultIncrementIndex);
+    rgPayments->hide();
+
+    m_focusOrder = {rgInterest, rgLoan, edtLoan, edtTerm, edtInterest, edtPayment, rgPayments, rgCalculate};
+    applyFocusOrder();
+}
+
+void TfrmMain::buildMenus()
+{
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    mnuFilePrint = File1->addAction(QStringLiteral("&Print"));
+    mnuFilePrint->setObjectName(QStringLiteral("mnuFilePrint"));
+    mnuFilePrint->setEnabled(false);
+    File1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnuFileExit = File1->addAction(QStringLiteral("E&xit"));
+    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+    onEvent(mnuFilePrint, &QAction::triggered, &TfrmMain::mnuFilePrintClick);
+    onEvent(mnuFileExit, &QAction::triggered, &TfrmMain::mnuFileExitClick);
+
+    mnuPop = new QMenu(this);
+    mnuPop->setObjectName(QStringLiteral("mnuPop"));
+    mnuPopPrint = mnuPop->addAction(QStringLiteral("&Print Preview"));
+    mnuPopPrint->setObjectName(QStringLiteral("mnuPopPrint"));
+    mnuPopPrint->setEnabled(false);
+    mnuPop->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnuPopExit = mnuPop->addAction(QStringLiteral("E&xit"));
+    mnuPopExit->setObjectName(QStringLiteral("mnuPopExit"));
+    onEvent(mnuPopPrint, &QAction::triggered, &TfrmMain::mnuFilePrintClick);
+    onEvent(mnuPopExit, &QAction::triggered, &TfrmMain::mnuFileExitClick);
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    mnuPop->popup(event->globalPos());
+    event->accept();
+}
+
+QString TfrmMain::settingsFilePath() const
+{
+    return m_appPath + kSettingsFileName;
+}
+
+void TfrmMain::FormCreate()
+{
+    if (m_appPath.isEmpty())
+        m_appPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    m_state = CalcState{};
+    readLastValues();
+    DisallowPrinting(this);
+    m_grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
+    m_grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
+    m_grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
+    ErrorChain::install(this);
+    // From here every error reaches AppOnException, so the first grid runs
+    // as a click on the grid would.
+    guarded(grdLS, [this] {
+        CleanGrid(grdLS);
+        CalculatePaymentTable(grdLS);
+    });
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::readLastValues()
+{
+    // All four are read before any reaches a field: a value that does not
+    // convert leaves every field at its design value.
+    try {
+        IniFile ini(settingsFilePath());
+        ini.load();
+        const auto read = [&](const char *key, const char *fallback) {
+            return store48(parseFloat(ini.value(kLastValues, QString::fromLatin1(key), QString::fromLatin1(fallback)),
+                                      m_regional));
+        };
+        m_state.LastLoan = read("Loan", "100000");
+        m_state.LastInterest = read("Interest", "8.75");
+        m_state.LastTerm = read("Term", "30");
+        m_state.LastPayment = read("Payment", "786.7");
+    } catch (...) {
+        ErrorChain::defaultReport(std::current_exception());
+        return;
+    }
+    edtLoan->setValue(m_state.LastLoan);
+    edtInterest->setValue(m_state.LastInterest);
+    edtTerm->setValue(m_state.LastTerm);
+    edtPayment->setValue(m_state.LastPayment);
+}
+
+void TfrmMain::CleanGrid(QObject *)
+{
+    tessaly::CleanGrid(m_grid, m_state.CalcMode);
+}
+
+void TfrmMain::CalculatePaymentTable(QObject *sender)
+{
+    if (m_quitting)
+        return;
+    GridInputs inputs;
+    inputs.loan = edtLoan->text();
+    inputs.interest = edtInterest->text();
+    inputs.term = edtTerm->text();
+    inputs.payment = edtPayment->text();
+    inputs.mode = rgCalculate->itemIndex();
+    inputs.loanIndex = rgLoan->itemIndex();
+    inputs.rateIndex = rgInterest->itemIndex();
+    inputs.paymentIndex = rgPayments->itemIndex();
+    tessaly::CalculatePaymentTable(inputs, m_regional, m_grid, m_state, *this);
+    AllowPrinting(sender);
+}
+
+void TfrmMain::zeroTermReplaced(double years, const QString &message)
+{
+    edtTerm->setValue(years);
+    Platform::messages().show(this, QStringLiteral("Information"), message, MessageIcon::Information,
+                              MessageButtons::Ok);
+}
+
+void TfrmMain::setFocusPosition(QWidget *control, int position)
+{
+    m_focusOrder.removeAll(control);
+    m_focusOrder.insert(std::clamp<qsizetype>(position, 0, m_focusOrder.size()), control);
+}
+
+void TfrmMain::applyFocusOrder()
+{
+    QList<QWidget *> chain;
+    for (QWidget *w : m_focusOrder) {
+        if (auto *g = qobject_cast<TRadioGroup *>(w))
+            chain << g->focusChain();
+        else
+            chain << w;
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TfrmMain::rgCalculateClick(QObject *sender)
+{
+    const int mode = rgCalculate->itemIndex();
+    m_state.CalcMode = mode;
+    if (mode >= cmPayment && mode <= cmTerm) {
+        const ModeLayout &layout = kModeLayouts[static_cast<size_t>(mode)];
+        (this->*layout.hiddenGroup)->hide();
+        (this->*layout.hiddenField)->hide();
+        const std::array<QLabel *, 3> labels{lbl1, lbl2, lbl3};
+        for (int i = 0; i < 3; ++i)
+            labels[i]->setText(QString::fromLatin1(layout.labels[i]));
+        for (int i = 0; i < 3; ++i) {
+            TFnpNumericEdit *field = this->*layout.slotFields[i];
+            field->show();
+            field->move(kFieldLeft, kSlotTops[i]);
+            labels[i]->setBuddy(field);
+            field->setAccessibleName(labels[i]->text());
+        }
+        for (const auto &[field, position] : layout.focusMoves)
+            setFocusPosition(this->*field, position);
+        applyFocusOrder();
+        (this->*layout.leftGroup)->show();
+        (this->*layout.leftGroup)->move(kLeftGroupX, kGroupTop);
+        (this->*layout.rightGroup)->show();
+        (this->*layout.rightGroup)->move(kRightGroupX, kGroupTop);
+        lblLeft->setText(QString::fromLatin1(layout.leftCaption));
+        lblRight->setText(QString::fromLatin1(layout.rightCaption));
+        lblLeft->adjustSize();
+        lblRight->adjustSize();
+        (this->*layout.slotFields[0])->setFocus(Qt::OtherFocusReason);
+    }
+    CleanGrid(sender);
+    CalculatePaymentTable(sender);
+}
+
+QString TfrmMain::hoverText(int calcMode)
+{
+    switch (calcMode) {
+    case cmPayment: return QStringLiteral(" Grid is displaying Payment Amounts");
+    case cmLoan: return QStringLiteral(" Grid is displaying Loan Amounts");
+    case cmRate: return QStringLiteral(" Grid is displaying Interest Rates");
+    case cmTerm: return QStringLiteral(" Grid is displaying Term in Months");
+    default: return {};
+    }
+}
+
+void TfrmMain::grdLSMouseMove(QObject *)
+{
+    grdLS->setStatusTip(hoverText(m_state.CalcMode));
+}
+
+void TfrmMain::AllowPrinting(QObject *)
+{
+    btnPrint->setEnabled(true);
+    mnuFilePrint->setEnabled(true);
+    mnuPopPrint->setEnabled(true);
+}
+
+void TfrmMain::DisallowPrinting(QObject *)
+{
+    btnPrint->setEnabled(false);
+    mnuFilePrint->setEnabled(false);
+    mnuPopPrint->setEnabled(false);
+}
+
+void TfrmMain::showInformation(const QString &text)
+{
+    Platform::messages().show(this, QStringLiteral("Information"), text, MessageIcon::Information,
+                              MessageButtons::Ok);
+}
+
+void TfrmMain::handleError(QObject *sender, std::exception_ptr error)
+{
+    AppOnException(sender, error);
+}
+
+void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
+{
+    // Moving the focus below makes fields report leaving; the recalculation
+    // here covers them, so they do not start calculations of their own.
+    const bool nested = m_inErrorHandler;
+    m_inErrorHandler = true;
+    bool arithmetic = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const MathError &) {
+        arithmetic = true;
+    } catch (...) {
+    }
+
+    if (arithmetic) {
+        showInformation(kArithmeticMessage);
+        TFnpNumericEdit *focus = edtLoan;
+        switch (rgCalculate->itemIndex()) {
+        case cmPayment:
+            edtLoan->setValue(kDefaultLoan);
+            edtInterest->setValue(kDefaultInterest);
+            edtTerm->setValue(kDefaultTerm);
+            break;
+        case cmLoan:
+            edtPayment->setValue(kDefaultPayment);
+            edtInterest->setValue(kDefaultInterest);
+            edtTerm->setValue(kDefaultTerm);
+            focus = edtPayment;
+            break;
+        case cmRate:
+            edtTerm->setValue(kDefaultTerm);
+            edtLoan->setValue(kDefaultLoan);
+            edtPayment->setValue(kDefaultPayment);
+            break;
+        case cmTerm:
+            edtInterest->setValue(kDefaultInterest);
+            edtLoan->setValue(kDefaultLoan);
+            edtPayment->setValue(kDefaultPayment);
+            break;
+        default:
+            break;
+        }
+        if (isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
+        CleanGrid(sender);
+        try {
+            CalculatePaymentTable(sender);
+        } catch (...) {
+            // The defaults with the chosen increments still fail: say so
+            // once, keep the default grid and go on running.
+            showInformation(kArithmeticMessage);
+            CleanGrid(sender);
+        }
+    } else {
+        showInformation(kUnidentifiedMessage);
+    }
+    DisallowPrinting(sender);
+    m_inErrorHandler = nested;
+}
+
+void TfrmMain::edtTermInvalidEntry(QObject *)
+{
+    Platform::messages().show(this, QStringLiteral("Information"),
+                              QStringLiteral("The number of years must be between 1 and 999."),
+                              MessageIcon::Information, MessageButtons::Ok);
+    edtTerm->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::SaveValuesAtExit()
+{
+    IniFile ini(settingsFilePath());
+    ini.load();
+    const auto write = [&](const char *key, Real48 value) {
+        ini.setValue(kLastValues, QString::fromLatin1(key), formatGeneral(value, 15, m_regional));
+    };
+    write("Loan", m_state.LastLoan);
+    write("Interest", m_state.LastInterest);
+    write("Term", m_state.LastTerm);
+    write("Payment", m_state.LastPayment);
+    if (!ini.save()) {
+        // The program still ends: a folder that cannot be written must not
+        // keep the user from closing it.
+        Platform::messages().show(this, QStringLiteral("Information"),
+                                  QStringLiteral("Unable to write to %1.").arg(settingsFilePath()),
+                                  MessageIcon::Information, MessageButtons::Ok);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    guarded(this, [this] { SaveValuesAtExit(); });
+    event->accept();
+}
+
+void TfrmMain::quitWithoutSaving()
+{
+    m_quitting = true;
+    QCoreApplication::exit(0);
+}
+
+void TfrmMain::mnuFileExitClick(QObject *)
+{
+    close();
+}
+
+void TfrmMain::mnuFilePrintClick(QObject *)
+{
+}
+
+void TfrmMain::focusWindowChanged(QWindow *window)
+{
+    if (!window)
+        return;
+    if (window == windowHandle()) {
+        // Activation from no window of ours (the first show) or from one of
+        // our non-modal windows puts the focus on the mode's top field; from
+        // a modal box or from another application it does not.
+        const bool run = m_firstActivation || (m_previousFocus.known && !m_previousFocus.modal && !m_previousFocus.main);
+        m_firstActivation = false;
+        m_previousFocus = {true, false, true};
+        if (run)
+            guarded(this, [this] { FormActivate(this); });
+        return;
+    }
+    m_previousFocus = {true, window->modality() != Qt::NonModal, false};
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_firstActivation) {
+        // Centred on the screen the first time it is shown.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::FormActivate(QObject *)
+{
+    TFnpNumericEdit *top = m_state.CalcMode == cmLoan ? edtPayment : edtLoan;
+    top->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TfrmMain::ApplicationActivate(QObject *)
+{
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    if (active)
+        active->raise();
+}
+
+} // namespace tessaly

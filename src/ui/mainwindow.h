@@ -1,0 +1,125 @@
+#pragma once
+
+#include "grid/gridmodel.h"
+#include "grid/loangrid.h"
+#include "grid/regional.h"
+#include "platform/errorhook.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWindow;
+
+namespace tessaly {
+
+class TFnpNumericEdit;
+class TNStatusLine;
+class TRadioGroup;
+class TStringAlignGrid;
+class HintTracker;
+
+// The main window: the toolbar strip, the input panel, the loan grid and the
+// status line. It lives for the whole run; closing it ends the program.
+class TfrmMain : public QMainWindow, public ErrorHook, public ZeroTermHandler {
+    Q_OBJECT
+public:
+    // appPath is the folder of the settings file, with a trailing separator;
+    // empty means the folder of the program file. Creating the window runs
+    // FormCreate: it reads the settings file and computes the first grid.
+    explicit TfrmMain(const QString &appPath = QString(), QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    const QString &AppPath() const { return m_appPath; }
+    QString settingsFilePath() const;
+    const CalcState &state() const { return m_state; }
+    const GridModel &grid() const { return m_grid; }
+    const RegionalSettings &regional() const { return m_regional; }
+
+    // The grid calculation and the default grid, as every event runs them.
+    void CalculatePaymentTable(QObject *sender);
+    void CleanGrid(QObject *sender);
+    void rgCalculateClick(QObject *sender);
+    void grdLSMouseMove(QObject *sender);
+    void AllowPrinting(QObject *sender);
+    void DisallowPrinting(QObject *sender);
+    void AppOnException(QObject *sender, std::exception_ptr error);
+    void SaveValuesAtExit();
+    void FormActivate(QObject *sender);
+    void ApplicationActivate(QObject *sender);
+    void mnuFileExitClick(QObject *sender);
+    void mnuFilePrintClick(QObject *sender);
+    void edtTermInvalidEntry(QObject *sender);
+
+    // Ends the program without the close handler: nothing is saved. For a
+    // downloaded installer that must replace the running program.
+    void quitWithoutSaving();
+
+    // The hover text the grid shows in the status line, by mode.
+    static QString hoverText(int calcMode);
+
+    void handleError(QObject *sender, std::exception_ptr error) override;
+    void zeroTermReplaced(double years, const QString &message) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildToolbar(QWidget *client);
+    void buildPanel(QWidget *client);
+    void buildMenus();
+    void setFocusPosition(QWidget *control, int position);
+    void applyFocusOrder();
+    void readLastValues();
+    void showInformation(const QString &text);
+    void focusWindowChanged(QWindow *window);
+    template <typename Signal, typename Object>
+    void onEvent(Object *sender, Signal signal, void (TfrmMain::*handler)(QObject *));
+
+    QString m_appPath;
+    RegionalSettings m_regional;
+    GridModel m_grid;
+    CalcState m_state;
+    bool m_inErrorHandler = false;
+    bool m_firstActivation = true;
+    bool m_quitting = false;
+    struct PreviousFocus {
+        bool known = false;
+        bool modal = false;
+        bool main = false;
+    } m_previousFocus;
+
+public:
+    // Controls, under the names they carry as objectName.
+    QWidget *Panel1 = nullptr;      // toolbar strip
+    QWidget *pnlInput = nullptr;    // input panel
+    QToolButton *btnPrint = nullptr;
+    QToolButton *btnExit = nullptr;
+    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *Label7 = nullptr;
+    QLabel *lblLeft = nullptr, *lblRight = nullptr;
+    TFnpNumericEdit *edtLoan = nullptr, *edtTerm = nullptr, *edtInterest = nullptr, *edtPayment = nullptr;
+    TRadioGroup *rgCalculate = nullptr, *rgLoan = nullptr, *rgInterest = nullptr, *rgPayments = nullptr;
+    TStringAlignGrid *grdLS = nullptr;
+    TNStatusLine *NStatusLine1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *mnuFilePrint = nullptr, *mnuFileExit = nullptr;
+    QMenu *mnuPop = nullptr;
+    QAction *mnuPopPrint = nullptr, *mnuPopExit = nullptr;
+
+    // The panel's focus order, fields and groups, first to last.
+    QList<QWidget *> focusOrder() const { return m_focusOrder; }
+
+private:
+    QList<QWidget *> m_focusOrder;
+    HintTracker *m_hints = nullptr;
+};
+
+} // namespace tessaly

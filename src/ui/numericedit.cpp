@@ -1,0 +1,227 @@
+#include "numericedit.h"
+
+#include "grid/numberformat.h"
+#include "platform/errorhook.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace tessaly {
+
+TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent)
+    : QLineEdit(parent), m_decimals(decimals), m_regional(regional)
+{
+    setAlignment(Qt::AlignCenter);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+double TFnpNumericEdit::value() const
+{
+    return parseFloat(text(), m_regional);
+}
+
+void TFnpNumericEdit::setValue(double value)
+{
+    const QString shown = formatFieldValue(value, m_decimals, m_regional);
+    if (shown != text())
+        setText(shown);
+}
+
+void TFnpNumericEdit::setRange(double minimum, double maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+qsizetype TFnpNumericEdit::separatorAt() const
+{
+    return m_decimals > 0 ? text().indexOf(m_regional.decimalSeparator) : -1;
+}
+
+void TFnpNumericEdit::removeSelection()
+{
+    if (!hasSelectedText())
+        return;
+    // Selected decimals turn to zeros so the field keeps its decimals; the
+    // rest of the selection is removed.
+    QString t = text();
+    const qsizetype start = selectionStart();
+    const qsizetype end = start + selectedText().size();
+    const qsizetype sep = separatorAt();
+    QString kept;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool selected = i >= start && i < end;
+        const bool inDecimals = sep >= 0 && i >= sep;
+        if (!selected || (inDecimals && i == sep))
+            kept += t[i];
+        else if (inDecimals)
+            kept += QLatin1Char('0');
+    }
+    setText(kept);
+    setCursorPosition(static_cast<int>(start));
+}
+
+void TFnpNumericEdit::typeDigit(QChar digit)
+{
+    removeSelection();
+    QString t = text();
+    const int at = cursorPosition();
+    const qsizetype sep = separatorAt();
+    if (sep >= 0 && at > sep) {
+        // Decimal part: the digit replaces the one under the caret.
+        if (at >= t.size())
+            return;
+        t[at] = digit;
+        setText(t);
+        setCursorPosition(at + 1);
+        return;
+    }
+    if (at == 0 && digit == QLatin1Char('0'))
+        return;
+    t.insert(at, digit);
+    setText(t);
+    setCursorPosition(at + 1);
+}
+
+void TFnpNumericEdit::typeSeparator()
+{
+    if (m_decimals == 0)
+        return;
+    removeSelection();
+    qsizetype sep = separatorAt();
+    if (sep < 0) {
+        // A pasted or emptied text: restore the decimal part.
+        setText(text() + m_regional.decimalSeparator + QString(m_decimals, QLatin1Char('0')));
+        sep = separatorAt();
+    }
+    setCursorPosition(static_cast<int>(sep + m_regional.decimalSeparator.size()));
+}
+
+void TFnpNumericEdit::eraseBackward()
+{
+    if (hasSelectedText()) {
+        removeSelection();
+        return;
+    }
+    QString t = text();
+    const int at = cursorPosition();
+    if (at == 0)
+        return;
+    const qsizetype sep = separatorAt();
+    if (sep >= 0 && at > sep) {
+        const qsizetype afterSep = sep + m_regional.decimalSeparator.size();
+        if (at <= afterSep) { // just behind the separator: step over it
+            setCursorPosition(static_cast<int>(sep));
+            return;
+        }
+        t[at - 1] = QLatin1Char('0');
+        setText(t);
+        setCursorPosition(at - 1);
+        return;
+    }
+    t.remove(at - 1, 1);
+    setText(t);
+    setCursorPosition(at - 1);
+}
+
+void TFnpNumericEdit::eraseForward()
+{
+    if (hasSelectedText()) {
+        removeSelection();
+        return;
+    }
+    QString t = text();
+    const int at = cursorPosition();
+    if (at >= t.size())
+        return;
+    const qsizetype sep = separatorAt();
+    if (sep >= 0 && at >= sep) {
+        const qsizetype afterSep = sep + m_regional.decimalSeparator.size();
+        if (at < afterSep) {
+            setCursorPosition(static_cast<int>(afterSep));
+            return;
+        }
+        t[at] = QLatin1Char('0');
+        setText(t);
+        setCursorPosition(at + 1);
+        return;
+    }
+    t.remove(at, 1);
+    setText(t);
+    setCursorPosition(at);
+}
+
+void TFnpNumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    guarded(this, [&] {
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::SelectAll)
+            || event->matches(QKeySequence::Undo)) {
+            QLineEdit::keyPressEvent(event); // pasted text is taken as it is
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept(); // Enter does not calculate; only leaving the field does
+            return;
+        case Qt::Key_Backspace:
+            eraseBackward();
+            event->accept();
+            return;
+        case Qt::Key_Delete:
+            eraseForward();
+            event->accept();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QLineEdit::keyPressEvent(event);
+            return;
+        default:
+            break;
+        }
+        const QString typed = event->text();
+        if (typed.size() == 1 && typed[0].isDigit() && typed[0].unicode() < 128) {
+            typeDigit(typed[0]);
+            event->accept();
+            return;
+        }
+        if (!typed.isEmpty() && typed == m_regional.decimalSeparator) {
+            typeSeparator();
+            event->accept();
+            return;
+        }
+        if (typed == QLatin1String("-") && m_minimum < 0) {
+            const QString t = text();
+            setText(t.startsWith(QLatin1Char('-')) ? t.mid(1) : QLatin1Char('-') + t);
+            event->accept();
+            return;
+        }
+        if (!typed.isEmpty() && typed[0].isPrint()) {
+            event->accept(); // any other character is ignored
+            return;
+        }
+        event->ignore(); // Tab and the other keys belong to the window
+    });
+}
+
+void TFnpNumericEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Focus lost to a menu, another window or a message box is not leaving
+    // the field: the user has not moved on within the window.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    guarded(this, [&] {
+        if (m_minimum != m_maximum) {
+            const double v = value();
+            if (v < m_minimum || v > m_maximum)
+                emit invalidEntry();
+        }
+        emit left();
+    });
+}
+
+} // namespace tessaly

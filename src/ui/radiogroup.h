@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace tessaly {
+
+// A frameless group of radio items in a grid of columns, filled column by
+// column like the panel's increment groups. It reports a change of the
+// chosen item only: choosing the item already chosen raises nothing.
+class TRadioGroup : public QWidget {
+    Q_OBJECT
+public:
+    TRadioGroup(const QStringList &items, int columns, QWidget *parent = nullptr);
+
+    int itemIndex() const { return m_index; }
+    void setItemIndex(int index); // raises no itemChosen
+    int count() const;
+    QRadioButton *button(int index) const;
+    QList<QWidget *> focusChain() const; // the items, for the panel's tab order
+
+signals:
+    void itemChosen(int index);
+
+private:
+    QButtonGroup *m_group;
+    int m_index = -1;
+    bool m_setting = false;
+};
+
+} // namespace tessaly

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+namespace tessaly {
+
+// The start-up window: borderless, above all others, hidden (not destroyed)
+// when its timer fires.
+class TSplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSplashScreen(QWidget *parent = nullptr);
+
+    QTimer *timer() const { return m_timer; }
+
+    static QPixmap startUpPicture(); // 300 x 162: the product's and the maker's names
+
+public slots:
+    void Timer1Timer();
+
+private:
+    QTimer *m_timer;
+};
+
+} // namespace tessaly

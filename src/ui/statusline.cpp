@@ -1,0 +1,117 @@
+#include "statusline.h"
+
+#include "platform/errorhook.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+namespace tessaly {
+
+namespace {
+// One blank ahead of the greeting's own seven.
+const QString kWelcome = QStringLiteral("        Welcome to Orvanta Software's Tessaly");
+} // namespace
+
+TNStatusLine::TNStatusLine(QWidget *parent)
+    : QWidget(parent), m_text(new QLabel(kWelcome, this)), m_clock(new QLabel(this)), m_timer(new QTimer(this)),
+      m_locale(QLocale::system())
+{
+    m_text->setObjectName(QStringLiteral("NStatusLineText"));
+    m_clock->setObjectName(QStringLiteral("NStatusLineClock"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_clock->setTextFormat(Qt::PlainText);
+    m_text->setFrameShape(QFrame::Panel);
+    m_text->setFrameShadow(QFrame::Sunken);
+    m_clock->setFrameShape(QFrame::Panel);
+    m_clock->setFrameShadow(QFrame::Sunken);
+    m_clock->setAlignment(Qt::AlignCenter);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(2);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_clock, 0);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, [this] { guarded(this, [this] { tick(); }); });
+    m_timer->start();
+    tick();
+}
+
+QString TNStatusLine::text() const
+{
+    return m_text->text();
+}
+
+QString TNStatusLine::clockText() const
+{
+    return m_clock->text().trimmed();
+}
+
+void TNStatusLine::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString stamp = m_locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + m_locale.toString(now.time(), QLocale::LongFormat);
+    m_clock->setText(QStringLiteral("  ") + stamp + QStringLiteral("  "));
+}
+
+void TNStatusLine::updateHint(const QString &hint)
+{
+    if (hint == m_currentHint)
+        return;
+    m_currentHint = hint;
+    m_text->setText(hint);
+}
+
+QString TNStatusLine::hintAt(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+        if (w->isWindow())
+            break;
+    }
+    return {};
+}
+
+HintTracker::HintTracker(TNStatusLine *line, QWidget *window) : QObject(line), m_line(line), m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+void HintTracker::refresh()
+{
+    m_pending = false;
+    if (!m_line || !m_window)
+        return;
+    QWidget *under = QApplication::widgetAt(QCursor::pos());
+    if (under && under->window() != m_window)
+        under = nullptr; // over another window of the program: no hint of ours
+    m_line->updateHint(TNStatusLine::hintAt(under));
+}
+
+bool HintTracker::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverMove:
+        // Widgets set their hints in their own handlers of this very event,
+        // so the hint is read once the application is idle again.
+        if (!m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] { guarded(this, [this] { refresh(); }); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tessaly

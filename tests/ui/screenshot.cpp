@@ -1,0 +1,16 @@
+// Saves a picture of the whole X screen, for looking at the real window in the
+// smoke tests: screenshot OUT.png
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
