@@ -416,7 +416,13 @@ void TfrmMain::rgCalculateClick(QObject *sender)
         lblRight->setText(QString::fromLatin1(layout.rightCaption));
         lblLeft->adjustSize();
         lblRight->adjustSize();
-        (this->*layout.slotFields[0])->setFocus(Qt::OtherFocusReason);
+        // Queued: a radio item chosen with the arrow keys takes the focus
+        // itself once its click is handled.
+        TFnpNumericEdit *first = this->*layout.slotFields[0];
+        first->setFocus(Qt::OtherFocusReason);
+        QMetaObject::invokeMethod(
+            this, [first] { guarded(first, [first] { first->setFocus(Qt::OtherFocusReason); }); },
+            Qt::QueuedConnection);
     }
     CleanGrid(sender);
     CalculatePaymentTable(sender);

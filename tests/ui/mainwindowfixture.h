@@ -1,0 +1,79 @@
+#pragma once
+
+// A main window over a settings folder of its own, with scripted platform
+// services, shown and active offscreen.
+
+#include "fakeplatform.h"
+#include "grid/gridmodel.h"
+#include "ui/gridview.h"
+#include "ui/mainwindow.h"
+#include "ui/numericedit.h"
+#include "ui/radiogroup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QAction>
+#include <QTest>
+
+#include <memory>
+
+namespace tessaly::testing {
+
+struct MainWindowFixture {
+    QTemporaryDir folder;
+    FakePlatform platform;
+    std::unique_ptr<TfrmMain> window;
+
+    QString appPath() const { return folder.path() + QLatin1Char('/'); }
+    QString iniPath() const { return appPath() + QStringLiteral("Vendax.Ini"); }
+
+    void writeIni(const QByteArray &content) const
+    {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray readIni() const
+    {
+        QFile file(iniPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+
+    // Creates the window (which reads the settings file and computes the
+    // first grid), then shows and activates it.
+    TfrmMain &start(const QString &path = {})
+    {
+        window = std::make_unique<TfrmMain>(path.isEmpty() ? appPath() : path);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("main window did not become active");
+        return *window;
+    }
+
+    void chooseMode(int mode) const { QTest::mouseClick(window->rgCalculate->button(mode), Qt::LeftButton); }
+
+    // Replaces a field's text as a user would, and leaves it with Tab.
+    void typeAndLeave(TFnpNumericEdit *field, const QString &text) const
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    QString cell(int column, int row) const { return window->grid().cell(column, row); }
+    bool printingEnabled() const
+    {
+        const bool button = window->btnPrint->isEnabled();
+        if (button != window->mnuFilePrint->isEnabled() || button != window->mnuPopPrint->isEnabled())
+            qWarning("print commands disagree");
+        return button;
+    }
+};
+
+} // namespace tessaly::testing

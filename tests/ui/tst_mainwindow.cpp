@@ -1,0 +1,444 @@
+#include "mainwindowfixture.h"
+
+#include "grid/loangrid.h"
+#include "ui/statusline.h"
+
+#include <QLabel>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+namespace {
+QStringList visibleNames(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (QWidget *w : widgets)
+        names << w->objectName();
+    return names;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsComputed();
+    void panelPerMode_data();
+    void panelPerMode();
+    void focusOrderPerMode_data();
+    void focusOrderPerMode();
+    void tabFollowsModeOrder();
+    void designCaptionsUntilFirstChange();
+    void valuesKeptAcrossModes();
+    void hoverTexts_data();
+    void hoverTexts();
+    void statusLineWelcomeAndClock();
+    void enterChangesNothingTabRecalculates();
+    void leavingUnchangedStillRecalculates();
+    void gridClickRecalculates();
+    void arrowKeysChooseMode();
+    void zeroTerm();
+    void errorRecoveryPerMode_data();
+    void errorRecoveryPerMode();
+    void nonNumericText();
+    void recoveryFailsAgain();
+    void printingFollowsCalculations();
+    void controlsNamed();
+};
+
+void TestMainWindow::startsComputed()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tessaly 1.6.07"));
+    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
+    QCOMPARE(w.edtInterest->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.edtPayment->text(), QStringLiteral("786.70"));
+    QVERIFY(!w.edtPayment->isVisible());
+    QCOMPARE(f.cell(0, 0), QStringLiteral(" Loan / Rate"));
+    QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
+    QCOMPARE(w.grid().selectedColumn(), 4);
+    QCOMPARE(w.grid().selectedRow(), 6);
+    QVERIFY(f.printingEnabled());
+    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
+    QCOMPARE(w.rgLoan->itemIndex(), 3);
+    QCOMPARE(w.rgInterest->itemIndex(), 3);
+    QCOMPARE(w.rgPayments->itemIndex(), 3);
+    QVERIFY(f.platform.messages.shown.isEmpty());
+}
+
+void TestMainWindow::panelPerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("slotFields");
+    QTest::addColumn<QString>("hiddenField");
+    QTest::addColumn<QString>("leftGroup");
+    QTest::addColumn<QString>("rightGroup");
+    QTest::addColumn<QString>("hiddenGroup");
+    QTest::addColumn<QString>("leftCaption");
+    QTest::addColumn<QString>("rightCaption");
+    QTest::addColumn<QString>("corner");
+
+    QTest::newRow("Loans") << int(cmLoan) << QStringList{"PMT", "Years", "Rate"}
+                           << QStringList{"edtPayment", "edtTerm", "edtInterest"} << "edtLoan" << "rgPayments"
+                           << "rgInterest" << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By"
+                           << " Pmt / Rate";
+    QTest::newRow("Rates") << int(cmRate) << QStringList{"Loan", "Years", "PMT"}
+                           << QStringList{"edtLoan", "edtTerm", "edtPayment"} << "edtInterest" << "rgLoan"
+                           << "rgPayments" << "rgInterest" << "Increment Loan Amounts By" << "Increment Payments By"
+                           << " Loan / Pmt";
+    QTest::newRow("Term (months)") << int(cmTerm) << QStringList{"Loan", "Rate", "PMT"}
+                                   << QStringList{"edtLoan", "edtInterest", "edtPayment"} << "edtTerm" << "rgLoan"
+                                   << "rgPayments" << "rgInterest" << "Increment Loan Amounts By"
+                                   << "Increment Payments By" << " Loan / Pmt";
+    QTest::newRow("PMT (P && I) after Loans")
+        << int(cmPayment) << QStringList{"Loan", "Years", "Rate"} << QStringList{"edtLoan", "edtTerm", "edtInterest"}
+        << "edtPayment" << "rgLoan" << "rgInterest" << "rgPayments" << "Increment Loan Amounts By"
+        << "Increment Interest Rates By" << " Loan / Rate";
+}
+
+void TestMainWindow::panelPerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, slotFields);
+    QFETCH(QString, hiddenField);
+    QFETCH(QString, leftGroup);
+    QFETCH(QString, rightGroup);
+    QFETCH(QString, hiddenGroup);
+    QFETCH(QString, leftCaption);
+    QFETCH(QString, rightCaption);
+    QFETCH(QString, corner);
+
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    if (mode == cmPayment)
+        f.chooseMode(cmLoan);
+    f.chooseMode(mode);
+
+    QCOMPARE(w.state().CalcMode, mode);
+    QCOMPARE((QStringList{w.lbl1->text(), w.lbl2->text(), w.lbl3->text()}), labels);
+    const int tops[] = {9, 37, 65};
+    for (int i = 0; i < 3; ++i) {
+        auto *field = w.findChild<TFnpNumericEdit *>(slotFields[i]);
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->pos(), QPoint(50, tops[i]));
+    }
+    QVERIFY(!w.findChild<QWidget *>(hiddenField)->isVisible());
+    QCOMPARE(w.findChild<QWidget *>(leftGroup)->pos(), QPoint(282, 14));
+    QCOMPARE(w.findChild<QWidget *>(rightGroup)->pos(), QPoint(451, 14));
+    QVERIFY(w.findChild<QWidget *>(leftGroup)->isVisible());
+    QVERIFY(w.findChild<QWidget *>(rightGroup)->isVisible());
+    QVERIFY(!w.findChild<QWidget *>(hiddenGroup)->isVisible());
+    QCOMPARE(w.lblLeft->text(), leftCaption);
+    QCOMPARE(w.lblRight->text(), rightCaption);
+    QCOMPARE(QApplication::focusWidget()->objectName(), slotFields[0]);
+    QCOMPARE(f.cell(0, 0), corner);
+    QVERIFY(f.printingEnabled());
+}
+
+void TestMainWindow::focusOrderPerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("Loans") << int(cmLoan)
+                           << QStringList{"edtPayment", "edtTerm", "edtInterest", "rgInterest",
+                                          "rgLoan",     "edtLoan", "rgPayments",  "rgCalculate"};
+    QTest::newRow("Rates") << int(cmRate)
+                           << QStringList{"edtLoan", "edtTerm",     "edtPayment", "rgInterest",
+                                          "rgLoan",  "edtInterest", "rgPayments", "rgCalculate"};
+    QTest::newRow("Term (months)") << int(cmTerm)
+                                   << QStringList{"edtLoan", "edtInterest", "edtPayment", "rgInterest",
+                                                  "rgLoan",  "edtTerm",     "rgPayments", "rgCalculate"};
+}
+
+void TestMainWindow::focusOrderPerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, order);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QCOMPARE(visibleNames(w.focusOrder()), (QStringList{"rgInterest", "rgLoan", "edtLoan", "edtTerm", "edtInterest",
+                                                        "edtPayment", "rgPayments", "rgCalculate"}));
+    f.chooseMode(mode);
+    QCOMPARE(visibleNames(w.focusOrder()), order);
+}
+
+void TestMainWindow::tabFollowsModeOrder()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmLoan);
+    QCOMPARE(QApplication::focusWidget(), w.edtPayment);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.edtInterest);
+}
+
+void TestMainWindow::designCaptionsUntilFirstChange()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By:"));
+    QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By:"));
+    f.chooseMode(cmRate);
+    f.chooseMode(cmPayment);
+    QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By"));
+    QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By"));
+}
+
+void TestMainWindow::valuesKeptAcrossModes()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmLoan);
+    f.typeAndLeave(w.edtPayment, QStringLiteral("900.00"));
+    QTest::mouseClick(w.rgPayments->button(6), Qt::LeftButton); // "150"
+    QCOMPARE(w.rgPayments->itemIndex(), 6);
+    f.chooseMode(cmPayment);
+    f.chooseMode(cmLoan);
+    QCOMPARE(w.edtPayment->text(), QStringLiteral("900.00"));
+    QCOMPARE(w.rgPayments->itemIndex(), 6);
+    QCOMPARE(f.cell(0, 6), QStringLiteral(" $900.00"));
+    QCOMPARE(f.cell(0, 5), QStringLiteral(" $750.00"));
+}
+
+void TestMainWindow::hoverTexts_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PMT") << int(cmPayment) << " Grid is displaying Payment Amounts";
+    QTest::newRow("Loans") << int(cmLoan) << " Grid is displaying Loan Amounts";
+    QTest::newRow("Rates") << int(cmRate) << " Grid is displaying Interest Rates";
+    QTest::newRow("Term") << int(cmTerm) << " Grid is displaying Term in Months";
+}
+
+void TestMainWindow::hoverTexts()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    if (mode != cmPayment)
+        f.chooseMode(mode);
+    QTest::mouseMove(w.grdLS->viewport(), QPoint(100, 100));
+    QCOMPARE(w.grdLS->statusTip(), text);
+    QTRY_COMPARE(w.NStatusLine1->text(), text);
+    // Over the input panel, which has no hint, the text area clears.
+    QTest::mouseMove(w.Label7, QPoint(2, 2));
+    QTRY_COMPARE(w.NStatusLine1->text(), QString());
+}
+
+void TestMainWindow::statusLineWelcomeAndClock()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QCOMPARE(w.NStatusLine1->text(), QStringLiteral("        Welcome to Orvanta Software's Tessaly"));
+    QVERIFY(!w.NStatusLine1->clockText().isEmpty());
+    QVERIFY(w.NStatusLine1->clockText().contains(QString::number(QDate::currentDate().year())));
+    // The hint of the nearest container that has one.
+    QCOMPARE(TNStatusLine::hintAt(w.btnExit), QStringLiteral(" Exit"));
+    QCOMPARE(TNStatusLine::hintAt(w.edtLoan), QString());
+}
+
+void TestMainWindow::enterChangesNothingTabRecalculates()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.edtLoan->setFocus();
+    w.edtLoan->selectAll();
+    QTest::keyClicks(w.edtLoan, QStringLiteral("200000"));
+    QCOMPARE(w.edtLoan->text(), QStringLiteral("200000.00"));
+    QTest::keyClick(w.edtLoan, Qt::Key_Return);
+    QCOMPARE(f.cell(0, 6), QStringLiteral(" $100,000"));
+    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
+    QTest::keyClick(w.edtLoan, Qt::Key_Tab);
+    QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
+    QCOMPARE(w.state().LastLoan, 200000.0);
+}
+
+void TestMainWindow::leavingUnchangedStillRecalculates()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QTest::mouseMove(w.grdLS->viewport(), QPoint(10, 10)); // spoil nothing, but mark the grid
+    f.window->grdLS->setStatusTip(QString());
+    const_cast<GridModel &>(w.grid()).setCell(4, 6, QStringLiteral("stale"));
+    w.edtLoan->setFocus();
+    QTest::keyClick(w.edtLoan, Qt::Key_Tab);
+    QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
+}
+
+void TestMainWindow::gridClickRecalculates()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.edtInterest->setText(QStringLiteral("9.000")); // typed, not yet confirmed
+    QCOMPARE(f.cell(4, 0), QStringLiteral("  8.75%"));
+    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    QCOMPARE(f.cell(4, 0), QStringLiteral("  9%"));
+    QCOMPARE(w.grid().selectedColumn(), 4);
+    QCOMPARE(w.grid().selectedRow(), 6);
+}
+
+void TestMainWindow::arrowKeysChooseMode()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QRadioButton *first = w.rgCalculate->button(0);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Down);
+    QCOMPARE(w.rgCalculate->itemIndex(), int(cmLoan));
+    QCOMPARE(w.state().CalcMode, int(cmLoan));
+    QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
+}
+
+void TestMainWindow::zeroTerm()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.typeAndLeave(w.edtTerm, QStringLiteral("0"));
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    const ShownMessage &m = f.platform.messages.shown.first();
+    QCOMPARE(m.text, QStringLiteral("The number of years must be greater than 0."));
+    QCOMPARE(m.caption, QStringLiteral("Information"));
+    QCOMPARE(m.icon, MessageIcon::Information);
+    QCOMPARE(m.buttons, MessageButtons::Ok);
+    QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
+    QCOMPARE(w.state().LastTerm, 0.0);
+    QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
+    QVERIFY(f.printingEnabled());
+}
+
+void TestMainWindow::errorRecoveryPerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("restored"); // loan, interest, term, payment texts after recovery
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("PMT: loan beyond the 6-byte range")
+        << int(cmPayment) << "edtLoan" << "1E39" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
+    QTest::newRow("PMT: rate below -100 % a month")
+        << int(cmPayment) << "edtInterest" << "-1300" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
+    QTest::newRow("Loans: payment beyond range, loan kept")
+        << int(cmLoan) << "edtPayment" << "2E38" << QStringList{"123456.00", "8.750", "30", "786.70"} << "edtPayment";
+    QTest::newRow("Rates: payment beyond range")
+        << int(cmRate) << "edtPayment" << "5E38" << QStringList{"100000.00", "7.125", "30", "786.70"} << "edtLoan";
+    QTest::newRow("Term: a zero payment column")
+        << int(cmTerm) << "edtPayment" << "0.00" << QStringList{"100000.00", "8.750", "15", "786.70"} << "edtLoan";
+}
+
+void TestMainWindow::errorRecoveryPerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, restored);
+    QFETCH(QString, focus);
+
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    // Values the mode does not restore, to see them kept.
+    w.edtLoan->setText(QStringLiteral("123456.00"));
+    w.edtInterest->setText(QStringLiteral("7.125"));
+    w.edtTerm->setText(QStringLiteral("15"));
+    f.chooseMode(mode);
+    f.platform.messages.shown.clear();
+
+    f.typeAndLeave(w.findChild<TFnpNumericEdit *>(field), text);
+
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
+    QCOMPARE(f.platform.messages.shown[0].caption, QStringLiteral("Information"));
+    QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
+    const QStringList now{w.edtLoan->text(), w.edtInterest->text(), w.edtTerm->text(), w.edtPayment->text()};
+    for (int i = 0; i < 4; ++i) {
+        // The hidden field of each mode keeps whatever it had.
+        const bool hidden = (mode == cmPayment && i == 3) || (mode == cmLoan && i == 0)
+            || (mode == cmRate && i == 1) || (mode == cmTerm && i == 2);
+        if (!hidden)
+            QCOMPARE(now[i], restored[i]);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(!f.printingEnabled());
+    QVERIFY(!f.cell(4, 6).isEmpty());
+    QCOMPARE(w.grid().selectedColumn(), 4);
+    // The next calculation the user starts enables printing again.
+    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QVERIFY(f.printingEnabled());
+}
+
+void TestMainWindow::nonNumericText()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    const QString before = f.cell(4, 6);
+    f.typeAndLeave(w.edtInterest, QStringLiteral("abc"));
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("An unidentified error has occurred."));
+    QCOMPARE(w.edtInterest->text(), QStringLiteral("abc"));
+    QCOMPARE(f.cell(4, 6), before);
+    QVERIFY(!f.printingEnabled());
+    // Every later calculation says the same until the text is corrected.
+    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+    QCOMPARE(f.platform.messages.shown[1].text, QStringLiteral("An unidentified error has occurred."));
+    QVERIFY(!f.printingEnabled());
+    f.typeAndLeave(w.edtInterest, QStringLiteral("8.500"));
+    QVERIFY(f.printingEnabled());
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+}
+
+// In "Loans" the loan field is hidden and not restored: an overflowing loan
+// there makes the recovery's own calculation fail as well.
+void TestMainWindow::recoveryFailsAgain()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmLoan);
+    w.edtLoan->setText(QStringLiteral("1E39"));
+    f.platform.messages.shown.clear();
+    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+    QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
+    QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
+    QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
+    QCOMPARE(f.cell(1, 0), QStringLiteral("$650.00"));
+    QCOMPARE(f.cell(4, 6), QString());
+    QVERIFY(!f.printingEnabled());
+    QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::printingFollowsCalculations()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QVERIFY(f.printingEnabled());
+    w.DisallowPrinting(&w);
+    QVERIFY(!f.printingEnabled());
+    QTest::mouseClick(w.rgLoan->button(0), Qt::LeftButton);
+    QVERIFY(f.printingEnabled());
+    QCOMPARE(f.cell(0, 1), QStringLiteral(" $99,500"));
+}
+
+void TestMainWindow::controlsNamed()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    for (const char *name : {"edtLoan", "edtTerm", "edtInterest", "edtPayment", "rgCalculate", "rgLoan", "rgInterest",
+                             "rgPayments", "grdLS", "NStatusLine1", "btnPrint", "btnExit", "lbl1", "lblLeft"}) {
+        auto *widget = w.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(widget, name);
+        if (!qobject_cast<QLabel *>(widget))
+            QVERIFY2(!widget->accessibleName().isEmpty(), name);
+    }
+    QCOMPARE(w.edtLoan->accessibleName(), QStringLiteral("Loan"));
+    QCOMPARE(w.rgCalculate->button(0)->text(), QStringLiteral("PMT (P && I)"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
