@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real program in a real X window: start it from another working folder,
+# type a loan amount into the focused field, Tab, ask it to close as a window
+# manager would, and read the settings file beside the program.
+# Usage: smoke.sh PROGRAM X11CLOSE SCREENSHOT ARTEFACTS
+set -euo pipefail
+program=$1 closer=$2 screenshot=$3 artefacts=$4
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$work/app" "$work/elsewhere" "$artefacts"
+cp "$program" "$work/app/tessaly"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+cd "$work/elsewhere"
+"$work/app/tessaly" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 30 xdotool search --sync --name '^Tessaly 1\.6\.07$' | head -n 1) || fail "no main window appeared"
+echo "main window: $window"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+"$screenshot" "$artefacts/main-window-start.png" || true
+
+# The loan field has the focus when the window opens.
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 '250000'
+xdotool key Tab
+sleep 0.5
+"$screenshot" "$artefacts/main-window-typed.png" || true
+
+"$closer" 'Tessaly 1.6.07' || fail "could not send the close request"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end after the close request"; fi
+wait "$app_pid" || fail "the program ended with status $?"
+app_pid=
+
+ini="$work/app/Vendax.Ini"
+[ -f "$ini" ] || fail "no settings file beside the program"
+[ ! -e "$work/elsewhere/Vendax.Ini" ] || fail "settings file written to the working folder"
+echo "--- $ini"; cat "$ini"
+grep -qx 'Loan=250000' "$ini" || fail "the typed loan was not saved"
+grep -qx 'Payment=786.700000000186' "$ini" || fail "payment not saved at 6-byte precision"
+echo "smoke test passed"

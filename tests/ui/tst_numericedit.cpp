@@ -1,0 +1,157 @@
+#include "grid/regional.h"
+#include "ui/numericedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaly;
+
+class TestNumericEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void typing_data();
+    void typing();
+    void enterIsSwallowed();
+    void pasteTakenUnchanged();
+    void setValue_data();
+    void setValue();
+    void setValueKeepsEqualText();
+    void valueParses();
+    void rangeCheckOffWhenEqual();
+
+private:
+    RegionalSettings m_us;
+};
+
+void TestNumericEdit::typing_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCaret");
+
+    QTest::newRow("digits go into the integer part") << 2 << "100.00" << 3 << "5" << "1005.00" << 4;
+    QTest::newRow("letters and signs are ignored") << 2 << "100.00" << 3 << "a-+x$" << "100.00" << 3;
+    QTest::newRow("a leading 0 is ignored") << 2 << "5.00" << 0 << "0" << "5.00" << 0;
+    QTest::newRow("other leading digits go in") << 2 << "5.00" << 0 << "1" << "15.00" << 1;
+    QTest::newRow("separator moves into the decimals") << 2 << "100.00" << 1 << "." << "100.00" << 4;
+    QTest::newRow("decimals are typed over") << 2 << "100.00" << 3 << ".75" << "100.75" << 6;
+    QTest::newRow("no digit past the last decimal") << 2 << "100.75" << 6 << "9" << "100.75" << 6;
+    QTest::newRow("separator ignored without decimals") << 0 << "30" << 2 << "." << "30" << 2;
+    QTest::newRow("whole field with no decimals") << 0 << "30" << 2 << "5" << "305" << 3;
+    QTest::newRow("three decimals") << 3 << "8.750" << 1 << ".125" << "8.125" << 5;
+}
+
+void TestNumericEdit::typing()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    QFETCH(int, expectedCaret);
+    TFnpNumericEdit edit(decimals, m_us);
+    edit.setText(start);
+    edit.setCursorPosition(caret);
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.text(), expected);
+    QCOMPARE(edit.cursorPosition(), expectedCaret);
+}
+
+void TestNumericEdit::enterIsSwallowed()
+{
+    QWidget window;
+    TFnpNumericEdit edit(2, m_us, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit.setFocus();
+    edit.setText(QStringLiteral("100.00"));
+    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    QSignalSpy returned(&edit, &QLineEdit::returnPressed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Enter);
+    QCOMPARE(left.count(), 0);
+    QCOMPARE(returned.count(), 0);
+    QCOMPARE(edit.text(), QStringLiteral("100.00"));
+}
+
+void TestNumericEdit::pasteTakenUnchanged()
+{
+    TFnpNumericEdit edit(2, m_us);
+    edit.setText(QStringLiteral("100.00"));
+    edit.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("12,5 abc"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12,5 abc"));
+}
+
+void TestNumericEdit::setValue_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("loan") << 2 << 100000.0 << "100000.00";
+    QTest::newRow("rate") << 3 << 8.75 << "8.750";
+    QTest::newRow("term rounds half away") << 0 << 30.5 << "31";
+    QTest::newRow("no grouping") << 2 << 1234567.891 << "1234567.89";
+}
+
+void TestNumericEdit::setValue()
+{
+    QFETCH(int, decimals);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    TFnpNumericEdit edit(decimals, m_us);
+    edit.setValue(value);
+    QCOMPARE(edit.text(), shown);
+}
+
+void TestNumericEdit::setValueKeepsEqualText()
+{
+    TFnpNumericEdit edit(2, m_us);
+    edit.setText(QStringLiteral("100.00"));
+    edit.setCursorPosition(2);
+    QSignalSpy changed(&edit, &QLineEdit::textChanged);
+    edit.setValue(100.0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(edit.cursorPosition(), 2);
+}
+
+void TestNumericEdit::valueParses()
+{
+    TFnpNumericEdit edit(2, m_us);
+    edit.setText(QStringLiteral(" 12.5 "));
+    QCOMPARE(edit.value(), 12.5);
+    edit.setText(QStringLiteral("12x"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, edit.value());
+}
+
+void TestNumericEdit::rangeCheckOffWhenEqual()
+{
+    QWidget window;
+    TFnpNumericEdit edit(0, m_us, &window);
+    TFnpNumericEdit other(0, m_us, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QSignalSpy invalid(&edit, &TFnpNumericEdit::invalidEntry);
+    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    edit.setFocus();
+    edit.setText(QStringLiteral("5000"));
+    other.setFocus(Qt::TabFocusReason);
+    QCOMPARE(invalid.count(), 0);
+    QCOMPARE(left.count(), 1);
+
+    edit.setRange(1, 999);
+    edit.setFocus();
+    other.setFocus(Qt::TabFocusReason);
+    QCOMPARE(invalid.count(), 1);
+    QCOMPARE(left.count(), 2);
+}
+
+QTEST_MAIN(TestNumericEdit)
+#include "tst_numericedit.moc"
