@@ -1,0 +1,240 @@
+#include "wupdate.h"
+
+#include "infopage.h"
+#include "updatewindows.h"
+#include "webfileinfo.h"
+
+#include "platform/appinfo.h"
+#include "platform/errorhook.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QToolButton>
+
+namespace tessaly {
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kSilver(192, 192, 192);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+QFont arial11(bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+// The maker's logo, drawn rather than shipped as a picture.
+QPixmap makerLogo()
+{
+    QPixmap pixmap(144, 155);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, 110);
+    sky.setColorAt(0, QColor(0, 64, 128));
+    sky.setColorAt(1, QColor(0, 128, 128));
+    QPainterPath badge;
+    badge.addRoundedRect(QRectF(12, 6, 120, 104), 14, 14);
+    p.fillPath(badge, sky);
+
+    p.setPen(QPen(Qt::white, 9));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(42, 22, 60, 60));
+    p.setPen(QPen(QColor(255, 200, 0), 5));
+    p.drawArc(QRectF(42, 22, 60, 60), 30 * 16, 120 * 16);
+
+    QFont name(QStringLiteral("Arial"));
+    name.setPixelSize(17);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(QColor(0, 64, 128));
+    p.drawText(QRect(0, 114, 144, 20), Qt::AlignCenter, QStringLiteral("Orvanta"));
+    name.setPixelSize(11);
+    name.setBold(false);
+    p.setFont(name);
+    p.drawText(QRect(0, 134, 144, 16), Qt::AlignCenter, QStringLiteral("Software"));
+    return pixmap;
+}
+
+} // namespace
+
+TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), WebFileInfo(webFileInfo)
+{
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral("Orvanta Software Update Center"));
+    setFixedSize(428, 231);
+    setFont(arial11());
+
+    btnCheckForUpdate = addButton("btnCheckForUpdate", QStringLiteral("Check for Update"), QRect(18, 200, 115, 25));
+    btnCheckForUpdate->hide();
+    btnRetrieveUpdate = addButton("btnRetrieveUpdate", QStringLiteral("Retrieve Update"), QRect(157, 200, 115, 25));
+    btnRetrieveUpdate->setEnabled(false);
+    btnClose = addButton("btnClose", QStringLiteral("Close"), QRect(295, 200, 115, 25));
+    connect(btnCheckForUpdate, &QToolButton::clicked, this, [this] { guarded(this, [this] { CheckUpdate(); }); });
+    connect(btnRetrieveUpdate, &QToolButton::clicked, this, [this] { guarded(this, [this] { RetrieveUpdate(); }); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { guarded(this, [this] { CloseUpdateCenter(); }); });
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(6, 6, 416, 186);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    auto *innerBevel = new QFrame(Panel1);
+    innerBevel->setGeometry(1, 1, 414, 184);
+    innerBevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    innerBevel->setLineWidth(1);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Image1"));
+    Image1->setPixmap(makerLogo());
+    Image1->setGeometry(268, 25, 144, 155);
+
+    Label7 = addLabel("Label7", QStringLiteral("Current Application"), QRect(124, 14, 107, 14), kBlack, true);
+    Label1 = addLabel("Label1", QStringLiteral("Application Name:"), QRect(32, 34, 86, 14), kBlack, false, true);
+    lblApplicationName = addLabel("lblApplicationName", QStringLiteral(" Tessaly"), QRect(124, 34, 135, 14), kGreen);
+    Label2 = addLabel("Label2", QStringLiteral("Developer:"), QRect(66, 53, 52, 14), kBlack, false, true);
+    lblDeveloper = addLabel("lblDeveloper", QStringLiteral(" Orvanta Software"), QRect(124, 53, 114, 14), kGreen);
+    Label8 = addLabel("Label8", QStringLiteral("Current Version:"), QRect(38, 72, 80, 14), kBlack, false, true);
+    lblCurrentVersion =
+        addLabel("lblCurrentVersion", QStringLiteral(" Current Version"), QRect(124, 72, 80, 14), kGreen);
+    Label10 = addLabel("Label10", QStringLiteral("Current Compile Date:"), QRect(14, 91, 104, 14), kBlack, false, true);
+    lblCurrentCompileDate =
+        addLabel("lblCurrentCompileDate", QStringLiteral(" Current Compile Date"), QRect(124, 91, 104, 14), kGreen);
+    lblUpdateStatus =
+        addLabel("lblUpdateStatus", QStringLiteral("Update Status:  Unknown"), QRect(124, 131, 137, 14), kBlack, true);
+    Label4 = addLabel("Label4", QStringLiteral("Version on Server:"), QRect(26, 153, 92, 14), kBlack, false, true);
+    lblVersion = addLabel("lblVersion", QStringLiteral("Status Unknown"), QRect(124, 153, 80, 14), kSilver);
+    Label3 = addLabel("Label3", QStringLiteral("Compile Date:"), QRect(267, 134, 65, 14), kBlack, false, true);
+    lblDate = addLabel("lblDate", QStringLiteral("Status Unknown"), QRect(340, 134, 80, 14), kSilver);
+    Label5 = addLabel("Label5", QStringLiteral("Online Information:"), QRect(243, 95, 89, 14), kBlack, false, true);
+    lblReadMe = addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver);
+    Label6 = addLabel("Label6", QStringLiteral("Download URL:"), QRect(257, 115, 75, 14), kBlack, false, true);
+    lblURL = addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver);
+    // Filled like the others, never shown.
+    for (QLabel *hidden : {Label3, lblDate, Label5, lblReadMe, Label6, lblURL})
+        hidden->hide();
+
+    FormCreate();
+}
+
+QLabel *TfrmUpdate::addLabel(const char *name, const QString &text, const QRect &geometry, const QColor &colour,
+                             bool bold, bool rightAligned)
+{
+    auto *label = new QLabel(Panel1);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(QString::fromLatin1(name));
+    // Several of these show what the server said: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(arial11(bold));
+    label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setAutoFillBackground(false);
+    label->setGeometry(geometry);
+    label->setText(text);
+    paint(label, colour);
+    return label;
+}
+
+QToolButton *TfrmUpdate::addButton(const char *name, const QString &text, const QRect &geometry)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void TfrmUpdate::paint(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void TfrmUpdate::FormCreate()
+{
+    lblCurrentVersion->setText(kAppVersion);
+    lblCurrentCompileDate->setText(QString::fromLatin1(kCompileDate));
+}
+
+void TfrmUpdate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FActivated)
+        return;
+    // Activated once, when first shown: the check runs from the dialog's
+    // own loop, so the dialog is up behind the wait window.
+    FActivated = true;
+    CentreOnScreen(this);
+    QMetaObject::invokeMethod(
+        this, [this] { guarded(this, [this] { CheckUpdate(); }); }, Qt::QueuedConnection);
+}
+
+void TfrmUpdate::CheckUpdate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    if (!WebFileInfo.GetInfo()) {
+        restoreCursor.dismiss();
+        QApplication::restoreOverrideCursor();
+        Platform::messages().show(this, kAppTitle, QStringLiteral("Get Info failed due to:\r\n") + WebFileInfo.LastError(),
+                                  MessageIcon::None, MessageButtons::Ok);
+        return;
+    }
+
+    paint(lblUpdateStatus, kRed);
+    lblUpdateStatus->setText(QStringLiteral("Update Information"));
+    for (QLabel *value : {lblDate, lblVersion, lblReadMe, lblURL})
+        paint(value, kBlue);
+    lblDate->setText(WebFileInfo.ProductDateStr());
+    lblVersion->setText(WebFileInfo.ProductVersion());
+    lblReadMe->setText(WebFileInfo.ProductReadMe());
+    lblURL->setText(WebFileInfo.DownloadURL());
+
+    if (IsUpdateAvailable())
+        btnRetrieveUpdate->setEnabled(true);
+    else
+        lblUpdateStatus->setText(QStringLiteral("No Update Available"));
+}
+
+bool TfrmUpdate::IsUpdateAvailable() const
+{
+    return IsNewerBuildNumber(kAppVersion, lblVersion->text());
+}
+
+void TfrmUpdate::RetrieveUpdate()
+{
+    if (WebFileInfo.Active())
+        WebFileInfo.OfferUpdate();
+}
+
+void TfrmUpdate::CloseUpdateCenter()
+{
+    done(QDialog::Rejected);
+}
+
+} // namespace tessaly

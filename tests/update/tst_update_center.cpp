@@ -1,0 +1,275 @@
+// The Update Center offscreen, over a real web server on 127.0.0.1.
+
+#include "fakeplatform.h"
+#include "localweb.h"
+
+#include "update/updatewindows.h"
+#include "update/webfileinfo.h"
+#include "update/wupdate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cerrno>
+#include <system_error>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+namespace {
+
+QStringList shown(const ScriptedMessageBoxes &boxes)
+{
+    QStringList out;
+    for (const ShownMessage &m : boxes.shown)
+        out << m.caption + QLatin1Char('|') + m.text;
+    return out;
+}
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestUpdateCenter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void beforeCheck();
+    void afterCheck_data();
+    void afterCheck();
+    void failedCheck();
+    void reopenReadsNothing();
+    void retrieveUpdateAsksReadMeFirst();
+    void closeButton();
+
+private:
+    QLabel *label(QWidget &dialog, const char *name) { return dialog.findChild<QLabel *>(QString::fromLatin1(name)); }
+    QToolButton *button(QWidget &dialog, const char *name)
+    {
+        return dialog.findChild<QToolButton *>(QString::fromLatin1(name));
+    }
+    // Shows the dialog as the program does and lets its first activation
+    // (the check) run to its end.
+    void showAndCheck(TfrmUpdate &dialog)
+    {
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
+    void configure(TWebFileInfo &info, const QString &page)
+    {
+        ApplyTessalySettings(info);
+        info.setHomeURL(m_server.url(page));
+        info.setIdleTimeout(10000);
+    }
+
+    QTemporaryDir m_dir;
+    LocalWebServer m_server;
+    int m_waitWindows = 0;
+};
+
+void TestUpdateCenter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_server.start(m_dir.path()));
+    const QString P = m_server.url(QString());
+    for (const char *version : {"1.6.08", "1.6.07", "1.6.7", "1.7", "<b>2.0</b>"}) {
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("v%1.htm").arg(QString::fromLatin1(version).remove(QRegularExpression("[^0-9.]")))),
+                          versionPage({{"version", version},
+                                       {"date", "March 3, 1999"},
+                                       {"url", P + "setup.exe"},
+                                       {"readme", P + "readme.txt"}})));
+    }
+}
+
+void TestUpdateCenter::cleanupTestCase()
+{
+    m_server.stop();
+}
+
+void TestUpdateCenter::init()
+{
+    m_waitWindows = 0;
+    SetUpdateWindowHook([this](QDialog *window) {
+        if (window->windowTitle() == QLatin1String("Please Wait"))
+            ++m_waitWindows;
+    });
+}
+
+void TestUpdateCenter::cleanup()
+{
+    SetUpdateWindowHook(nullptr);
+}
+
+void TestUpdateCenter::beforeCheck()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, QStringLiteral("v1.6.08.htm"));
+    TfrmUpdate dialog(info);
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanta Software Update Center"));
+    QCOMPARE(dialog.size(), QSize(428, 231));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(dialog.font().pixelSize(), 11);
+
+    QCOMPARE(label(dialog, "lblCurrentVersion")->text(), QStringLiteral("1.6.07"));
+    QCOMPARE(label(dialog, "lblCurrentCompileDate")->text(), QStringLiteral("February 28, 1999"));
+    QCOMPARE(label(dialog, "lblApplicationName")->text(), QStringLiteral(" Tessaly"));
+    QCOMPARE(label(dialog, "lblDeveloper")->text(), QStringLiteral(" Orvanta Software"));
+    QCOMPARE(label(dialog, "lblUpdateStatus")->text(), QStringLiteral("Update Status:  Unknown"));
+    QCOMPARE(label(dialog, "Label4")->text(), QStringLiteral("Version on Server:"));
+    QCOMPARE(label(dialog, "Label4")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(label(dialog, "Label4")->geometry(), QRect(26, 153, 92, 14));
+    QVERIFY(label(dialog, "Label7")->font().bold());
+    for (const char *name : {"lblVersion", "lblDate", "lblReadMe", "lblURL"}) {
+        QCOMPARE(label(dialog, name)->text(), QStringLiteral("Status Unknown"));
+        QCOMPARE(textColour(label(dialog, name)), QColor(192, 192, 192));
+    }
+    QCOMPARE(textColour(label(dialog, "lblCurrentVersion")), QColor(0, 128, 0));
+    for (const char *name : {"Label3", "lblDate", "Label5", "lblReadMe", "Label6", "lblURL"})
+        QVERIFY(label(dialog, name)->isHidden());
+    QVERIFY(button(dialog, "btnCheckForUpdate")->isHidden());
+    QVERIFY(!button(dialog, "btnRetrieveUpdate")->isEnabled());
+    QCOMPARE(button(dialog, "btnRetrieveUpdate")->text(), QStringLiteral("Retrieve Update"));
+    QCOMPARE(button(dialog, "btnClose")->text(), QStringLiteral("Close"));
+    QCOMPARE(button(dialog, "btnClose")->accessibleName(), QStringLiteral("btnClose"));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size() == QSize(144, 155));
+    // Nothing is read before the dialog is shown.
+    QVERIFY(info.HttpCli() == nullptr);
+    QVERIFY(platform.messages.shown.isEmpty());
+}
+
+void TestUpdateCenter::afterCheck_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("1.6.08 is newer") << "v1.6.08.htm" << "1.6.08" << "Update Information" << true;
+    QTest::newRow("1.6.07 is ours") << "v1.6.07.htm" << "1.6.07" << "No Update Available" << false;
+    QTest::newRow("1.6.7 is ours too") << "v1.6.7.htm" << "1.6.7" << "No Update Available" << false;
+    QTest::newRow("1.7 is newer") << "v1.7.htm" << "1.7" << "Update Information" << true;
+    QTest::newRow("markup stays text") << "v2.0.htm" << "<b>2.0</b>" << "No Update Available" << false;
+}
+
+void TestUpdateCenter::afterCheck()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, version);
+    QFETCH(QString, status);
+    QFETCH(bool, enabled);
+
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, page);
+    TfrmUpdate dialog(info);
+    showAndCheck(dialog);
+
+    QVERIFY(info.Active());
+    QCOMPARE(m_waitWindows, 1);
+    QVERIFY(platform.messages.shown.isEmpty());
+    QCOMPARE(label(dialog, "lblUpdateStatus")->text(), status);
+    QCOMPARE(textColour(label(dialog, "lblUpdateStatus")), QColor(255, 0, 0));
+    QCOMPARE(label(dialog, "lblVersion")->text(), version);
+    QCOMPARE(label(dialog, "lblVersion")->textFormat(), Qt::PlainText);
+    QCOMPARE(textColour(label(dialog, "lblVersion")), QColor(0, 0, 255));
+    QCOMPARE(label(dialog, "lblDate")->text(), QStringLiteral("March 3, 1999"));
+    QCOMPARE(label(dialog, "lblURL")->text(), m_server.url(QStringLiteral("setup.exe")));
+    QCOMPARE(label(dialog, "lblReadMe")->text(), m_server.url(QStringLiteral("readme.txt")));
+    QVERIFY(label(dialog, "lblURL")->isHidden());
+    QCOMPARE(button(dialog, "btnRetrieveUpdate")->isEnabled(), enabled);
+    QCOMPARE(dialog.IsUpdateAvailable(), enabled);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestUpdateCenter::failedCheck()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    ApplyTessalySettings(info);
+    info.setHomeURL(QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort()));
+    TfrmUpdate dialog(info);
+    showAndCheck(dialog);
+
+    const QString reason = QStringLiteral("can't connect: %1 (Error #%2)")
+                               .arg(QString::fromStdString(std::generic_category().message(ECONNREFUSED)))
+                               .arg(ECONNREFUSED);
+    QCOMPARE(shown(platform.messages), (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\n" + reason}));
+    QCOMPARE(platform.messages.shown[1].icon, MessageIcon::None);
+    QCOMPARE(label(dialog, "lblUpdateStatus")->text(), QStringLiteral("Update Status:  Unknown"));
+    QCOMPARE(label(dialog, "lblVersion")->text(), QStringLiteral("Status Unknown"));
+    QVERIFY(!button(dialog, "btnRetrieveUpdate")->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // Shown once more (another activation) does not check again.
+    dialog.hide();
+    showAndCheck(dialog);
+    QCOMPARE(platform.messages.shown.size(), 2);
+}
+
+void TestUpdateCenter::reopenReadsNothing()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, QStringLiteral("v1.6.08.htm"));
+    {
+        TfrmUpdate first(info);
+        showAndCheck(first);
+        QVERIFY(button(first, "btnRetrieveUpdate")->isEnabled());
+        button(first, "btnClose")->click();
+    }
+    const qsizetype requests = m_server.requests().size();
+    QCOMPARE(m_waitWindows, 1);
+
+    TfrmUpdate second(info);
+    showAndCheck(second);
+    QCOMPARE(m_server.requests().size(), requests);
+    QCOMPARE(m_waitWindows, 1);
+    QCOMPARE(label(second, "lblVersion")->text(), QStringLiteral("1.6.08"));
+    QCOMPARE(label(second, "lblUpdateStatus")->text(), QStringLiteral("Update Information"));
+    QVERIFY(button(second, "btnRetrieveUpdate")->isEnabled());
+}
+
+void TestUpdateCenter::retrieveUpdateAsksReadMeFirst()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, QStringLiteral("v1.6.08.htm"));
+    TfrmUpdate dialog(info);
+    showAndCheck(dialog);
+    platform.messages.answers << MessageResult::No << MessageResult::No;
+    button(dialog, "btnRetrieveUpdate")->click();
+    QCOMPARE(shown(platform.messages),
+             (QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
+                          "Would you like to view the ReadMe file?",
+                          "Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
+                          "Download the update?"}));
+    QVERIFY(dialog.isVisible()); // stays open
+    QVERIFY(platform.files.asked.isEmpty());
+}
+
+void TestUpdateCenter::closeButton()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, QStringLiteral("v1.6.07.htm"));
+    TfrmUpdate dialog(info);
+    showAndCheck(dialog);
+    button(dialog, "btnClose")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestUpdateCenter)
+#include "tst_update_center.moc"

@@ -1,0 +1,116 @@
+// The signature check of downloaded files, against keys and signatures made
+// by the minisign tool itself.
+
+#include "localweb.h"
+
+#include "update/signature.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+class TestUpdateSignature : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void verify_data();
+    void verify();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_makerPub;
+    QString m_otherPub;
+};
+
+void TestUpdateSignature::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    m_otherPub = Minisign::generate(m_dir.path(), QStringLiteral("other"));
+    QVERIFY(!m_makerPub.isEmpty());
+    QVERIFY(!m_otherPub.isEmpty());
+}
+
+void TestUpdateSignature::verify_data()
+{
+    QTest::addColumn<QString>("signer");  // "maker" or "other"
+    QTest::addColumn<bool>("legacy");     // the older, not prehashed form
+    QTest::addColumn<QString>("change");  // what happens after signing
+    QTest::addColumn<QString>("key");     // "file", "line", "other", "none", "garbage"
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("prehashed, key file") << "maker" << false << "" << "file" << true;
+    QTest::newRow("prehashed, base64 line only") << "maker" << false << "" << "line" << true;
+    QTest::newRow("legacy form") << "maker" << true << "" << "file" << true;
+    QTest::newRow("file changed after signing") << "maker" << false << "file" << "file" << false;
+    QTest::newRow("legacy, file changed") << "maker" << true << "file" << "file" << false;
+    QTest::newRow("file grown after signing") << "maker" << false << "append" << "file" << false;
+    QTest::newRow("trusted comment changed") << "maker" << false << "comment" << "file" << false;
+    QTest::newRow("signature bit flipped") << "maker" << false << "signature" << "file" << false;
+    QTest::newRow("signed with another key") << "other" << false << "" << "file" << false;
+    QTest::newRow("checked against another key") << "maker" << false << "" << "other" << false;
+    QTest::newRow("no key set") << "maker" << false << "" << "none" << false;
+    QTest::newRow("key is not a key") << "maker" << false << "" << "garbage" << false;
+    QTest::newRow("signature file truncated") << "maker" << false << "truncate" << "file" << false;
+    QTest::newRow("signature file empty") << "maker" << false << "empty" << "file" << false;
+    QTest::newRow("signature is an HTML page") << "maker" << false << "html" << "file" << false;
+}
+
+void TestUpdateSignature::verify()
+{
+    QFETCH(QString, signer);
+    QFETCH(bool, legacy);
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(bool, valid);
+
+    const QString file = m_dir.filePath(QStringLiteral("setup-%1.exe").arg(QTest::currentDataTag()));
+    const QString sigPath = file + QStringLiteral(".minisig");
+    QByteArray content(5000, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + 3);
+    QVERIFY(writeFile(file, content));
+    QVERIFY(Minisign::sign(m_dir.filePath(signer + QStringLiteral(".key")), file, sigPath, legacy));
+    QByteArray signature = readFile(sigPath);
+    QVERIFY(!signature.isEmpty());
+
+    if (change == QLatin1String("file")) {
+        content[100] = char(content[100] ^ 1);
+        QVERIFY(writeFile(file, content));
+    } else if (change == QLatin1String("append")) {
+        QVERIFY(writeFile(file, content + "x"));
+    } else if (change == QLatin1String("comment")) {
+        signature.replace("trusted comment: Tessaly update", "trusted comment: Tessaly updatE");
+    } else if (change == QLatin1String("signature")) {
+        QList<QByteArray> lines = signature.split('\n');
+        QByteArray raw = QByteArray::fromBase64(lines[1]);
+        raw[20] = char(raw[20] ^ 0x10);
+        lines[1] = raw.toBase64();
+        signature = lines.join('\n');
+    } else if (change == QLatin1String("truncate")) {
+        signature.truncate(signature.indexOf("trusted comment"));
+    } else if (change == QLatin1String("empty")) {
+        signature.clear();
+    } else if (change == QLatin1String("html")) {
+        signature = "<HTML><BODY>Not Found</BODY></HTML>\n";
+    }
+
+    QString publicKey;
+    if (key == QLatin1String("file"))
+        publicKey = m_makerPub;
+    else if (key == QLatin1String("line"))
+        publicKey = m_makerPub.split(QLatin1Char('\n')).value(1);
+    else if (key == QLatin1String("other"))
+        publicKey = m_otherPub;
+    else if (key == QLatin1String("garbage"))
+        publicKey = QStringLiteral("untrusted comment: x\nnot base64 at all");
+
+    QString reason;
+    QCOMPARE(VerifyMinisign(file, signature, publicKey, &reason), valid);
+    QCOMPARE(reason.isEmpty(), valid);
+}
+
+QTEST_GUILESS_MAIN(TestUpdateSignature)
+#include "tst_update_signature.moc"

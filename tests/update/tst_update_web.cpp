@@ -1,0 +1,894 @@
+// The update component against a real web server (and a real proxy) on
+// 127.0.0.1: reading the version page, relocations and redirect pages,
+// failures of every kind, the error hook, downloads with progress and
+// Cancel, signatures, starting the update and the read-me.
+
+#include "fakeplatform.h"
+#include "localweb.h"
+
+#include "grid/numberformat.h"
+#include "platform/tempfolder.h"
+#include "update/httpcli.h"
+#include "update/infopage.h"
+#include "update/updatewindows.h"
+#include "update/webfileinfo.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <system_error>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+namespace {
+
+// Stands in for the main window's AppOnException at the bottom of the chain.
+class RecordingHook : public ErrorHook {
+public:
+    void handleError(QObject *, std::exception_ptr error) override
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ConvertError &e) {
+            errors << QStringLiteral("convert: ") + e.message();
+        } catch (const EHttpException &e) {
+            errors << QStringLiteral("http: ") + e.message();
+        } catch (const EFCreateError &e) {
+            errors << QStringLiteral("file: ") + QString::fromUtf8(e.what());
+        } catch (const std::exception &e) {
+            errors << QStringLiteral("other: ") + QString::fromUtf8(e.what());
+        }
+    }
+    QStringList errors;
+};
+
+QStringList shown(const ScriptedMessageBoxes &boxes)
+{
+    QStringList out;
+    for (const ShownMessage &m : boxes.shown)
+        out << m.caption + QLatin1Char('|') + m.text;
+    return out;
+}
+
+// Answers the Yes/No boxes in order from a script of 'Y' and 'N'; every
+// other box is answered OK.
+void answerWith(ScriptedMessageBoxes &boxes, const QString &script)
+{
+    auto remaining = std::make_shared<QString>(script);
+    boxes.onShow = [&boxes, remaining](const ShownMessage &m) {
+        if (m.buttons != MessageButtons::YesNo) {
+            boxes.answers.enqueue(MessageResult::Ok);
+            return;
+        }
+        const QChar next = remaining->isEmpty() ? QLatin1Char('N') : remaining->at(0);
+        if (!remaining->isEmpty())
+            remaining->remove(0, 1);
+        boxes.answers.enqueue(next == QLatin1Char('Y') ? MessageResult::Yes : MessageResult::No);
+    };
+}
+
+QString refused()
+{
+    return QStringLiteral("can't connect: %1 (Error #%2)")
+        .arg(QString::fromStdString(std::generic_category().message(ECONNREFUSED)))
+        .arg(ECONNREFUSED);
+}
+
+const QString kReadMeQuestion =
+    QStringLiteral("Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
+                   "Would you like to view the ReadMe file?");
+const QString kDownloadQuestion =
+    QStringLiteral("Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\rDownload the update?");
+const QString kInstallAndClose =
+    QStringLiteral("Install Update|Do you want to install the update now?\rThis will close Tessaly.");
+const QString kInstall = QStringLiteral("Install Update|Do you want to install the update now?");
+const QString kCanNotStart = QStringLiteral("Error|Can not start program.");
+const QString kRunParams = QStringLiteral("/S --dir=C:\\Tessaly; echo pwned");
+
+} // namespace
+
+class TestUpdateWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void getInfo_data();
+    void getInfo();
+    void redirectPageStandsAlone();
+    void httpsIsSpoken();
+    void activeReadsNothing();
+    void waitWindow();
+    void dateErrorReachesApplication();
+    void busyDuringWait();
+    void busyAtStart();
+    void otherErrorsPassOn();
+    void offerUpdate_data();
+    void offerUpdate();
+    void saveDialog_data();
+    void saveDialog();
+    void cancelDownload();
+    void folderTarget();
+    void uncreatableTarget();
+    void readMe_data();
+    void readMe();
+    void proxy_data();
+    void proxy();
+
+private:
+    QString base() const { return m_server.url(QString()); }
+    void page(const QString &name, const QList<QPair<QString, QString>> &tags);
+    void signedFile(const QString &name, const QByteArray &content);
+    void configure(TWebFileInfo &info, const QString &home);
+    QString newFolder();
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    LocalWebServer m_server;
+    LocalProxy m_proxy;
+    QString m_makerPub;
+    QString m_makerKey;
+    QByteArray m_update;
+    int m_folders = 0;
+
+    // Per test
+    RecordingHook m_application;
+    QStringList m_windows;      // titles of the update's modal windows, as they came up
+    QStringList m_readMeTexts;  // what each read-me window showed
+    std::function<void(QDialog *)> m_extraHook;
+};
+
+void TestUpdateWeb::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_root = m_dir.filePath(QStringLiteral("www"));
+    QVERIFY(QDir().mkpath(m_root));
+    QVERIFY(m_server.start(m_root));
+    QVERIFY(m_proxy.start(m_dir.path()));
+
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    m_makerKey = m_dir.filePath(QStringLiteral("maker.key"));
+    QVERIFY(!m_makerPub.isEmpty());
+    const QString otherPub = Minisign::generate(m_dir.path(), QStringLiteral("other"));
+    QVERIFY(!otherPub.isEmpty());
+
+    m_update.resize(4096);
+    for (int i = 0; i < m_update.size(); ++i)
+        m_update[i] = char((i * 31 + 7) & 0xff);
+    signedFile(QStringLiteral("setup.exe"), m_update);
+    QVERIFY(writeFile(m_root + QStringLiteral("/unsigned.exe"), "unsigned"));
+    signedFile(QStringLiteral("tampered.exe"), "as signed");
+    QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
+    QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("other.key")), m_root + QStringLiteral("/wrongkey.exe"),
+                           m_root + QStringLiteral("/wrongkey.exe.minisig")));
+    QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe"), "malformed"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe.minisig"), "untrusted comment: x\nnonsense\n"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/readme.txt"), "<b>not bold</b>\r\nsecond line\r\n"));
+    signedFile(QStringLiteral("docs/notes.txt"), "the notes");
+    signedFile(QStringLiteral("docs/sub\\deep.txt"), "deep notes");
+    QVERIFY(writeFile(m_root + QStringLiteral("/docs/unsigned-notes.txt"), "unsigned notes"));
+
+    const QString P = base();
+    const QPair<QString, QString> newer{"version", "1.6.08"};
+    page("newer.htm", {{"name", "Tessaly"}, newer, {"date", "March 3, 1999"}, {"url", P + "setup.exe"},
+                       {"readme", P + "readme.txt"}, {"runparams", kRunParams}, {"author", "Orvanta Software"}});
+    page("same.htm", {{"version", "1.6.07"}, {"url", P + "setup.exe"}});
+    page("pageA.htm", {{"version", "1.6.01"}, {"author", "first page"}, {"redirect", P + "pageB.htm"}});
+    page("pageB.htm", {{"version", "1.6.09"}, {"name", "second page"}});
+    page("loopA.htm", {{"version", "1.6.08"}, {"redirect", P + "loopB.htm"}});
+    page("loopB.htm", {{"version", "1.6.08"}, {"redirect", P + "loopA.htm"}});
+    page("self.htm", {{"version", "1.6.08"}, {"redirect", P + "./self.htm"}});
+    page("tofile.htm", {{"version", "1.6.08"}, {"redirect", "file:///etc/passwd"}});
+    page("baddate.htm", {newer, {"date", "Foo 1, 1999"}});
+    page("unsigned.htm", {newer, {"url", P + "unsigned.exe"}});
+    page("tampered.htm", {newer, {"url", P + "tampered.exe"}});
+    page("wrongkey.htm", {newer, {"url", P + "wrongkey.exe"}});
+    page("malformed.htm", {newer, {"url", P + "malformed.exe"}});
+    page("missingfile.htm", {newer, {"url", P + "missing.exe"}});
+    page("short.htm", {newer, {"url", P + "short/setup.exe"}});
+    page("stalled.htm", {newer, {"url", P + "slow/setup.exe"}});
+    page("rm-text.htm", {newer, {"readme", P + "readme.txt"}});
+    page("rm-doc.htm", {newer, {"readmeext", P + "docs/notes.txt"}, {"readme", P + "readme.txt"}});
+    page("rm-unsigned.htm", {newer, {"readmeext", P + "docs/unsigned-notes.txt"}, {"readme", P + "readme.txt"}});
+    page("rm-deep.htm", {newer, {"readmeext", P + "docs/sub\\deep.txt"}});
+    page("rm-missing.htm", {newer, {"readme", P + "missing.txt"}});
+    page("rm-none.htm", {newer});
+}
+
+void TestUpdateWeb::cleanupTestCase()
+{
+    m_proxy.stop();
+    m_server.stop();
+}
+
+void TestUpdateWeb::init()
+{
+    m_application.errors.clear();
+    m_windows.clear();
+    m_readMeTexts.clear();
+    m_extraHook = nullptr;
+    ErrorChain::install(&m_application);
+    SetUpdateWindowHook([this](QDialog *window) {
+        m_windows << window->windowTitle();
+        if (m_extraHook)
+            m_extraHook(window);
+        if (auto *readMe = qobject_cast<TReadMeWindow *>(window)) {
+            m_readMeTexts << readMe->memo()->toPlainText();
+            readMe->okButton()->click();
+        }
+    });
+}
+
+void TestUpdateWeb::cleanup()
+{
+    SetUpdateWindowHook(nullptr);
+    ErrorChain::remove(&m_application);
+}
+
+void TestUpdateWeb::page(const QString &name, const QList<QPair<QString, QString>> &tags)
+{
+    QVERIFY(writeFile(m_root + QLatin1Char('/') + name, versionPage(tags)));
+}
+
+void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_root + QLatin1Char('/') + name;
+    QVERIFY(writeFile(path, content));
+    QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig")));
+}
+
+void TestUpdateWeb::configure(TWebFileInfo &info, const QString &home)
+{
+    ApplyTessalySettings(info);
+    info.setHomeURL(home);
+    info.setPublicKey(m_makerPub);
+    info.setIdleTimeout(10000);
+}
+
+QString TestUpdateWeb::newFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("save%1").arg(++m_folders));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// ---- reading the version page ---------------------------------------------
+
+void TestUpdateWeb::getInfo_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<int>("idleTimeout");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("lastError");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString P = base();
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort());
+    const QStringList none;
+    const QStringList bare404{"Tessaly|404"};
+    QTest::newRow("newer version") << P + "newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("same version") << P + "same.htm" << 10000 << true << "" << "1.6.07" << none;
+    QTest::newRow("page not found") << P + "missing.htm" << 10000 << false << "Not Found" << "" << bare404;
+    QTest::newRow("server's own reason phrase")
+        << P + "status/410/Gone%20Fishing" << 10000 << false << "Gone Fishing" << "" << QStringList{"Tessaly|410"};
+    QTest::newRow("server error") << P + "status/500/Internal%20Server%20Error" << 10000 << false
+                                  << "Internal Server Error" << "" << QStringList{"Tessaly|500"};
+    QTest::newRow("closed port") << closed << 10000 << false << refused() << "" << bare404;
+    QTest::newRow("host name that does not resolve")
+        << "http://update.tessaly.invalid/Vendax/Vendax.htm" << 10000 << false
+        << "can't resolve hostname to IP address" << "" << bare404;
+    QTest::newRow("relocation followed") << P + "redirect/newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("relocation loop") << P + "loop/a" << 10000 << false << "Too many redirects" << "" << bare404;
+    QTest::newRow("page names another page") << P + "pageA.htm" << 10000 << true << "" << "1.6.09" << none;
+    QTest::newRow("pages naming each other") << P + "loopA.htm" << 10000 << false << "Too many redirects" << ""
+                                             << none;
+    QTest::newRow("page naming itself") << P + "self.htm" << 10000 << false << "Too many redirects" << "" << none;
+    QTest::newRow("chain of 8 pages") << P + "chain/8.htm" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("chain of 9 pages") << P + "chain/9.htm" << 10000 << false << "Too many redirects" << "" << none;
+    QTest::newRow("silent server times out") << P + "hang" << 300 << false << "Connection timed out" << "" << bare404;
+    QTest::newRow("page naming a local file")
+        << P + "tofile.htm" << 10000 << false << "Unsupported address: file:///etc/passwd" << "" << bare404;
+}
+
+void TestUpdateWeb::getInfo()
+{
+    QFETCH(QString, home);
+    QFETCH(int, idleTimeout);
+    QFETCH(bool, ok);
+    QFETCH(QString, lastError);
+    QFETCH(QString, version);
+    QFETCH(QStringList, messages);
+
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, home);
+    info.setIdleTimeout(idleTimeout);
+    QCOMPARE(info.GetInfo(), ok);
+    QCOMPARE(info.Active(), ok);
+    QCOMPARE(info.LastError(), lastError);
+    QCOMPARE(info.ProductVersion(), version);
+    QCOMPARE(shown(platform.messages), messages);
+    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(m_application.errors.isEmpty());
+    if (!ok) {
+        QVERIFY(info.ProductName().isEmpty());
+        QVERIFY(info.DownloadURL().isEmpty());
+        QVERIFY(info.ProductReadMe().isEmpty());
+        QVERIFY(info.RunParams().isEmpty());
+        QCOMPARE(info.ProductDate(), 0.0);
+    }
+    // Plain-text messages: the bare status has no icon and the title as caption.
+    for (const ShownMessage &m : platform.messages.shown) {
+        QCOMPARE(m.icon, MessageIcon::None);
+        QCOMPARE(m.buttons, MessageButtons::Ok);
+    }
+}
+
+void TestUpdateWeb::redirectPageStandsAlone()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("pageA.htm"));
+    QVERIFY(info.GetInfo());
+    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.09"));
+    QCOMPARE(info.ProductName(), QStringLiteral("second page"));
+    QVERIFY(info.ProductAuthor().isEmpty()); // the first page's author does not stand
+
+    TWebFileInfo full;
+    configure(full, base() + QStringLiteral("newer.htm"));
+    QVERIFY(full.GetInfo());
+    QCOMPARE(full.ProductName(), QStringLiteral("Tessaly"));
+    QCOMPARE(full.ProductAuthor(), QStringLiteral("Orvanta Software"));
+    QCOMPARE(full.ProductDateStr(), QStringLiteral("March 3, 1999"));
+    QCOMPARE(full.ProductDate(), DateToDateTime(1999, 3, 3));
+    QCOMPARE(full.DownloadURL(), base() + QStringLiteral("setup.exe"));
+    QCOMPARE(full.DownloadFileName(), QStringLiteral("setup.exe"));
+    QCOMPARE(full.RunParams(), kRunParams);
+    QVERIFY(full.IsNewVersion());
+}
+
+void TestUpdateWeb::httpsIsSpoken()
+{
+    // Our server speaks plain HTTP only: an https:// home address is taken
+    // and the client opens TLS with it, which that server cannot answer.
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, QStringLiteral("HTTPS://127.0.0.1:%1/newer.htm").arg(m_server.port()));
+    QVERIFY(info.HomeURL().startsWith(QStringLiteral("HTTPS://")));
+    const qsizetype requests = m_server.requests().size();
+    QVERIFY(!info.GetInfo());
+    QVERIFY2(info.LastError().contains(QStringLiteral("SSL")), qPrintable(info.LastError()));
+    QCOMPARE(m_server.requests().size(), requests); // no plain GET ever reached it
+    QCOMPARE(shown(platform.messages), QStringList{"Tessaly|404"});
+}
+
+void TestUpdateWeb::activeReadsNothing()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("newer.htm"));
+    QVERIFY(info.GetInfo());
+    const qsizetype requests = m_server.requests().size();
+    const qsizetype windows = m_windows.size();
+
+    QVERIFY(info.GetInfo());
+    QCOMPARE(m_server.requests().size(), requests);
+    QCOMPARE(m_windows.size(), windows);
+
+    info.setHomeURL(QStringLiteral("ftp://www.orvanta.example/Vendax.htm"));
+    QVERIFY(info.Active());
+    QCOMPARE(info.HomeURL(), base() + QStringLiteral("newer.htm"));
+    info.setHomeURL(base() + QStringLiteral("same.htm"));
+    QVERIFY(!info.Active());
+    QVERIFY(info.GetInfo());
+    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.07"));
+    QCOMPARE(m_server.requests().size(), requests + 1);
+
+    info.setActive(false);
+    QVERIFY(info.GetInfo());
+    QCOMPARE(m_server.requests().size(), requests + 2);
+}
+
+void TestUpdateWeb::waitWindow()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("chain/3.htm"));
+    QList<QPointer<QDialog>> seen;
+    QStringList texts;
+    m_extraHook = [&](QDialog *window) {
+        seen << window;
+        texts << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+        QCOMPARE(window->size(), QSize(240, 100));
+        QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
+        QVERIFY(window->isModal());
+    };
+    QVERIFY(info.GetInfo());
+    // One window for the whole chain of three pages, gone when it ends.
+    QCOMPARE(m_windows, (QStringList{"Please Wait", "Please Wait", "Please Wait"}));
+    QCOMPARE(texts, (QStringList{"Checking For Update...", "Checking For Update...", "Checking For Update..."}));
+    QCOMPARE(seen.size(), 3);
+    QVERIFY(seen[0] == seen[1] && seen[1] == seen[2]);
+    QVERIFY(seen[0].isNull());
+}
+
+void TestUpdateWeb::dateErrorReachesApplication()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("baddate.htm"));
+    for (int round = 0; round < 2; ++round) {
+        bool returned = false;
+        guarded(nullptr, [&] {
+            info.GetInfo();
+            returned = true;
+        });
+        QVERIFY(!returned);
+        QVERIFY(!info.Active());
+        QCOMPARE(m_application.errors, QStringList(round + 1, "convert: Invalid argument to date encode"));
+    }
+    QVERIFY(platform.messages.shown.isEmpty());
+}
+
+void TestUpdateWeb::busyDuringWait()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("newer.htm"));
+    // A second request while the page is being read: the client's own error,
+    // reported by the component's hook, which then takes itself out.
+    m_extraHook = [&](QDialog *) { info.HttpCli()->GetASync(); };
+    QVERIFY(!info.GetInfo());
+    QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
+    QCOMPARE(shown(platform.messages),
+             QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
+    QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Warning);
+    QVERIFY(info.ProductVersion().isEmpty());
+    QVERIFY(!info.HttpCli()->Busy());
+
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("after"))));
+    QCOMPARE(m_application.errors, QStringList{"http: after"});
+
+    // The client is free again, and the next retrieval puts the hook back.
+    m_extraHook = nullptr;
+    QVERIFY(info.GetInfo());
+    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.08"));
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("again"))));
+    QCOMPARE(m_application.errors, QStringList{"http: after"});
+    QCOMPARE(platform.messages.shown.size(), 2);
+    QCOMPARE(platform.messages.shown[1].text, QStringLiteral("Error retrieving update information.\rException: again."));
+}
+
+void TestUpdateWeb::busyAtStart()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("same.htm"));
+    QVERIFY(info.GetInfo());
+    info.setActive(false);
+
+    info.HttpCli()->setURL(base() + QStringLiteral("hang"));
+    info.HttpCli()->GetASync();
+    bool returned = false;
+    guarded(nullptr, [&] {
+        info.GetInfo();
+        returned = true;
+    });
+    QVERIFY(!returned);
+    QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
+    QCOMPARE(shown(platform.messages),
+             QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
+    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(m_application.errors.isEmpty());
+}
+
+void TestUpdateWeb::otherErrorsPassOn()
+{
+    FakePlatform platform;
+    {
+        TWebFileInfo info;
+        configure(info, base() + QStringLiteral("same.htm"));
+        QVERIFY(info.GetInfo());
+        guarded(nullptr, [] { throw std::runtime_error("not ours"); });
+        QCOMPARE(m_application.errors, QStringList{"other: not ours"});
+        QVERIFY(platform.messages.shown.isEmpty());
+    }
+    // Destroyed: its hook is gone from the chain.
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("late"))));
+    QCOMPARE(m_application.errors, (QStringList{"other: not ours", "http: late"}));
+}
+
+// ---- the download and install flow ----------------------------------------------
+
+void TestUpdateWeb::offerUpdate_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<quint8>("options");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("saveAs");  // empty: the user cancels the save dialog
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<int>("idleTimeout");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<QByteArray>("saved"); // what the saved file holds; empty: no file
+
+    const quint8 ui = 1u << wfioDisplayUI, readMe = 1u << wfioDisplayReadMe, run = 1u << wfioRunUpdate,
+                 exit = 1u << wfioExitDuringUpdate;
+    const quint8 all = ui | readMe | run | exit;
+    const QByteArray update = m_update;
+    const QString setup = QStringLiteral("setup.exe");
+    const QStringList offered{kReadMeQuestion, kDownloadQuestion};
+    auto downloadError = [](const QString &why) {
+        return QStringLiteral("Download Error|Error occurred while downloading update.\rError: \"%1.\"").arg(why);
+    };
+
+    QTest::newRow("signed update starts, program ends")
+        << "newer.htm" << all << "NYY" << setup << true << 10000 << (offered + QStringList{kInstallAndClose}) << true
+        << true << true << update;
+    QTest::newRow("without exit the program stays")
+        << "newer.htm" << quint8(ui | readMe | run) << "NYY" << setup << true << 10000
+        << (offered + QStringList{kInstall}) << true << true << false << update;
+    QTest::newRow("without run nothing more is asked")
+        << "newer.htm" << quint8(ui | readMe) << "NY" << setup << true << 10000 << offered << true << false << false
+        << update;
+    QTest::newRow("without read-me no read-me question")
+        << "newer.htm" << quint8(ui | run | exit) << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose} << true << true << true << update;
+    QTest::newRow("install declined") << "newer.htm" << all << "NYN" << setup << true << 10000
+                                      << (offered + QStringList{kInstallAndClose}) << true << false << false << update;
+    QTest::newRow("unsigned update refused")
+        << "unsigned.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("unsigned");
+    QTest::newRow("update changed after signing refused")
+        << "tampered.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("as served");
+    QTest::newRow("update signed with another key refused")
+        << "wrongkey.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("wrong key");
+    QTest::newRow("malformed signature refused")
+        << "malformed.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("malformed");
+    QTest::newRow("no public key set refused")
+        << "newer.htm" << all << "NYY" << setup << false << 10000
+        << (offered + QStringList{kInstallAndClose, kCanNotStart}) << true << false << false << update;
+    QTest::newRow("same version") << "same.htm" << all << "" << setup << true << 10000
+                                  << QStringList{"No Update Found|There is no update available."} << false << false
+                                  << false << QByteArray();
+    QTest::newRow("page cannot be read")
+        << "missing.htm" << all << "" << setup << true << 10000
+        << QStringList{"Tessaly|404",
+                       "Connection Error|Could not retrieve version information from the Internet.\rError: \"Not "
+                       "Found.\""}
+        << false << false << false << QByteArray();
+    QTest::newRow("download declined") << "newer.htm" << all << "NN" << setup << true << 10000 << offered << false
+                                       << false << false << QByteArray();
+    QTest::newRow("save dialog cancelled") << "newer.htm" << all << "NY" << "" << true << 10000 << offered << false
+                                           << false << false << QByteArray();
+    QTest::newRow("update file missing on the server")
+        << "missingfile.htm" << all << "Y" << setup << true << 10000
+        << QStringList{kDownloadQuestion, downloadError("Not Found")} << false << false << false << QByteArray();
+    QTest::newRow("transfer cut short")
+        << "short.htm" << all << "Y" << setup << true << 10000
+        << QStringList{kDownloadQuestion, downloadError("Connection closed before the transfer completed")} << false
+        << false << false << QByteArray();
+    QTest::newRow("stalled transfer times out")
+        << "stalled.htm" << all << "Y" << setup << true << 300
+        << QStringList{kDownloadQuestion, downloadError("Connection timed out")} << false << false << false
+        << QByteArray();
+}
+
+void TestUpdateWeb::offerUpdate()
+{
+    QFETCH(QString, page);
+    QFETCH(quint8, options);
+    QFETCH(QString, answers);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, withKey);
+    QFETCH(int, idleTimeout);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, result);
+    QFETCH(bool, started);
+    QFETCH(bool, ended);
+    QFETCH(QByteArray, saved);
+
+    FakePlatform platform;
+    answerWith(platform.messages, answers);
+    const QString folder = newFolder();
+    platform.files.answerPath = saveAs.isEmpty() ? QString() : folder + QLatin1Char('/') + saveAs;
+
+    TWebFileInfo info;
+    configure(info, base() + page);
+    info.setOptions(TWfiOptions::fromBits(options));
+    info.setIdleTimeout(idleTimeout);
+    if (!withKey)
+        info.setPublicKey(QString());
+    bool endRequested = false;
+    info.OnEndApplication = [&] { endRequested = true; };
+
+    QCOMPARE(info.OfferUpdate(), result);
+    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(endRequested, ended);
+    QVERIFY(m_application.errors.isEmpty());
+
+    const QString target = folder + QLatin1Char('/') + saveAs;
+    if (started) {
+        QCOMPARE(platform.shell.started.size(), 1);
+        QCOMPARE(platform.shell.started[0].first, target);
+        // Each parameter on its own, nothing for a command interpreter.
+        QCOMPARE(platform.shell.started[0].second,
+                 (QStringList{"/S", "--dir=C:\\Tessaly;", "echo", "pwned"}));
+        QVERIFY(QFileInfo(target).isExecutable());
+    } else {
+        QVERIFY(platform.shell.started.isEmpty());
+    }
+    QVERIFY(platform.shell.openedDocuments.isEmpty());
+
+    // Only the finished file, never a partial or temporary one.
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (saved.isEmpty()) {
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    } else {
+        QCOMPARE(left, QStringList{saveAs});
+        QCOMPARE(readFile(target), saved);
+        QCOMPARE(info.TargetFile(), target);
+    }
+}
+
+void TestUpdateWeb::saveDialog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("savedAs");
+    QTest::newRow("application filter adds .EXE") << "update" << "Application (*.EXE)" << "update.EXE";
+    QTest::newRow("zipped filter adds .ZIP") << "update" << "Zipped File (*.ZIP)" << "update.ZIP";
+    QTest::newRow("all files adds nothing") << "update" << "All Files (*.*)" << "update";
+    QTest::newRow("own extension stays") << "update.bin" << "Application (*.EXE)" << "update.bin";
+}
+
+void TestUpdateWeb::saveDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, filter);
+    QFETCH(QString, savedAs);
+
+    FakePlatform platform;
+    answerWith(platform.messages, QStringLiteral("Y"));
+    const QString folder = newFolder();
+    platform.files.answerPath = folder + QLatin1Char('/') + answer;
+    platform.files.answerFilter = filter;
+
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("newer.htm"));
+    info.setOptions({wfioDisplayUI});
+    QVERIFY(info.OfferUpdate());
+
+    QCOMPARE(platform.files.asked.size(), 1);
+    const ScriptedFileDialogs::Request &asked = platform.files.asked[0];
+    QVERIFY(asked.caption.isEmpty());
+    QCOMPARE(asked.initialPath, QStringLiteral("setup.exe"));
+    QCOMPARE(asked.filters, QStringLiteral("Application (*.EXE);;Zipped File (*.ZIP);;All Files (*.*)"));
+    QCOMPARE(asked.selectedFilter, QStringLiteral("Application (*.EXE)"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
+    QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), m_update);
+}
+
+void TestUpdateWeb::cancelDownload()
+{
+    FakePlatform platform;
+    answerWith(platform.messages, QStringLiteral("Y"));
+    const QString folder = newFolder();
+    const QString target = folder + QStringLiteral("/setup.exe");
+    QVERIFY(writeFile(target, "the file the user chose to replace"));
+    platform.files.answerPath = target;
+
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("stalled.htm"));
+
+    struct Step {
+        qint64 received, size;
+        int bar;
+        QString label;
+    };
+    QList<Step> steps;
+    QString caption, downloading;
+    info.OnDownloadProgress = [&](QObject *sender, qint64 received, qint64 size) {
+        QCOMPARE(sender, &info);
+        auto *dialog = qobject_cast<TWebDlProgress *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        caption = dialog->windowTitle();
+        downloading = dialog->lblDownloading->text();
+        steps.append({received, size, dialog->pbarProgress->value(), dialog->lblProgress->text()});
+        if (received >= 2048)
+            dialog->btnCancel->click();
+    };
+
+    QVERIFY(!info.OfferUpdate());
+    QCOMPARE(shown(platform.messages),
+             (QStringList{kDownloadQuestion, "Download Error|Error occurred while downloading update.\rError: "
+                                             "\"Connection aborted on request.\""}));
+    QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
+    QCOMPARE(caption, QStringLiteral("Download Progress"));
+    QCOMPARE(downloading, QStringLiteral("Downloading Update"));
+
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last().received, qint64(2048));
+    QCOMPARE(steps.last().bar, 50);
+    QCOMPARE(steps.last().label, QStringLiteral("2,048 of 4,096 bytes received."));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        QCOMPARE(steps[i].size, qint64(4096));
+        QCOMPARE(steps[i].label, QStringLiteral("%1 of 4,096 bytes received.")
+                                     .arg(TWebFileInfo::FormatThousands(steps[i].received)));
+        if (i > 0) {
+            QVERIFY(steps[i].received >= steps[i - 1].received);
+            QVERIFY(steps[i].bar >= steps[i - 1].bar);
+        }
+    }
+    // The old file stays as it was, and nothing partial lies beside it.
+    QCOMPARE(readFile(target), QByteArray("the file the user chose to replace"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.exe"});
+    QVERIFY(platform.shell.started.isEmpty());
+}
+
+void TestUpdateWeb::folderTarget()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("newer.htm"));
+    const QString folder = newFolder() + QLatin1Char('/');
+    QVERIFY(info.DownloadUpdate(folder));
+    QCOMPARE(info.TargetFile(), folder + QStringLiteral("setup.exe"));
+    QCOMPARE(readFile(info.TargetFile()), m_update);
+    QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress"}));
+}
+
+void TestUpdateWeb::uncreatableTarget()
+{
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("newer.htm"));
+    QVERIFY(info.GetInfo());
+    bool returned = false;
+    guarded(nullptr, [&] {
+        info.DownloadUpdate(m_dir.filePath(QStringLiteral("no/such/folder/setup.exe")));
+        returned = true;
+    });
+    QVERIFY(!returned);
+    QCOMPARE(m_application.errors.size(), 1);
+    QVERIFY(m_application.errors[0].startsWith(QStringLiteral("file: Cannot create file")));
+    QVERIFY(!m_windows.contains(QStringLiteral("Download Progress")));
+    QVERIFY(!info.HttpCli()->Busy());
+}
+
+// ---- the read-me -------------------------------------------------------------
+
+void TestUpdateWeb::readMe_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("opened");        // document name in the private temporary folder
+    QTest::addColumn<QStringList>("readMeTexts"); // read-me windows shown
+    QTest::addColumn<QString>("lastError");
+
+    const QString text = QStringLiteral("<b>not bold</b>\nsecond line");
+    const QStringList question{kReadMeQuestion};
+    QTest::newRow("plain text, shown as plain text")
+        << "rm-text.htm" << "Y" << true << question << "" << QStringList{text} << "";
+    QTest::newRow("document opened, text not shown")
+        << "rm-doc.htm" << "Y" << true << question << "notes.txt" << QStringList{} << "";
+    QTest::newRow("unsigned document refused, text shown")
+        << "rm-unsigned.htm" << "Y" << true << (question + QStringList{kCanNotStart}) << "" << QStringList{text}
+        << "";
+    QTest::newRow("document folder parts dropped")
+        << "rm-deep.htm" << "Y" << true << question << "deep.txt" << QStringList{} << "";
+    QTest::newRow("text not found: nothing shown")
+        << "rm-missing.htm" << "Y" << true << question << "" << QStringList{} << "Not Found";
+    QTest::newRow("declined") << "rm-text.htm" << "N" << false << question << "" << QStringList{} << "";
+    QTest::newRow("no read-me: not asked") << "rm-none.htm" << "Y" << false << QStringList{} << ""
+                                           << QStringList{} << "";
+}
+
+void TestUpdateWeb::readMe()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, answers);
+    QFETCH(bool, result);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, readMeTexts);
+    QFETCH(QString, lastError);
+
+    FakePlatform platform;
+    answerWith(platform.messages, answers);
+    TWebFileInfo info;
+    configure(info, base() + page);
+    info.InfoTags().ReadMeExtTag = QStringLiteral("readmeext");
+
+    QStringList windowChecks;
+    m_extraHook = [&](QDialog *window) {
+        if (auto *readMe = qobject_cast<TReadMeWindow *>(window)) {
+            QCOMPARE(readMe->windowTitle(), QStringLiteral("Read Me"));
+            QVERIFY(readMe->memo()->isReadOnly());
+            QCOMPARE(readMe->okButton()->text(), QStringLiteral("&Ok"));
+            windowChecks << QStringLiteral("read me");
+        } else if (window->windowTitle() == QLatin1String("Please Wait")) {
+            windowChecks << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+        }
+    };
+
+    QCOMPARE(info.ViewReadMe(true), result);
+    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(m_readMeTexts, readMeTexts);
+    QCOMPARE(info.LastError(), lastError);
+    if (opened.isEmpty()) {
+        QVERIFY(platform.shell.openedDocuments.isEmpty());
+    } else {
+        const QString local = privateTempFolder() + opened;
+        QCOMPARE(platform.shell.openedDocuments, QStringList{local});
+        QVERIFY(!readFile(local).isEmpty());
+        QCOMPARE(QFileInfo(local).absolutePath() + QLatin1Char('/'), privateTempFolder());
+    }
+    if (!readMeTexts.isEmpty())
+        QVERIFY(windowChecks.contains(QStringLiteral("Retrieving ReadMe...")));
+    QVERIFY(platform.shell.started.isEmpty());
+}
+
+// ---- through a proxy -----------------------------------------------------------
+
+void TestUpdateWeb::proxy_data()
+{
+    QTest::addColumn<bool>("useProxy");
+    QTest::addColumn<bool>("proxyClosed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("lastError");
+    QTest::newRow("through the proxy") << true << false << true << "";
+    QTest::newRow("proxy port closed") << true << true << false << refused();
+    QTest::newRow("direct") << false << false << true << "";
+}
+
+void TestUpdateWeb::proxy()
+{
+    QFETCH(bool, useProxy);
+    QFETCH(bool, proxyClosed);
+    QFETCH(bool, ok);
+    QFETCH(QString, lastError);
+
+    FakePlatform platform;
+    TWebFileInfo info;
+    configure(info, base() + QStringLiteral("via.htm"));
+    if (useProxy) {
+        info.setProxyHost(QStringLiteral("127.0.0.1"));
+        info.setProxyPort(proxyClosed ? closedPort() : m_proxy.port());
+    }
+    QCOMPARE(info.GetInfo(), ok);
+    QCOMPARE(info.LastError(), lastError);
+    if (ok) {
+        // The server saw the proxy's Via header exactly when it was used.
+        QCOMPARE(info.ProductName().contains(QStringLiteral("tinyproxy")), useProxy);
+        QCOMPARE(info.ProductName() == QLatin1String("none"), !useProxy);
+    }
+}
+
+QTEST_MAIN(TestUpdateWeb)
+#include "tst_update_web.moc"
