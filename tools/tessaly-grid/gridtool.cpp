@@ -4,8 +4,11 @@
 #include "grid/increments.h"
 #include "grid/loangrid.h"
 #include "grid/numberformat.h"
+#include "print/chartpdf.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QPageSize>
 #include <QTextStream>
 
 #include <algorithm>
@@ -28,10 +31,12 @@ QString usage()
     return QStringLiteral(
                "Usage: tessaly-grid [--mode payment|loan|rate|term] [--loan X] [--term Y] [--rate R]\n"
                "                    [--payment M] [--loan-step I] [--rate-step I] [--payment-step I]\n"
-               "                    [--format text|csv|json] [--locale NAME]\n"
+               "                    [--format text|csv|json] [--locale NAME] [--pdf FILE [--paper Letter|A4]]\n"
                "\n"
                "Prints the loan grid around the given values (defaults: loan 100000, term 30 years,\n"
                "rate 8.75 %, payment 786.70, every step at index 3, payment mode, text).\n"
+               "--pdf writes the Payment Chart of the grid to FILE instead, on US Letter paper\n"
+               "unless --paper A4 is given.\n"
                "Steps are item indexes:\n"
                "  --loan-step     %1\n"
                "  --rate-step     %2\n"
@@ -49,7 +54,10 @@ struct Options {
     int rateIndex = kDefaultIncrementIndex;
     int paymentIndex = kDefaultIncrementIndex;
     QString format = QStringLiteral("text");
+    bool formatGiven = false;
     std::optional<QString> locale;
+    std::optional<QString> pdf;
+    std::optional<QString> paper;
     bool help = false;
 };
 
@@ -105,19 +113,39 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
             if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
                 return QStringLiteral("unknown format '%1'").arg(*value);
             o.format = *value;
+            o.formatGiven = true;
         } else if (name == QLatin1String("--locale")) {
             o.locale = *value;
+        } else if (name == QLatin1String("--pdf")) {
+            if (value->isEmpty())
+                return QStringLiteral("--pdf needs a file name");
+            o.pdf = *value;
+        } else if (name == QLatin1String("--paper")) {
+            if (value->compare(QLatin1String("Letter"), Qt::CaseInsensitive) != 0
+                && value->compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
+                return QStringLiteral("unknown paper '%1' (Letter or A4)").arg(*value);
+            o.paper = *value;
         } else {
             return QStringLiteral("unknown option %1").arg(name);
         }
     }
+    if (o.paper && !o.pdf)
+        return QStringLiteral("--paper goes with --pdf");
+    if (o.pdf && o.formatGiven)
+        return QStringLiteral("--pdf writes the chart instead of printing the grid; leave out --format");
     return std::nullopt;
 }
 
 class PrintingZeroTerm : public ZeroTermHandler {
 public:
     explicit PrintingZeroTerm(QTextStream &err) : m_err(err) {}
-    void zeroTermReplaced(double, const QString &message) override { m_err << message << Qt::endl; }
+    void zeroTermReplaced(double years, const QString &message) override
+    {
+        m_err << message << Qt::endl;
+        replacedBy = years;
+    }
+    // The term the window's field then shows, which the chart's header reads.
+    std::optional<double> replacedBy;
 
 private:
     QTextStream &m_err;
@@ -258,6 +286,31 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         PrintingZeroTerm zeroTerm(err);
         CleanGrid(grid, options.mode);
         CalculatePaymentTable(inputs, rs, grid, state, zeroTerm);
+
+        if (options.pdf) {
+            if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+                err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
+                return 1;
+            }
+            if (zeroTerm.replacedBy)
+                inputs.term = formatFieldValue(*zeroTerm.replacedBy, 0, rs);
+            const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
+            const ChartInputs chart{.grid = grid,
+                                    .mode = options.mode,
+                                    .loan = inputs.loan,
+                                    .interest = inputs.interest,
+                                    .term = inputs.term,
+                                    .payment = inputs.payment,
+                                    .regional = rs};
+            try {
+                writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
+                              options.locale ? QLocale(*options.locale) : QLocale::system());
+            } catch (const PrintError &) {
+                err << "tessaly-grid: cannot write the chart to " << *options.pdf << Qt::endl;
+                return 1;
+            }
+            return 0;
+        }
 
         if (options.format == QLatin1String("json"))
             out << renderJson(grid, options.mode);

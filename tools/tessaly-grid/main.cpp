@@ -1,14 +1,29 @@
 #include "gridtool.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Writing the chart needs fonts, so a GUI application, but no display:
+    // the offscreen platform serves unless the caller chose another.
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i)
+        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (pdf) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return tessaly::runGridTool(app.arguments().mid(1), out, err);
+    return tessaly::runGridTool(QCoreApplication::arguments().mid(1), out, err);
 }

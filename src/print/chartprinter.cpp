@@ -1,0 +1,79 @@
+#include "chartprinter.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QWindow>
+
+namespace tessaly {
+
+ChartPrinter::ChartPrinter(PrinterDialogs *dialogs, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_preview(std::make_unique<TfrmPreview>())
+{
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtPrinterDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    m_chart.Rep.previewHook = [this] { MyPreview(); };
+}
+
+ChartPrinter::~ChartPrinter() = default;
+
+QPrinter &ChartPrinter::printer()
+{
+    // Made on first use: asking the print system for its printers can take
+    // a moment, which start-up should not wait for.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_chart.Rep.setPrinter(m_printer.get());
+    }
+    return *m_printer;
+}
+
+void ChartPrinter::chooseInstalledPrinter()
+{
+    QPrinter &p = printer();
+    if (hasPrintTarget(p))
+        return;
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) {
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        if (!names.isEmpty())
+            name = names.first();
+    }
+    if (name.isEmpty())
+        return;
+    p.setOutputFormat(QPrinter::NativeFormat);
+    p.setPrinterName(name);
+}
+
+void ChartPrinter::print(QWidget *window, const ChartInputs &inputs)
+{
+    chooseInstalledPrinter();
+    m_window = window;
+    m_chart.setInputs(&inputs);
+    const auto forget = qScopeGuard([this] {
+        m_chart.setInputs(nullptr);
+        m_window = nullptr;
+    });
+    m_chart.Rep.Preview();
+}
+
+void ChartPrinter::MyPreview()
+{
+    m_preview->setPages(&m_chart.Rep.pages(), [this] { return m_chart.Rep.print(); });
+    const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
+    // Over the main window, which it blocks while it is open.
+    m_preview->winId();
+    if (m_window && m_window->window()->windowHandle())
+        m_preview->windowHandle()->setTransientParent(m_window->window()->windowHandle());
+    m_preview->exec();
+}
+
+void ChartPrinter::printerSetup(QWidget *window)
+{
+    chooseInstalledPrinter();
+    m_dialogs->printerSetup(window, printer());
+}
+
+} // namespace tessaly

@@ -1,0 +1,155 @@
+#include "qrpreview.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace tessaly {
+
+// The sheet: its size is the scaled paper plus room for the shadow.
+class PreviewSheet : public QWidget {
+public:
+    explicit PreviewSheet(TQRPreview *area) : QWidget(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("PreviewSheet"));
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+    QSize sheetSize() const
+    {
+        const QSizeF paper = m_area->paperSize();
+        const double scale = m_area->Zoom() / 100.0;
+        return {static_cast<int>(std::lround(paper.width() * scale)),
+                static_cast<int>(std::lround(paper.height() * scale))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QSize sheet = sheetSize();
+        const int w = sheet.width();
+        const int h = sheet.height();
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        p.fillRect(0, 0, w, h, Qt::white);
+        p.fillRect(w, 2, 2, h, Qt::black); // shadow, right
+        p.fillRect(2, h, w, 2, Qt::black); // shadow, bottom
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(0, 0, w - 1, h - 1);
+
+        const PageStore *pages = m_area->pages();
+        const int index = m_area->PageNumber() - 1;
+        if (!pages || index < 0 || index >= pages->pageCount() || w <= 2 || h <= 2)
+            return;
+        const PageGeometry &page = pages->geometry();
+        const double scale = m_area->Zoom() / 100.0;
+        const QPointF offset = page.printableOffsetInDesignUnits() * scale;
+        p.setClipRect(QRect(1, 1, w - 2, h - 2), Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(offset);
+        p.scale(scale * kDesignDpi / page.dpiX, scale * kDesignDpi / page.dpiY);
+        pages->render(p, index);
+    }
+
+private:
+    TQRPreview *m_area;
+};
+
+TQRPreview::TQRPreview(QWidget *parent) : QScrollArea(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setWidgetResizable(false);
+    setFrameShape(QFrame::StyledPanel);
+    // The window's keys scroll it; it never takes the focus itself.
+    setFocusPolicy(Qt::NoFocus);
+    m_sheet = new PreviewSheet(this);
+    setWidget(m_sheet);
+    layOutSheet();
+}
+
+QWidget *TQRPreview::sheet() const
+{
+    return m_sheet;
+}
+
+QSizeF TQRPreview::paperSize() const
+{
+    return (m_pages ? m_pages->geometry() : PageGeometry::defaultPage()).paperInDesignUnits();
+}
+
+void TQRPreview::setPages(const PageStore *pages)
+{
+    m_pages = pages;
+    m_pageNumber = 1;
+    layOutSheet();
+}
+
+void TQRPreview::setPageNumber(int page)
+{
+    if (page == m_pageNumber || page < 1 || page > pageCount())
+        return;
+    m_pageNumber = page;
+    m_sheet->update();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void TQRPreview::setZoom(int percent)
+{
+    m_mode = ZoomMode::Fixed;
+    m_zoom = percent;
+    layOutSheet();
+}
+
+void TQRPreview::ZoomToFit()
+{
+    if (!m_pages || !m_pages->geometry().printer) {
+        setZoom(100);
+        return;
+    }
+    m_mode = ZoomMode::FitPage;
+    m_zoom = fittedZoom();
+    layOutSheet();
+}
+
+void TQRPreview::ZoomToWidth()
+{
+    if (!m_pages || !m_pages->geometry().printer) {
+        setZoom(100);
+        return;
+    }
+    m_mode = ZoomMode::FitWidth;
+    m_zoom = fittedZoom();
+    layOutSheet();
+}
+
+int TQRPreview::fittedZoom() const
+{
+    return m_mode == ZoomMode::FitPage ? fitPageZoom(size(), paperSize()) : fitWidthZoom(size(), paperSize());
+}
+
+void TQRPreview::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_mode == ZoomMode::Fixed)
+        return;
+    const int zoom = fittedZoom();
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    layOutSheet();
+}
+
+void TQRPreview::layOutSheet()
+{
+    m_sheet->resize(m_sheet->sheetSize() + QSize(4, 4));
+    m_sheet->update();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+} // namespace tessaly

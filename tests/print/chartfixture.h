@@ -1,0 +1,77 @@
+#pragma once
+
+// A Payment Chart over a computed grid, with a fixed clock and United States
+// settings, and the pages it produces as recorded drawing.
+
+#include "recordingdevice.h"
+
+#include "grid/loangrid.h"
+#include "print/qrchart.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace tessaly::testing {
+
+class SilentZeroTerm : public ZeroTermHandler {
+public:
+    void zeroTermReplaced(double, const QString &) override {}
+};
+
+// Starting inputs, as the entry fields show them.
+inline GridInputs startingInputs(int mode)
+{
+    GridInputs in;
+    in.mode = mode;
+    return in;
+}
+
+struct ChartFixture {
+    explicit ChartFixture(int mode, const GridInputs &gridInputs = {}) : gridIn(gridInputs)
+    {
+        gridIn.mode = mode;
+        CleanGrid(grid, mode);
+        CalcState state;
+        SilentZeroTerm zero;
+        CalculatePaymentTable(gridIn, RegionalSettings{}, grid, state, zero);
+        inputs.mode = mode;
+        inputs.loan = gridIn.loan;
+        inputs.interest = gridIn.interest;
+        inputs.term = gridIn.term;
+        inputs.payment = gridIn.payment;
+        chart.setInputs(&inputs);
+        chart.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        chart.setClock([this] { return now; });
+    }
+
+    GridInputs gridIn;
+    GridModel grid;
+    ChartInputs inputs{.grid = grid};
+    TQRPaymentChart chart;
+    QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
+};
+
+// A printer-like page: US Letter at 600 dpi with a quarter inch that the
+// printer cannot reach on every side.
+inline PageGeometry printerPage(int dpi = 600, double printableHeightInches = 10.5)
+{
+    PageGeometry page;
+    page.dpiX = dpi;
+    page.dpiY = dpi;
+    page.paper = QRect(0, 0, dpi * 17 / 2, dpi * 11);
+    page.printable = QRect(dpi / 4, dpi / 4, dpi * 8, int(dpi * printableHeightInches));
+    page.printer = true;
+    return page;
+}
+
+inline RecordedPage replay(const PageStore &store, int index)
+{
+    const PageGeometry &page = store.geometry();
+    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
+    QPainter painter(&device);
+    store.render(painter, index);
+    painter.end();
+    return device.page();
+}
+
+} // namespace tessaly::testing

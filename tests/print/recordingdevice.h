@@ -1,0 +1,180 @@
+#pragma once
+
+// A paint device that keeps what is drawn on it: texts with their font,
+// position and clip, lines and rectangles with their pen. Pages replayed onto
+// it show exactly what reaches a printer.
+
+#include <QFont>
+#include <QList>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPainter>
+#include <QPen>
+
+#include <memory>
+
+namespace tessaly::testing {
+
+struct DrawnText {
+    QString text;
+    QPointF baseline; // the start of the baseline
+    qreal ascent = 0;
+    qreal width = 0;
+    QFont font;
+    QPen pen;
+    bool clipped = false;
+    QRectF clip;
+
+    qreal top() const { return baseline.y() - ascent; }
+    qreal left() const { return baseline.x(); }
+    qreal right() const { return baseline.x() + width; }
+};
+
+struct DrawnLine {
+    QLineF line;
+    QPen pen;
+};
+
+struct DrawnRect {
+    QRectF rect;
+    QPen pen;
+    QBrush brush;
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        DrawnText t;
+        t.text = item.text();
+        t.baseline = painter()->combinedTransform().map(p);
+        t.ascent = item.ascent();
+        t.width = item.width();
+        t.font = item.font();
+        t.pen = m_pen;
+        t.clipped = painter()->hasClipping();
+        if (t.clipped)
+            t.clip = painter()->combinedTransform().mapRect(painter()->clipBoundingRect());
+        texts.append(t);
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->lines.append({painter()->combinedTransform().map(lines[i]), m_pen});
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->lines.append({painter()->combinedTransform().map(QLineF(lines[i])), m_pen});
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->rects.append({painter()->combinedTransform().mapRect(rects[i]), m_pen, m_brush});
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->rects.append({painter()->combinedTransform().mapRect(QRectF(rects[i])), m_pen, m_brush});
+    }
+    // Pictures keep rectangles as closed paths and lines as two-point
+    // polylines; both are taken back to what they were drawn as.
+    void drawPath(const QPainterPath &path) override
+    {
+        const QPolygonF outline = path.toFillPolygon();
+        const QRectF box = path.boundingRect();
+        if (path.elementCount() == 5 && QPolygonF(box).size() == 5 && outline.boundingRect() == box
+            && path.contains(box.center())) {
+            rects.append({painter()->combinedTransform().mapRect(box), m_pen, m_brush});
+            return;
+        }
+        paths.append(path);
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode && count == 2) {
+            lines.append({painter()->combinedTransform().map(QLineF(points[0], points[1])), m_pen});
+            return;
+        }
+        ++polygons;
+    }
+
+    QList<DrawnText> texts;
+    QList<DrawnLine> lines;
+    QList<DrawnRect> rects;
+    QList<QPainterPath> paths;
+    int polygons = 0;
+
+private:
+    QPen m_pen;
+    QBrush m_brush;
+};
+
+// What one page put on the device.
+struct RecordedPage {
+    QList<DrawnText> texts;
+    QList<DrawnLine> lines;
+    QList<DrawnRect> rects;
+    int paths = 0;
+    int polygons = 0;
+
+    const DrawnText *text(const QString &shown) const
+    {
+        for (const DrawnText &t : texts)
+            if (t.text == shown)
+                return &t;
+        return nullptr;
+    }
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    RecordingDevice(QSize size, int dpiX, int dpiY) : m_size(size), m_dpiX(dpiX), m_dpiY(dpiY) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    RecordingEngine &recorded() { return m_engine; }
+    RecordedPage page() const
+    {
+        return {m_engine.texts, m_engine.lines, m_engine.rects, int(m_engine.paths.size()), m_engine.polygons};
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / (10 * m_dpiX);
+        case PdmHeightMM: return m_size.height() * 254 / (10 * m_dpiY);
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_dpiY;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    int m_dpiX, m_dpiY;
+    mutable RecordingEngine m_engine;
+};
+
+} // namespace tessaly::testing
