@@ -128,9 +128,9 @@ TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
     Label3 = addLabel("Label3", QStringLiteral("Compile Date:"), QRect(267, 134, 65, 14), kBlack, false, true);
     lblDate = addLabel("lblDate", QStringLiteral("Status Unknown"), QRect(340, 134, 80, 14), kSilver);
     Label5 = addLabel("Label5", QStringLiteral("Online Information:"), QRect(243, 95, 89, 14), kBlack, false, true);
-    lblReadMe = addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver);
+    lblReadMe = addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver, false, false, true);
     Label6 = addLabel("Label6", QStringLiteral("Download URL:"), QRect(257, 115, 75, 14), kBlack, false, true);
-    lblURL = addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver);
+    lblURL = addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver, false, false, true);
     // Filled like the others, never shown.
     for (QLabel *hidden : {Label3, lblDate, Label5, lblReadMe, Label6, lblURL})
         hidden->hide();
@@ -139,7 +139,7 @@ TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
 }
 
 QLabel *TfrmUpdate::addLabel(const char *name, const QString &text, const QRect &geometry, const QColor &colour,
-                             bool bold, bool rightAligned)
+                             bool bold, bool rightAligned, bool fixedSize)
 {
     auto *label = new QLabel(Panel1);
     label->setObjectName(QString::fromLatin1(name));
@@ -150,9 +150,24 @@ QLabel *TfrmUpdate::addLabel(const char *name, const QString &text, const QRect 
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setAutoFillBackground(false);
     label->setGeometry(geometry);
-    label->setText(text);
+    label->setProperty("tessalyRightEdge", geometry.right());
+    label->setProperty("tessalyFixedSize", fixedSize);
+    setText(label, text);
     paint(label, colour);
     return label;
+}
+
+void TfrmUpdate::setText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    if (label->property("tessalyFixedSize").toBool())
+        return;
+    // The others take the width of their text, the right-aligned captions
+    // keeping their right edge so that they stay lined up with the values.
+    const int width = label->sizeHint().width();
+    const bool right = label->alignment() & Qt::AlignRight;
+    const int left = right ? label->property("tessalyRightEdge").toInt() - width + 1 : label->x();
+    label->setGeometry(left, label->y(), width, label->height());
 }
 
 QToolButton *TfrmUpdate::addButton(const char *name, const QString &text, const QRect &geometry)
@@ -176,8 +191,8 @@ void TfrmUpdate::paint(QLabel *label, const QColor &colour)
 
 void TfrmUpdate::FormCreate()
 {
-    lblCurrentVersion->setText(kAppVersion);
-    lblCurrentCompileDate->setText(QString::fromLatin1(kCompileDate));
+    setText(lblCurrentVersion, kAppVersion);
+    setText(lblCurrentCompileDate, QString::fromLatin1(kCompileDate));
 }
 
 void TfrmUpdate::showEvent(QShowEvent *event)
@@ -207,18 +222,18 @@ void TfrmUpdate::CheckUpdate()
     }
 
     paint(lblUpdateStatus, kRed);
-    lblUpdateStatus->setText(QStringLiteral("Update Information"));
+    setText(lblUpdateStatus, QStringLiteral("Update Information"));
     for (QLabel *value : {lblDate, lblVersion, lblReadMe, lblURL})
         paint(value, kBlue);
-    lblDate->setText(WebFileInfo.ProductDateStr());
-    lblVersion->setText(WebFileInfo.ProductVersion());
-    lblReadMe->setText(WebFileInfo.ProductReadMe());
-    lblURL->setText(WebFileInfo.DownloadURL());
+    setText(lblDate, WebFileInfo.ProductDateStr());
+    setText(lblVersion, WebFileInfo.ProductVersion());
+    setText(lblReadMe, WebFileInfo.ProductReadMe());
+    setText(lblURL, WebFileInfo.DownloadURL());
 
     if (IsUpdateAvailable())
         btnRetrieveUpdate->setEnabled(true);
     else
-        lblUpdateStatus->setText(QStringLiteral("No Update Available"));
+        setText(lblUpdateStatus, QStringLiteral("No Update Available"));
 }
 
 bool TfrmUpdate::IsUpdateAvailable() const

@@ -42,36 +42,37 @@ protected:
 
 private:
     QLabel *addLabel(const char *name, const QString &text, const QRect &geometry, const QColor &colour,
-                     bool bold = false, bool rightAligned = false);
+                     bool bold = false, bool rightAligned = false, bool fixedSize = false);
     QToolButton *addButton(const char *name, const QString &text, const QRect &geometry);
+    void setText(QLabel *label, const QString &text);
     static void paint(QLabel *label, const QColor &colour);
 
     TWebFileInfo &WebFileInfo;
     bool FActivated = false;
 
-    QToolButton *btnCheckForUpdate;
-    QToolButton *btnRetrieveUpdate;
-    QToolButton *btnClose;
-    QFrame *Panel1;
-    QLabel *Image1;
-    QLabel *Label7;
-    QLabel *Label1;
-    QLabel *lblApplicationName;
-    QLabel *Label2;
-    QLabel *lblDeveloper;
-    QLabel *Label8;
-    QLabel *lblCurrentVersion;
-    QLabel *Label10;
-    QLabel *lblCurrentCompileDate;
-    QLabel *lblUpdateStatus;
-    QLabel *Label4;
-    QLabel *lblVersion;
-    QLabel *Label3;
-    QLabel *lblDate;
-    QLabel *Label5;
-    QLabel *lblReadMe;
-    QLabel *Label6;
-    QLabel *lblURL;
+    QToolButton *btnCheckForUpdate = nullptr;
+    QToolButton *btnRetrieveUpdate = nullptr;
+    QToolButton *btnClose = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblApplicationName = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lblDeveloper = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *lblCurrentVersion = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *lblCurrentCompileDate = nullptr;
+    QLabel *lblUpdateStatus = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *lblDate = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *lblReadMe = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *lblURL = nullptr;
 };
 
 // Fixed texts of the Update Center.

@@ -130,7 +130,13 @@ void TestUpdateCenter::beforeCheck()
     QCOMPARE(label(dialog, "lblUpdateStatus")->text(), QStringLiteral("Update Status:  Unknown"));
     QCOMPARE(label(dialog, "Label4")->text(), QStringLiteral("Version on Server:"));
     QCOMPARE(label(dialog, "Label4")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(label(dialog, "Label4")->geometry(), QRect(26, 153, 92, 14));
+    // Captions take their text's width and stay lined up on the right.
+    for (const char *name : {"Label1", "Label2", "Label8", "Label10", "Label4"}) {
+        QCOMPARE(label(dialog, name)->geometry().right(), 117);
+        QVERIFY(label(dialog, name)->width() >= label(dialog, name)->sizeHint().width());
+    }
+    QCOMPARE(label(dialog, "Label4")->y(), 153);
+    QCOMPARE(label(dialog, "lblURL")->geometry(), QRect(339, 115, 250, 14));
     QVERIFY(label(dialog, "Label7")->font().bold());
     for (const char *name : {"lblVersion", "lblDate", "lblReadMe", "lblURL"}) {
         QCOMPARE(label(dialog, name)->text(), QStringLiteral("Status Unknown"));
