@@ -601,7 +601,11 @@ QString BuiltInUpdatePublicKey()
 void ApplyTessalySettings(TWebFileInfo &info)
 {
     info.setCurrentVersion(kAppVersion);
+#ifdef TESSALY_UPDATE_HOME_URL
+    info.setHomeURL(QStringLiteral(TESSALY_UPDATE_HOME_URL));
+#else
     info.setHomeURL(kProductPage);
+#endif
     TWfiTags &tags = info.InfoTags();
     tags.AuthorTag = QStringLiteral("author");
     tags.AuthorEMailTag = QStringLiteral("email");
