@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QHelpEngine;
+class QLineEdit;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+
+namespace tessaly {
+
+// The help collection beside the program; the compiled pages (vendax.qch)
+// sit next to it.
+inline const QString kHelpFileName = QStringLiteral("vendax.qhc");
+
+// The help requests the program makes, under the numbers the command codes
+// have always had.
+enum class HelpCommand { Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
+
+// Shows the program's help. The program never checks the outcome: a help
+// file that cannot be opened is reported by the viewer itself.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    // Contents: the help's contents page; PartialKey: the keyword index with
+    // an empty keyword; HelpOnHelp: the page on using the help window;
+    // Quit: closes the help window, when one is open.
+    virtual void command(const QString &helpFile, HelpCommand command) = 0;
+};
+
+class HelpWindow;
+
+// The real viewer: one help window of our own, created on demand and
+// destroyed when closed.
+class QtHelpViewer : public HelpViewer {
+public:
+    QtHelpViewer() = default;
+    ~QtHelpViewer() override;
+    QtHelpViewer(const QtHelpViewer &) = delete;
+    QtHelpViewer &operator=(const QtHelpViewer &) = delete;
+
+    void command(const QString &helpFile, HelpCommand command) override;
+
+    // The open help window, or nullptr.
+    HelpWindow *window() const { return m_window.data(); }
+
+private:
+    QPointer<HelpWindow> m_window;
+};
+
+// The viewer in use for the whole process; starts as the real one.
+HelpViewer &helpViewer();
+// Replaces the viewer; nullptr restores the real one. The caller keeps
+// ownership and must outlive its use.
+void setHelpViewer(HelpViewer *viewer);
+
+// The help window: contents and keyword index on the left, the page on the
+// right. Pages come from the help collection; addresses outside it (the
+// maker's web site, mail) go to the desktop shell.
+class HelpWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit HelpWindow(const QString &helpFile, QWidget *parent = nullptr);
+    ~HelpWindow() override;
+
+    static QString title(); // "Tessaly Help"
+    static QUrl contentsPage();
+    static QUrl helpOnHelpPage();
+
+    const QString &helpFile() const { return m_helpFile; }
+    // False when the help file could not be opened; problem() says why.
+    bool isOpen() const { return m_problem.isEmpty(); }
+    const QString &problem() const { return m_problem; }
+
+    void showContents();
+    void showIndex(const QString &keyword);
+    void showHelpOnHelp();
+    void showPage(const QUrl &page);
+
+    QUrl currentPage() const;
+    QString currentPageTitle() const;
+    // Contents or Index, the tab on top.
+    QString currentTab() const;
+
+    QHelpEngine *engine() const { return m_engine; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QLineEdit *keywordField() const { return m_keyword; }
+    QTextBrowser *page() const { return m_page; }
+
+signals:
+    void pageShown(const QUrl &page);
+
+private:
+    void reportProblem();
+    void syncContents();
+    void bringToFront();
+    void followLink(const QUrl &link);
+
+    QString m_helpFile;
+    QString m_problem;
+    QHelpEngine *m_engine = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QLineEdit *m_keyword = nullptr;
+    QTextBrowser *m_page = nullptr;
+    QToolBar *m_toolbar = nullptr;
+};
+
+} // namespace tessaly

@@ -1,0 +1,89 @@
+#include "urllabel.h"
+
+#include "platform/errorhook.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace tessaly {
+
+TUrlLabel::TUrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
+{
+    // Captions are addresses, never markup.
+    setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+    // Only the underline is ours; family and size follow the window's font.
+    QFont underlined;
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setPressed(false);
+
+    m_menu->setObjectName(QStringLiteral("mnuUrlPop"));
+    m_menu->setAccessibleName(QStringLiteral("Link menu"));
+    QAction *copy = m_menu->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("mnuUrlCopy"));
+    connect(copy, &QAction::triggered, this, [this] { guarded(this, [this] { copyCaption(); }); });
+}
+
+void TUrlLabel::setTarget(const QString &target) { m_target = target; }
+
+QColor TUrlLabel::linkColor() { return QColor(0x00, 0x00, 0xff); }
+QColor TUrlLabel::pressedColor() { return QColor(0x80, 0x00, 0x80); }
+
+void TUrlLabel::setPressed(bool pressed)
+{
+    m_pressed = pressed;
+    QPalette colours;
+    colours.setColor(QPalette::WindowText, pressed ? pressedColor() : linkColor());
+    setPalette(colours);
+}
+
+void TUrlLabel::activateLink(const QString &target, const QString &caption)
+{
+    QString text = target;
+    if (text.trimmed().isEmpty())
+        text = caption;
+    if (text.trimmed().isEmpty())
+        return;
+    Platform::shell().openUrl(text);
+}
+
+void TUrlLabel::activate() { activateLink(m_target, text()); }
+
+void TUrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
+
+void TUrlLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        setPressed(true);
+        event->accept();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void TUrlLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    setPressed(false);
+    event->accept();
+    // A press that is dragged off the link and let go elsewhere is no click.
+    if (rect().contains(event->position().toPoint()))
+        guarded(this, [this] { activate(); });
+}
+
+void TUrlLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    m_menu->exec(event->globalPos());
+}
+
+} // namespace tessaly

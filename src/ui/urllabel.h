@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLabel>
+
+class QMenu;
+
+namespace tessaly {
+
+// A label that opens its target through the desktop shell: a web address or
+// a "mailto:" address. Drawn blue and underlined, purple while the left
+// button is held on it; a right click offers "Copy" for its caption. Its
+// hint goes to the status line only (statusTip), never to a tooltip.
+class TUrlLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TUrlLabel(QWidget *parent = nullptr);
+
+    void setTarget(const QString &target);
+    QString target() const { return m_target; }
+
+    // What a click does: opens the target, or the caption when the target is
+    // blank.
+    void activate();
+
+    // The rule every link follows: the target with its blanks trimmed, or
+    // when that is empty the trimmed caption; nothing at all when both are
+    // empty. The text handed to the shell is the untrimmed one, and the
+    // shell's answer is not looked at: a machine without a browser or mail
+    // program simply does nothing.
+    static void activateLink(const QString &target, const QString &caption);
+
+    // Puts the caption (not the target) on the clipboard.
+    void copyCaption();
+
+    // The right-click menu with its single item "Copy"; kept for the life of
+    // the label.
+    QMenu *contextMenu() const { return m_menu; }
+
+    static QColor linkColor();
+    static QColor pressedColor();
+    bool isPressed() const { return m_pressed; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void setPressed(bool pressed);
+
+    QString m_target;
+    QMenu *m_menu;
+    bool m_pressed = false;
+};
+
+} // namespace tessaly

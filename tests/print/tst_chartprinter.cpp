@@ -1,0 +1,287 @@
+// The print command, the preview hook and the printer setup on the
+// application's printer, with the dialogs scripted and no print system: the
+// choices are printing to a PDF file, or nothing at all.
+#include "chartfixture.h"
+#include "errorrecorder.h"
+#include "fakeplatform.h"
+#include "fakeprinterdialogs.h"
+#include "pdftext.h"
+
+#include "grid/numberformat.h"
+#include "print/chartprinter.h"
+#include "print/qrpreview.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+namespace {
+
+// Runs `check` once the preview is showing, then closes it whatever happened.
+void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
+{
+    QTimer::singleShot(0, &printer, [&printer, check] {
+        TfrmPreview &preview = printer.preview();
+        const auto close = qScopeGuard([&preview] {
+            if (preview.isVisible())
+                preview.done(QDialog::Rejected);
+        });
+        check(preview);
+    });
+}
+
+class ShowCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+    int shows = 0;
+};
+
+// A paper size at zoom 100: points are 1/72 inch, design units 1/96.
+QSize inDesignUnits(const QPageSize &paper)
+{
+    return (QSizeF(paper.sizePoints()) * 96.0 / 72.0).toSize();
+}
+
+QToolButton *button(TfrmPreview &preview, const char *name)
+{
+    return preview.findChild<QToolButton *>(name);
+}
+
+} // namespace
+
+class TestChartPrinter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void printToPdfFile_data();
+    void printToPdfFile();
+    void portraitOnEveryRun();
+    void chartThatCannotBeProducedShowsNoPreview();
+    void failedPrintingKeepsThePreviewOpen();
+    void noPrinter();
+    void printerSetup();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestChartPrinter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // No print system: the printers of this machine stay out of the test.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath("no-cups.sock")));
+}
+
+void TestChartPrinter::printToPdfFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("centre");
+    QTest::newRow("payment") << int(cmPayment) << "Chart of Monthly Payments" << "$786.70";
+    QTest::newRow("rate") << int(cmRate) << "Chart of Interest Rates" << "8.750%";
+}
+
+void TestChartPrinter::printToPdfFile()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, centre);
+
+    FakePlatform platform;
+    ErrorRecorder chain;
+    ScriptedPrinterDialogs dialogs;
+    const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(mode));
+    dialogs.choose = pdfFile(file, QPageSize(QPageSize::A4));
+    ChartPrinter printer(&dialogs);
+    QWidget window;
+    printer.printerSetup(&window);
+    QCOMPARE(dialogs.shown, 1);
+
+    ChartFixture f(mode);
+    bool checked = false;
+    duringPreview(printer, [&](TfrmPreview &preview) {
+        QVERIFY(preview.isVisible());
+        QVERIFY(preview.isModal());
+        QCOMPARE(preview.findChild<QLabel *>("Label1")->text(), QStringLiteral("Page 1 of 1"));
+        const PageStore &pages = printer.chart().Rep.pages();
+        QCOMPARE(pages.pageCount(), 1);
+        QVERIFY(pages.geometry().printer);
+        // The sheet is the paper the setup chose.
+        QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A4)));
+        QVERIFY(replay(pages, 0).text(title));
+        button(preview, "bbPrint")->click();
+        QVERIFY(preview.isVisible());
+        checked = true;
+    });
+    printer.print(&window, f.inputs);
+    QVERIFY(checked);
+    QVERIFY(!printer.preview().isVisible());
+    // The engine drops the pages when the preview closes.
+    QVERIFY(printer.chart().Rep.pages().isEmpty());
+    QVERIFY(chain.errors.isEmpty());
+    QVERIFY(platform.messages.shown.isEmpty());
+
+    const QString text = pdfText(file);
+    QVERIFY2(text.contains(title), qPrintable(text));
+    QVERIFY2(text.contains(centre), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Printed at")), qPrintable(text));
+}
+
+void TestChartPrinter::portraitOnEveryRun()
+{
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    dialogs.choose = pdfFile(m_dir.filePath("landscape.pdf"), QPageSize(QPageSize::Letter), QPageLayout::Landscape);
+    ChartPrinter printer(&dialogs);
+    printer.printerSetup(nullptr);
+    QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    ChartFixture f(cmLoan);
+    for (int run = 0; run < 2; ++run) {
+        bool checked = false;
+        duringPreview(printer, [&](TfrmPreview &preview) {
+            const PageGeometry &page = printer.chart().Rep.pages().geometry();
+            QVERIFY(page.paper.height() > page.paper.width());
+            QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
+            checked = true;
+        });
+        printer.print(nullptr, f.inputs);
+        QVERIFY(checked);
+        QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
+        printer.printer().setPageOrientation(QPageLayout::Landscape);
+    }
+}
+
+void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
+{
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    ChartPrinter printer(&dialogs);
+    ShowCounter shows;
+    printer.preview().installEventFilter(&shows);
+
+    ChartFixture f(cmPayment);
+    f.inputs.interest = QStringLiteral("8.7x");
+    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.inputs));
+    QCOMPARE(shows.shows, 0);
+    QVERIFY(printer.chart().Rep.pages().isEmpty());
+
+    // The next command, with a number in the field, previews as usual.
+    f.inputs.interest = QStringLiteral("8.750");
+    bool checked = false;
+    duringPreview(printer, [&](TfrmPreview &) {
+        QCOMPARE(printer.chart().ReportRow, 12);
+        checked = true;
+    });
+    printer.print(nullptr, f.inputs);
+    QVERIFY(checked);
+    QCOMPARE(shows.shows, 1);
+}
+
+void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
+{
+    FakePlatform platform;
+    ErrorRecorder chain;
+    ScriptedPrinterDialogs dialogs;
+    dialogs.choose = pdfFile(m_dir.filePath("no-such-folder/chart.pdf"));
+    ChartPrinter printer(&dialogs);
+    printer.printerSetup(nullptr);
+
+    ChartFixture f(cmTerm);
+    bool checked = false;
+    duringPreview(printer, [&](TfrmPreview &preview) {
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        button(preview, "bbPrint")->click();
+        QCOMPARE(chain.errors.size(), 1);
+        QVERIFY(chain.last<PrintError>());
+        QCOMPARE(chain.senders.first(), &preview);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QVERIFY(preview.isVisible());
+        QVERIFY(platform.messages.shown.isEmpty());
+        checked = true;
+    });
+    printer.print(nullptr, f.inputs);
+    QVERIFY(checked);
+}
+
+void TestChartPrinter::noPrinter()
+{
+    FakePlatform platform;
+    ErrorRecorder chain;
+    ScriptedPrinterDialogs dialogs;
+    ChartPrinter printer(&dialogs);
+
+    ChartFixture f(cmPayment);
+    bool checked = false;
+    duringPreview(printer, [&](TfrmPreview &preview) {
+        const PageStore &pages = printer.chart().Rep.pages();
+        QVERIFY(!pages.geometry().printer);
+        QCOMPARE(pages.geometry(), PageGeometry::defaultPage()); // US Letter
+        QCOMPARE(pages.pageCount(), 1);
+        button(preview, "bbZoomOut")->click();
+        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        button(preview, "bbZoomW")->click();
+        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        button(preview, "bbPrint")->click();
+        QCOMPARE(platform.messages.shown.size(), 1);
+        QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+        QVERIFY(chain.errors.isEmpty());
+        QVERIFY(preview.isVisible());
+        checked = true;
+    });
+    printer.print(nullptr, f.inputs);
+    QVERIFY(checked);
+}
+
+void TestChartPrinter::printerSetup()
+{
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    ChartPrinter printer(&dialogs);
+    QWidget window;
+
+    // Cancelled: nothing changes, and nothing is said.
+    dialogs.accept = false;
+    dialogs.choose = pdfFile(m_dir.filePath("never.pdf"));
+    printer.printerSetup(&window);
+    QCOMPARE(dialogs.shown, 1);
+    QCOMPARE(dialogs.parents.first(), &window);
+    QCOMPARE(dialogs.printers.first(), &printer.printer());
+    QVERIFY(!hasPrintTarget(printer.printer()));
+
+    // Chosen: later charts use that printer and paper.
+    dialogs.accept = true;
+    dialogs.choose = pdfFile(m_dir.filePath("a5.pdf"), QPageSize(QPageSize::A5));
+    printer.printerSetup(&window);
+    QCOMPARE(dialogs.printers.last(), &printer.printer());
+    ChartFixture f(cmRate);
+    for (int run = 0; run < 2; ++run) {
+        bool checked = false;
+        duringPreview(printer, [&](TfrmPreview &preview) {
+            QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A5)));
+            checked = true;
+        });
+        printer.print(&window, f.inputs);
+        QVERIFY(checked);
+    }
+    QVERIFY(platform.messages.shown.isEmpty());
+
+    // Not kept beyond this printer: a new one starts without the choice.
+    ChartPrinter fresh(&dialogs);
+    QVERIFY(!hasPrintTarget(fresh.printer()));
+}
+
+QTEST_MAIN(TestChartPrinter)
+#include "tst_chartprinter.moc"
