@@ -45,22 +45,25 @@ QStringList projectPages()
 }
 } // namespace
 
+// Skips a test that needs the built help when this build has none; a build
+// that has it must have produced it.
+#define REQUIRE_HELP()                                                                                             \
+    do {                                                                                                           \
+        if (!TESSALY_HELP_BUILT)                                                                                   \
+            QSKIP("the help is not part of this build");                                                          \
+        QVERIFY2(QFile::exists(kBuiltHelp), qPrintable(kBuiltHelp));                                               \
+    } while (false)
+
+// The contents tree and the keyword index are filled in the background.
+#define WAIT_FOR_MODELS(window)                                                                                    \
+    do {                                                                                                           \
+        QHelpEngine *engine_ = (window)->engine();                                                                 \
+        QTRY_VERIFY(!engine_->contentModel()->isCreatingContents() && engine_->contentModel()->rowCount() > 0);    \
+        QTRY_VERIFY(!engine_->indexModel()->isCreatingIndex() && engine_->indexModel()->rowCount() > 0);           \
+    } while (false)
+
 class TestHelpViewer : public QObject {
     Q_OBJECT
-
-    void requireHelp()
-    {
-        if (!TESSALY_HELP_BUILT)
-            QSKIP("the help is not part of this build");
-        QVERIFY2(QFile::exists(kBuiltHelp), qPrintable(kBuiltHelp));
-    }
-
-    static void waitForModels(HelpWindow *window)
-    {
-        QHelpEngine *engine = window->engine();
-        QTRY_VERIFY(!engine->contentModel()->isCreatingContents() && engine->contentModel()->rowCount() > 0);
-        QTRY_VERIFY(!engine->indexModel()->isCreatingIndex() && engine->indexModel()->rowCount() > 0);
-    }
 
 private slots:
     void commandCodes()
@@ -106,7 +109,7 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(QString, page);
         QFETCH(QString, title);
-        requireHelp();
+        REQUIRE_HELP();
 
         FakePlatform platform;
         QtHelpViewer viewer;
@@ -123,7 +126,7 @@ private slots:
         if (command == HelpCommand::PartialKey) {
             QVERIFY(window->keywordField()->text().isEmpty());
             QVERIFY(window->keywordField()->isVisible());
-            waitForModels(window);
+            WAIT_FOR_MODELS(window);
             // An empty keyword lists every keyword, from the top.
             QHelpIndexWidget *index = window->engine()->indexWidget();
             QVERIFY(index->model()->rowCount() > 50);
@@ -141,7 +144,7 @@ private slots:
     // The window is kept between requests for the same file and follows them.
     void oneWindowFollowsTheRequests()
     {
-        requireHelp();
+        REQUIRE_HELP();
         QtHelpViewer viewer;
         viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp);
         HelpWindow *window = viewer.window();
@@ -174,11 +177,11 @@ private slots:
 
     void contentsTree()
     {
-        requireHelp();
+        REQUIRE_HELP();
         QtHelpViewer viewer;
         viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp);
         HelpWindow *window = viewer.window();
-        waitForModels(window);
+        WAIT_FOR_MODELS(window);
         QHelpContentModel *contents = window->engine()->contentModel();
         QCOMPARE(contents->rowCount(), 1);
         const QModelIndex top = contents->index(0, 0);
@@ -217,11 +220,11 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, page);
-        requireHelp();
+        REQUIRE_HELP();
         QtHelpViewer viewer;
         viewer.command(kBuiltHelp, HelpCommand::PartialKey);
         HelpWindow *window = viewer.window();
-        waitForModels(window);
+        WAIT_FOR_MODELS(window);
         QTest::keyClicks(window->keywordField(), typed);
         QTest::keyClick(window->keywordField(), Qt::Key_Return);
         QCOMPARE(pageName(window->currentPage()), page);
@@ -241,7 +244,7 @@ private slots:
     void pagesAndLinks()
     {
         QFETCH(QString, page);
-        requireHelp();
+        REQUIRE_HELP();
         QVERIFY(!page.isEmpty());
         QHelpEngineCore engine(kBuiltHelp);
         engine.setReadOnly(true);
@@ -278,7 +281,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, page);
         QFETCH(QString, opened);
-        requireHelp();
+        REQUIRE_HELP();
         FakePlatform platform;
         QtHelpViewer viewer;
         viewer.command(kBuiltHelp, HelpCommand::Contents);
@@ -312,7 +315,7 @@ private slots:
             QVERIFY(garbage.open(QIODevice::WriteOnly));
             garbage.write("[LastValues]\nLoan=100000\n");
         } else if (kind == QLatin1String("alone")) {
-            requireHelp();
+            REQUIRE_HELP();
             QVERIFY(QFile::copy(kBuiltHelp, file));
         }
         FakePlatform platform;
