@@ -1,16 +1,23 @@
 #include "mainwindow.h"
 
+#include "about.h"
 #include "arith/matherror.h"
+#include "disclaim.h"
 #include "grid/increments.h"
 #include "grid/numberformat.h"
 #include "gridview.h"
+#include "helpviewer.h"
 #include "numericedit.h"
 #include "pictures.h"
 #include "platform/appinfo.h"
 #include "platform/platform.h"
+#include "print/chartprinter.h"
 #include "radiogroup.h"
 #include "settingsfile.h"
 #include "statusline.h"
+#include "update/webfileinfo.h"
+#include "update/wupdate.h"
+#include "urllabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,9 +187,26 @@ void TfrmMain::buildToolbar(QWidget *client)
     };
     btnPrint = button(QStringLiteral("btnPrint"), printerPicture(), QStringLiteral(" Print Preview"), 9);
     btnPrint->setEnabled(false);
+    btnDisclaim = button(QStringLiteral("btnDisclaim"), disclaimerPicture(), QStringLiteral(" Disclaimer"), 53);
+    btnHelp = button(QStringLiteral("btnHelp"), helpPicture(), QStringLiteral(" Help"), 96);
     btnExit = button(QStringLiteral("btnExit"), exitPicture(), QStringLiteral(" Exit"), 576);
     onEvent(btnPrint, &QToolButton::clicked, &TfrmMain::mnuFilePrintClick);
+    onEvent(btnDisclaim, &QToolButton::clicked, &TfrmMain::ShowDisclaim);
+    onEvent(btnHelp, &QToolButton::clicked, &TfrmMain::mnuHelpContentsClick);
     onEvent(btnExit, &QToolButton::clicked, &TfrmMain::mnuFileExitClick);
+
+    const auto holder = [this](const QString &name, const QString &target) {
+        auto *link = new TUrlLabel(Panel1);
+        link->setObjectName(name);
+        link->setTarget(target);
+        link->hide();
+        return link;
+    };
+    UrlOrvanta = holder(QStringLiteral("UrlOrvanta"), kMakerSite);
+    UrlApplication = holder(QStringLiteral("UrlApplication"), kProductPage);
+    UrlSuggest = holder(QStringLiteral("UrlSuggest"), kSuggestionPage);
+    UrlEmailSupport = holder(QStringLiteral("UrlEmailSupport"), QStringLiteral("mailto:") + kSupportMail);
+    UrlEmailSuggest = holder(QStringLiteral("UrlEmailSuggest"), QStringLiteral("mailto:") + kSuggestionMail);
 }
 
 void TfrmMain::buildPanel(QWidget *client)
@@ -260,27 +284,72 @@ void TfrmMain::buildPanel(QWidget *client)
 
 void TfrmMain::buildMenus()
 {
+    const auto item = [this](QMenu *menu, const QString &name, const QString &caption,
+                             void (TfrmMain::*handler)(QObject *)) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        if (handler)
+            onEvent(action, &QAction::triggered, handler);
+        return action;
+    };
+    const auto separator = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
+    const auto submenu = [](QMenu *menu, const QString &name, const QString &caption) {
+        QMenu *sub = menu->addMenu(caption);
+        sub->setObjectName(name);
+        sub->menuAction()->setObjectName(name);
+        return sub;
+    };
+
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    mnuFilePrint = File1->addAction(QStringLiteral("&Print"));
-    mnuFilePrint->setObjectName(QStringLiteral("mnuFilePrint"));
+    mnuFilePrintSetup = item(File1, QStringLiteral("mnuFilePrintSetup"), QStringLiteral("Prin&t Setup..."),
+                             &TfrmMain::mnuFilePrinterSetupClick);
+    mnuFilePrint = item(File1, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print"), &TfrmMain::mnuFilePrintClick);
     mnuFilePrint->setEnabled(false);
-    File1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    mnuFileExit = File1->addAction(QStringLiteral("E&xit"));
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    onEvent(mnuFilePrint, &QAction::triggered, &TfrmMain::mnuFilePrintClick);
-    onEvent(mnuFileExit, &QAction::triggered, &TfrmMain::mnuFileExitClick);
+    separator(File1, QStringLiteral("N3"));
+    mnuFileExit = item(File1, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), &TfrmMain::mnuFileExitClick);
+
+    Internet1 = menuBar()->addMenu(QStringLiteral("&Internet"));
+    Internet1->setObjectName(QStringLiteral("Internet1"));
+    QMenu *web = submenu(Internet1, QStringLiteral("OrvantaontheWeb1"), QStringLiteral("&Orvanta on the Web"));
+    item(web, QStringLiteral("mnuInternetWebHome"), QStringLiteral("&Home Page"), &TfrmMain::mnuInternetWebHomeClick);
+    item(web, QStringLiteral("mnuInternetWebApplication"), QStringLiteral("&Tessaly Page"),
+         &TfrmMain::mnuInternetWebApplicationClick);
+    separator(web, QStringLiteral("N5"));
+    item(web, QStringLiteral("SuggestionBox1"), QStringLiteral("&Suggestion Box"), &TfrmMain::mnuInternetWebSuggestClick);
+    QMenu *mail = submenu(Internet1, QStringLiteral("ContactOrvantabyEmail1"), QStringLiteral("Contact Orvanta by &Email"));
+    item(mail, QStringLiteral("SendSuggestions1"), QStringLiteral("&Send Suggestions"),
+         &TfrmMain::mnuInternetEmailSuggestClick);
+    item(mail, QStringLiteral("ContactTechSupport1"), QStringLiteral("Contact &Tech Support"),
+         &TfrmMain::mnuInternetEmailSupportClick);
+
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    QAction *contents = item(Help1, QStringLiteral("Contents1"), QStringLiteral("&Contents"), &TfrmMain::mnuHelpContentsClick);
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    contents->setShortcutContext(Qt::WindowShortcut);
+    separator(Help1, QStringLiteral("N8"));
+    item(Help1, QStringLiteral("SearchforHelpOn1"), QStringLiteral("&Search for Help On..."), &TfrmMain::mnuHelpSearchClick);
+    item(Help1, QStringLiteral("HowtoUseHelp1"), QStringLiteral("&How to Use Help"), &TfrmMain::mnuHelpHowClick);
+    separator(Help1, QStringLiteral("N7"));
+    QMenu *support = submenu(Help1, QStringLiteral("ContactTechSupportbyEmail1"),
+                             QStringLiteral("Contact Tech Support by &Email"));
+    // The address itself is the caption; a literal ampersand in it must not
+    // turn into an accelerator.
+    item(support, QStringLiteral("SupportEmailAddress1"), QString(kSupportMail).replace(QLatin1Char('&'), QLatin1String("&&")),
+         &TfrmMain::mnuInternetEmailSupportClick);
+    separator(Help1, QStringLiteral("N6"));
+    mnuHelpUpdate = item(Help1, QStringLiteral("mnuHelpUpdate"), QStringLiteral("Check for &Update ..."), &TfrmMain::ShowUpdate);
+    separator(Help1, QStringLiteral("N9"));
+    item(Help1, QStringLiteral("About1"), QStringLiteral("&About..."), &TfrmMain::ShowAbout);
 
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    mnuPopPrint = mnuPop->addAction(QStringLiteral("&Print Preview"));
-    mnuPopPrint->setObjectName(QStringLiteral("mnuPopPrint"));
+    mnuPopPrint = item(mnuPop, QStringLiteral("mnuPopPrint"), QStringLiteral("&Print Preview"), &TfrmMain::mnuFilePrintClick);
     mnuPopPrint->setEnabled(false);
-    mnuPop->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnuPopExit = mnuPop->addAction(QStringLiteral("E&xit"));
-    mnuPopExit->setObjectName(QStringLiteral("mnuPopExit"));
-    onEvent(mnuPopPrint, &QAction::triggered, &TfrmMain::mnuFilePrintClick);
-    onEvent(mnuPopExit, &QAction::triggered, &TfrmMain::mnuFileExitClick);
+    mnuPopAbout = item(mnuPop, QStringLiteral("mnuPopAbout"), QStringLiteral("&About..."), &TfrmMain::ShowAbout);
+    separator(mnuPop, QStringLiteral("N1"));
+    mnuPopExit = item(mnuPop, QStringLiteral("mnuPopExit"), QStringLiteral("E&xit"), &TfrmMain::mnuFileExitClick);
 }
 
 void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
@@ -305,6 +374,11 @@ void TfrmMain::FormCreate()
     m_grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     m_grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
     ErrorChain::install(this);
+    m_helpFile = m_appPath + kHelpFileName;
+    m_chartPrinter = std::make_unique<ChartPrinter>();
+    WebFileInfo = new TWebFileInfo(this);
+    ApplyTessalySettings(*WebFileInfo);
+    WebFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
     // From here every error reaches AppOnException, so the first grid runs
     // as a click on the grid would.
     guarded(grdLS, [this] {
@@ -563,6 +637,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    guarded(this, [this] { helpCommand(HelpCommand::Quit); });
     guarded(this, [this] { SaveValuesAtExit(); });
     event->accept();
 }
@@ -580,6 +655,60 @@ void TfrmMain::mnuFileExitClick(QObject *)
 
 void TfrmMain::mnuFilePrintClick(QObject *)
 {
+    m_chartPrinter->print(this, ChartInputs{.grid = m_grid,
+                                            .mode = rgCalculate->itemIndex(),
+                                            .loan = edtLoan->text(),
+                                            .interest = edtInterest->text(),
+                                            .term = edtTerm->text(),
+                                            .payment = edtPayment->text(),
+                                            .regional = m_regional});
+}
+
+void TfrmMain::mnuFilePrinterSetupClick(QObject *)
+{
+    m_chartPrinter->printerSetup(this);
+}
+
+void TfrmMain::mnuInternetWebHomeClick(QObject *) { UrlOrvanta->activate(); }
+void TfrmMain::mnuInternetWebApplicationClick(QObject *) { UrlApplication->activate(); }
+void TfrmMain::mnuInternetWebSuggestClick(QObject *) { UrlSuggest->activate(); }
+void TfrmMain::mnuInternetEmailSupportClick(QObject *) { UrlEmailSupport->activate(); }
+void TfrmMain::mnuInternetEmailSuggestClick(QObject *) { UrlEmailSuggest->activate(); }
+
+void TfrmMain::helpCommand(HelpCommand command)
+{
+    if (!m_helpFile.isEmpty())
+        helpViewer().command(m_helpFile, command);
+}
+
+void TfrmMain::mnuHelpContentsClick(QObject *) { helpCommand(HelpCommand::Contents); }
+void TfrmMain::mnuHelpSearchClick(QObject *) { helpCommand(HelpCommand::PartialKey); }
+void TfrmMain::mnuHelpHowClick(QObject *) { helpCommand(HelpCommand::HelpOnHelp); }
+
+// Each use gets a fresh dialog, destroyed however its modal display ends.
+template <typename Dialog>
+void TfrmMain::showDialog(Dialog *dialog)
+{
+    std::unique_ptr<Dialog> owned(dialog);
+    owned->exec();
+}
+
+void TfrmMain::ShowAbout(QObject *)
+{
+    repaint();
+    showDialog(new TAboutBox);
+}
+
+void TfrmMain::ShowDisclaim(QObject *)
+{
+    repaint();
+    showDialog(new TfrmDisclaim);
+}
+
+void TfrmMain::ShowUpdate(QObject *)
+{
+    repaint();
+    showDialog(new TfrmUpdate(*WebFileInfo));
 }
 
 void TfrmMain::focusWindowChanged(QWindow *window)

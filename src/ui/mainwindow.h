@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -18,8 +19,12 @@ class QWindow;
 
 namespace tessaly {
 
+class ChartPrinter;
 class TFnpNumericEdit;
 class TNStatusLine;
+class TUrlLabel;
+class TWebFileInfo;
+enum class HelpCommand;
 class TRadioGroup;
 class TStringAlignGrid;
 class HintTracker;
@@ -54,7 +59,24 @@ public:
     void ApplicationActivate(QObject *sender);
     void mnuFileExitClick(QObject *sender);
     void mnuFilePrintClick(QObject *sender);
+    void mnuFilePrinterSetupClick(QObject *sender);
     void edtTermInvalidEntry(QObject *sender);
+    void mnuInternetWebHomeClick(QObject *sender);
+    void mnuInternetWebApplicationClick(QObject *sender);
+    void mnuInternetWebSuggestClick(QObject *sender);
+    void mnuInternetEmailSupportClick(QObject *sender);
+    void mnuInternetEmailSuggestClick(QObject *sender);
+    void mnuHelpContentsClick(QObject *sender);
+    void mnuHelpSearchClick(QObject *sender);
+    void mnuHelpHowClick(QObject *sender);
+    void ShowAbout(QObject *sender);
+    void ShowDisclaim(QObject *sender);
+    void ShowUpdate(QObject *sender);
+
+    // The application's help file (the Qt Help collection beside the program).
+    const QString &helpFile() const { return m_helpFile; }
+    ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
+    TWebFileInfo &webFileInfo() const { return *WebFileInfo; }
 
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
@@ -81,10 +103,14 @@ private:
     void readLastValues();
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
+    void helpCommand(HelpCommand command);
+    template <typename Dialog>
+    void showDialog(Dialog *dialog);
     template <typename Signal, typename Object>
     void onEvent(Object *sender, Signal signal, void (TfrmMain::*handler)(QObject *));
 
     QString m_appPath;
+    QString m_helpFile;
     RegionalSettings m_regional;
     GridModel m_grid;
     CalcState m_state;
@@ -102,17 +128,24 @@ public:
     QWidget *Panel1 = nullptr;      // toolbar strip
     QWidget *pnlInput = nullptr;    // input panel
     QToolButton *btnPrint = nullptr;
+    QToolButton *btnDisclaim = nullptr;
+    QToolButton *btnHelp = nullptr;
     QToolButton *btnExit = nullptr;
+    // Link holders, never visible: their targets are the web and mail addresses.
+    TUrlLabel *UrlOrvanta = nullptr, *UrlApplication = nullptr, *UrlSuggest = nullptr;
+    TUrlLabel *UrlEmailSupport = nullptr, *UrlEmailSuggest = nullptr;
     QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *Label7 = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr;
     TFnpNumericEdit *edtLoan = nullptr, *edtTerm = nullptr, *edtInterest = nullptr, *edtPayment = nullptr;
     TRadioGroup *rgCalculate = nullptr, *rgLoan = nullptr, *rgInterest = nullptr, *rgPayments = nullptr;
     TStringAlignGrid *grdLS = nullptr;
     TNStatusLine *NStatusLine1 = nullptr;
-    QMenu *File1 = nullptr;
-    QAction *mnuFilePrint = nullptr, *mnuFileExit = nullptr;
+    QMenu *File1 = nullptr, *Internet1 = nullptr, *Help1 = nullptr;
+    QAction *mnuFilePrintSetup = nullptr, *mnuFilePrint = nullptr, *mnuFileExit = nullptr;
     QMenu *mnuPop = nullptr;
-    QAction *mnuPopPrint = nullptr, *mnuPopExit = nullptr;
+    QAction *mnuPopPrint = nullptr, *mnuPopAbout = nullptr, *mnuPopExit = nullptr;
+    QAction *mnuHelpUpdate = nullptr;
+    TWebFileInfo *WebFileInfo = nullptr;
 
     // The panel's focus order, fields and groups, first to last.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
@@ -120,6 +153,7 @@ public:
 private:
     QList<QWidget *> m_focusOrder;
     HintTracker *m_hints = nullptr;
+    std::unique_ptr<ChartPrinter> m_chartPrinter;
 };
 
 } // namespace tessaly

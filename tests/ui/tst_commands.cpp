@@ -1,0 +1,278 @@
+// The command surface of the main window: menus, shortcut menu, toolbar,
+// links, help and the dialogs, each reaching its handler.
+#include "fakehelp.h"
+#include "mainwindowfixture.h"
+
+#include "platform/appinfo.h"
+#include "ui/about.h"
+#include "ui/disclaim.h"
+#include "ui/urllabel.h"
+#include "update/webfileinfo.h"
+#include "update/wupdate.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+using namespace tessaly;
+using namespace tessaly::testing;
+
+namespace {
+
+// The captions of a menu's items in order, separators as "-", submenus by
+// their caption.
+QStringList captions(const QMenu *menu)
+{
+    QStringList list;
+    for (const QAction *action : menu->actions())
+        list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+QMenu *submenuOf(const QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == caption)
+            return action->menu();
+    return nullptr;
+}
+
+// Closes the next modal dialog of the given type with its Close button and
+// reports what it saw.
+template <typename Dialog>
+struct ModalCloser {
+    QList<QPointer<QDialog>> seen;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<Dialog *>(modal);
+            if (!dialog) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            seen << QPointer<QDialog>(dialog);
+            if (auto *close = dialog->template findChild<QAbstractButton *>(QStringLiteral("btnClose")))
+                close->click();
+            else
+                dialog->reject();
+        });
+    }
+};
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void mainMenu_data();
+    void mainMenu();
+    void shortcutMenuAndToolbar();
+    void links_data();
+    void links();
+    void help_data();
+    void help();
+    void closingQuitsHelp();
+    void aboutTwiceFreshInstances();
+    void disclaimerFromToolbar();
+    void updateCenterFromHelpMenu();
+    void exitSavesFromEachPlace_data();
+    void exitSavesFromEachPlace();
+};
+
+void TestCommands::mainMenu_data()
+{
+    QTest::addColumn<QString>("path"); // menu captions from the bar, joined by '>'
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("File") << "&File" << QStringList{"Prin&t Setup...", "&Print", "-", "E&xit"};
+    QTest::newRow("Internet") << "&Internet" << QStringList{"&Orvanta on the Web", "Contact Orvanta by &Email"};
+    QTest::newRow("Orvanta on the Web") << "&Internet>&Orvanta on the Web"
+                                        << QStringList{"&Home Page", "&Tessaly Page", "-", "&Suggestion Box"};
+    QTest::newRow("Contact by mail") << "&Internet>Contact Orvanta by &Email"
+                                     << QStringList{"&Send Suggestions", "Contact &Tech Support"};
+    QTest::newRow("Help") << "&Help"
+                          << QStringList{"&Contents", "-", "&Search for Help On...", "&How to Use Help", "-",
+                                         "Contact Tech Support by &Email", "-", "Check for &Update ...", "-",
+                                         "&About..."};
+    QTest::newRow("Tech support by mail") << "&Help>Contact Tech Support by &Email" << QStringList{kSupportMail};
+}
+
+void TestCommands::mainMenu()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, items);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text();
+    QCOMPARE(bar, (QStringList{"&File", "&Internet", "&Help"}));
+
+    const QStringList steps = path.split(QLatin1Char('>'));
+    QMenu *menu = nullptr;
+    for (QAction *a : w.menuBar()->actions())
+        if (a->text() == steps[0])
+            menu = a->menu();
+    for (qsizetype i = 1; menu && i < steps.size(); ++i)
+        menu = submenuOf(menu, steps[i]);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), items);
+}
+
+void TestCommands::shortcutMenuAndToolbar()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QCOMPARE(captions(w.mnuPop), (QStringList{"&Print Preview", "&About...", "-", "E&xit"}));
+    QCOMPARE(w.findChild<QAction *>(QStringLiteral("Contents1"))->shortcut(), QKeySequence(Qt::Key_F1));
+    const QList<QPair<QToolButton *, QString>> buttons{{w.btnPrint, " Print Preview"},
+                                                       {w.btnDisclaim, " Disclaimer"},
+                                                       {w.btnHelp, " Help"},
+                                                       {w.btnExit, " Exit"}};
+    const int lefts[] = {9, 53, 96, 576};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton *b = buttons[i].first;
+        QCOMPARE(b->statusTip(), buttons[i].second);
+        QCOMPARE(b->toolTip(), buttons[i].second.trimmed());
+        QCOMPARE(b->geometry(), QRect(lefts[i], 4, 25, 24));
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!b->icon().isNull());
+    }
+    // Only the toolbar buttons have tooltips.
+    QVERIFY(w.edtLoan->toolTip().isEmpty());
+    QVERIFY(w.grdLS->toolTip().isEmpty());
+    // The print commands go together; Print Setup is never disabled.
+    w.DisallowPrinting(&w);
+    QVERIFY(!w.mnuPopPrint->isEnabled() && !w.mnuFilePrint->isEnabled() && !w.btnPrint->isEnabled());
+    QVERIFY(w.mnuFilePrintSetup->isEnabled());
+}
+
+void TestCommands::links_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("home page") << "mnuInternetWebHome" << kMakerSite;
+    QTest::newRow("product page") << "mnuInternetWebApplication" << kProductPage;
+    QTest::newRow("suggestion page") << "SuggestionBox1" << kSuggestionPage;
+    QTest::newRow("send suggestions") << "SendSuggestions1" << QStringLiteral("mailto:") + kSuggestionMail;
+    QTest::newRow("tech support, Internet menu") << "ContactTechSupport1" << QStringLiteral("mailto:") + kSupportMail;
+    QTest::newRow("tech support, Help menu") << "SupportEmailAddress1" << QStringLiteral("mailto:") + kSupportMail;
+}
+
+void TestCommands::links()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.findChild<QAction *>(action)->trigger();
+    QCOMPARE(f.platform.shell.openedUrls, QStringList{address});
+}
+
+void TestCommands::help_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("command");
+    QTest::newRow("Help > Contents") << "Contents1" << int(HelpCommand::Contents);
+    QTest::newRow("toolbar help button") << "btnHelp" << int(HelpCommand::Contents);
+    QTest::newRow("F1") << "F1" << int(HelpCommand::Contents);
+    QTest::newRow("Search for Help On") << "SearchforHelpOn1" << int(HelpCommand::PartialKey);
+    QTest::newRow("How to Use Help") << "HowtoUseHelp1" << int(HelpCommand::HelpOnHelp);
+}
+
+void TestCommands::help()
+{
+    QFETCH(QString, how);
+    QFETCH(int, command);
+    FakeHelp help;
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    if (how == QLatin1String("F1"))
+        QTest::keyClick(w.edtInterest, Qt::Key_F1);
+    else if (how == QLatin1String("btnHelp"))
+        w.btnHelp->click();
+    else
+        w.findChild<QAction *>(how)->trigger();
+    QCOMPARE(help.viewer.requests.size(), 1);
+    QCOMPARE(int(help.viewer.requests[0].command), command);
+    QCOMPARE(help.viewer.requests[0].helpFile, f.appPath() + QStringLiteral("vendax.qhc"));
+}
+
+void TestCommands::closingQuitsHelp()
+{
+    FakeHelp help;
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.btnHelp->click();
+    w.close();
+    QCOMPARE(help.viewer.commands(), (QList<HelpCommand>{HelpCommand::Contents, HelpCommand::Quit}));
+}
+
+void TestCommands::aboutTwiceFreshInstances()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    ModalCloser<TAboutBox> closer;
+    closer.arm();
+    w.findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    closer.arm();
+    w.mnuPopAbout->trigger();
+    QCOMPARE(closer.seen.size(), 2);
+    // Each was destroyed when its display ended.
+    QVERIFY(closer.seen[0].isNull());
+    QVERIFY(closer.seen[1].isNull());
+}
+
+void TestCommands::disclaimerFromToolbar()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    ModalCloser<TfrmDisclaim> closer;
+    closer.arm();
+    w.btnDisclaim->click();
+    QCOMPARE(closer.seen.size(), 1);
+    QVERIFY(closer.seen[0].isNull());
+}
+
+void TestCommands::updateCenterFromHelpMenu()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    // Nothing leaves this machine: the page is asked of a closed local port.
+    w.webFileInfo().setHomeURL(QStringLiteral("http://127.0.0.1:9/Vendax.htm"));
+    ModalCloser<TfrmUpdate> closer;
+    closer.arm();
+    w.mnuHelpUpdate->trigger();
+    QCOMPARE(closer.seen.size(), 1);
+    QVERIFY(closer.seen[0].isNull());
+}
+
+void TestCommands::exitSavesFromEachPlace_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("File menu") << "mnuFileExit";
+    QTest::newRow("shortcut menu") << "mnuPopExit";
+    QTest::newRow("toolbar") << "btnExit";
+}
+
+void TestCommands::exitSavesFromEachPlace()
+{
+    QFETCH(QString, place);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.typeAndLeave(w.edtLoan, QStringLiteral("321000.00"));
+    if (place == QLatin1String("btnExit"))
+        w.btnExit->click();
+    else
+        w.findChild<QAction *>(place)->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY2(f.readIni().contains("Loan=321000\n"), f.readIni().constData());
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
