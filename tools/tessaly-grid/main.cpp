@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <QTextStream>
 
 #include <cstdio>
@@ -17,6 +18,13 @@ int main(int argc, char *argv[])
         pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0;
     std::unique_ptr<QCoreApplication> app;
     if (pdf) {
+        // Standard error carries the tool's own messages; the graphical
+        // libraries' notes about the session (no runtime folder and the like)
+        // are not among them.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

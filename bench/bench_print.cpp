@@ -1,0 +1,150 @@
+// The Payment Chart: producing it and opening the preview, as the print
+// command does; and writing it as PDF with tessaly-grid --pdf, measured
+// against an empty one-page PDF from QPrinter, both as whole commands (a
+// process that starts Qt and writes the file, as a script runs them) and
+// in-process (the writing alone).
+#include "tessaly-grid/gridtool.h"
+
+#include "grid/loangrid.h"
+#include "print/preview.h"
+#include "print/qrchart.h"
+#include "print/qrpreview.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+using namespace tessaly;
+
+namespace {
+
+class SilentZeroTerm : public ZeroTermHandler {
+public:
+    void zeroTermReplaced(double, const QString &) override {}
+};
+
+// A printer's Letter page at 600 dpi, a quarter inch out of reach all round.
+PageGeometry printerPage()
+{
+    PageGeometry page;
+    page.dpiX = page.dpiY = 600;
+    page.paper = QRect(0, 0, 5100, 6600);
+    page.printable = QRect(150, 150, 4800, 6300);
+    page.printer = true;
+    return page;
+}
+
+void chartAndPreview(benchmark::State &state)
+{
+    GridInputs in;
+    GridModel grid;
+    CalcState calc;
+    SilentZeroTerm zero;
+    CleanGrid(grid, in.mode);
+    CalculatePaymentTable(in, RegionalSettings{}, grid, calc, zero);
+    const ChartInputs inputs{
+        .grid = grid, .mode = in.mode, .loan = in.loan, .interest = in.interest, .term = in.term, .payment = in.payment};
+    TQRPaymentChart chart;
+    chart.setInputs(&inputs);
+    TfrmPreview preview; // made once, as the program makes it
+    const PageGeometry page = printerPage();
+    for (auto _ : state) {
+        chart.Rep.prepare(page);
+        preview.setPages(&chart.Rep.pages(), [] { return true; });
+        preview.show();
+        QCoreApplication::processEvents();
+        preview.previewArea()->sheet()->repaint();
+        preview.done(0);
+        preview.setPages(nullptr, {});
+        chart.Rep.discardPages();
+    }
+}
+
+void emptyPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.pdf");
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        painter.end();
+    }
+}
+
+void runCommand(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+    }
+}
+
+void emptyPdfCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    runCommand(state, QCoreApplication::applicationFilePath(), {"--empty-pdf", dir.filePath("empty.pdf")});
+}
+
+void gridToolPdfCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    runCommand(state, QStringLiteral(TESSALY_GRID_TOOL), {"--pdf", dir.filePath("chart.pdf")});
+}
+
+// What the empty-page command runs: Qt started as the grid tool starts it,
+// then one page with nothing on it.
+int writeEmptyPdf(int argc, char **argv, const char *path)
+{
+    QGuiApplication app(argc, argv);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromLocal8Bit(path));
+    QPainter painter(&printer);
+    return painter.end() ? 0 : 1;
+}
+
+void gridToolPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QStringList arguments{"--pdf", dir.filePath("chart.pdf")};
+    for (auto _ : state) {
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        if (runGridTool(arguments, outStream, errStream) != 0)
+            state.SkipWithError("tessaly-grid --pdf failed");
+    }
+}
+
+} // namespace
+
+BENCHMARK(chartAndPreview)->Name("chart/produce+preview")->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyPdfCommand)->Name("pdf/command: empty QPrinter page")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gridToolPdfCommand)->Name("pdf/command: tessaly-grid --pdf")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(emptyPdf)->Name("pdf/in-process: empty QPrinter page")->Unit(benchmark::kMillisecond);
+BENCHMARK(gridToolPdf)->Name("pdf/in-process: tessaly-grid --pdf")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "--empty-pdf") == 0)
+        return writeEmptyPdf(argc, argv, argv[2]);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
