@@ -88,10 +88,9 @@ void HintTracker::refresh()
     m_pending = false;
     if (!m_line || !m_window)
         return;
-    QWidget *under = QApplication::widgetAt(QCursor::pos());
-    if (under && under->window() != m_window)
-        under = nullptr; // over another window of the program: no hint of ours
-    m_line->updateHint(TNStatusLine::hintAt(under));
+    // Any window of the program counts: the About window's links show their
+    // hints here too.
+    m_line->updateHint(TNStatusLine::hintAt(QApplication::widgetAt(QCursor::pos())));
 }
 
 bool HintTracker::eventFilter(QObject *watched, QEvent *event)
