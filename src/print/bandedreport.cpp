@@ -119,16 +119,19 @@ private:
     QPainter m_painter;
 };
 
-// Runs the band's handler and, unless it declines, draws the band at y.
-// Returns the position below it.
-double layOut(ReportBand &band, QPainter &painter, const PageGeometry &page, double y)
+// Runs the band's handler and, unless it declines, draws the band at y,
+// moved right by the left margin. Returns the position below it.
+double layOut(ReportBand &band, QPainter &painter, const PageGeometry &page, double y, int leftMargin)
 {
     bool printBand = true;
     if (band.BeforePrint)
         band.BeforePrint(band, printBand);
     if (!printBand)
         return y;
+    painter.save();
+    painter.translate(page.toDeviceX(leftMargin), 0);
     band.draw(painter, page, y);
+    painter.restore();
     return y + band.height();
 }
 
@@ -149,18 +152,23 @@ void BandedReport::prepare(const PageGeometry &page)
 
     const double footerTop = page.printableHeightInDesignUnits() - (pageFooterBand ? pageFooterBand->height() : 0);
     PageRecorder recorder(m_pages);
+    const auto band = [&](ReportBand *b, double y) {
+        return b ? layOut(*b, recorder.painter(), page, y, settings.leftMargin) : y;
+    };
     const auto finishPage = [&] {
-        if (pageFooterBand)
-            layOut(*pageFooterBand, recorder.painter(), page, footerTop);
+        band(pageFooterBand, footerTop);
         recorder.finish();
     };
 
     recorder.begin();
     double y = 0;
-    if (titleBand)
-        y = layOut(*titleBand, recorder.painter(), page, y);
-    if (pageHeaderBand)
-        y = layOut(*pageHeaderBand, recorder.painter(), page, y);
+    if (settings.titleBeforeHeader) {
+        y = band(titleBand, y);
+        y = band(pageHeaderBand, y);
+    } else {
+        y = band(pageHeaderBand, y);
+        y = band(titleBand, y);
+    }
 
     bool moreData = true;
     if (OnNeedData)
@@ -172,9 +180,9 @@ void BandedReport::prepare(const PageGeometry &page)
             if (y + detailBand->height() >= footerTop) {
                 finishPage();
                 recorder.begin();
-                y = pageHeaderBand ? layOut(*pageHeaderBand, recorder.painter(), page, 0) : 0;
+                y = band(pageHeaderBand, 0);
             }
-            y = layOut(*detailBand, recorder.painter(), page, y);
+            y = band(detailBand, y);
         }
         moreData = false;
         OnNeedData(*this, moreData);

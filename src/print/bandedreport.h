@@ -132,13 +132,13 @@ private:
 
 class BandedReport {
 public:
+    // One column of detail bands, no page frame, no progress display and no
+    // print dialog: the engine knows no others.
     struct Settings {
         QPageLayout::Orientation orientation = QPageLayout::Portrait; // set on the printer at every run
-        int leftMargin = 0;
-        int columns = 1;
-        int columnMargin = 0;
-        bool titleBeforeHeader = true;
-        QString title; // the print job's name
+        int leftMargin = 0;            // design units added to every element's left
+        bool titleBeforeHeader = true; // on page 1, the title band above the page header
+        QString title;                 // the print job's name
     };
 
     BandedReport() = default;

@@ -39,6 +39,10 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    silver.setColor(QPalette::Button, QColor(192, 192, 192));
+    // Greyed captions that still read on the silver.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        silver.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
     setPalette(silver);
     setAutoFillBackground(true);
 
@@ -46,6 +50,11 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Preview toolbar"));
     Panel1->setProperty("helpContext", kHelpContext);
+    // The toolbar's widths were made for a small dialog font; the captions
+    // keep to them in 8 points.
+    QFont small = Panel1->font();
+    small.setPointSize(8);
+    Panel1->setFont(small);
 
     Label1 = new QLabel(QStringLiteral("Page 1 of 1"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
