@@ -30,6 +30,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/tessaly-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	@$(BUILD)/bench/tessaly-bench-print --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@bash bench/startup.sh $(BUILD)
 
 clean:
