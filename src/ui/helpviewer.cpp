@@ -1,6 +1,6 @@
 #include "helpviewer.h"
 
-#include "pictures.h"
+#include "platform/pictures.h"
 #include "urllabel.h"
 
 #include "platform/appinfo.h"

@@ -8,7 +8,7 @@
 #include "gridview.h"
 #include "helpviewer.h"
 #include "numericedit.h"
-#include "pictures.h"
+#include "platform/pictures.h"
 #include "platform/appinfo.h"
 #include "platform/platform.h"
 #include "print/chartprinter.h"

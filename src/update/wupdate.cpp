@@ -6,14 +6,13 @@
 
 #include "platform/appinfo.h"
 #include "platform/errorhook.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -36,39 +35,6 @@ QFont arial11(bool bold = false)
     return font;
 }
 
-// The maker's logo, drawn rather than shipped as a picture.
-QPixmap makerLogo()
-{
-    QPixmap pixmap(144, 155);
-    pixmap.fill(Qt::white);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    QLinearGradient sky(0, 0, 0, 110);
-    sky.setColorAt(0, QColor(0, 64, 128));
-    sky.setColorAt(1, QColor(0, 128, 128));
-    QPainterPath badge;
-    badge.addRoundedRect(QRectF(12, 6, 120, 104), 14, 14);
-    p.fillPath(badge, sky);
-
-    p.setPen(QPen(Qt::white, 9));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(42, 22, 60, 60));
-    p.setPen(QPen(QColor(255, 200, 0), 5));
-    p.drawArc(QRectF(42, 22, 60, 60), 30 * 16, 120 * 16);
-
-    QFont name(QStringLiteral("Arial"));
-    name.setPixelSize(17);
-    name.setBold(true);
-    p.setFont(name);
-    p.setPen(QColor(0, 64, 128));
-    p.drawText(QRect(0, 114, 144, 20), Qt::AlignCenter, QStringLiteral("Orvanta"));
-    name.setPixelSize(11);
-    name.setBold(false);
-    p.setFont(name);
-    p.drawText(QRect(0, 134, 144, 16), Qt::AlignCenter, QStringLiteral("Software"));
-    return pixmap;
-}
 
 } // namespace
 
@@ -107,7 +73,7 @@ TfrmUpdate::TfrmUpdate(TWebFileInfo &webFileInfo, QWidget *parent)
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("Image1"));
-    Image1->setPixmap(makerLogo());
+    Image1->setPixmap(makerLogoPicture());
     Image1->setGeometry(268, 25, 144, 155);
 
     Label7 = addLabel("Label7", QStringLiteral("Current Application"), QRect(124, 14, 107, 14), kBlack, true);

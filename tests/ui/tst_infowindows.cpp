@@ -4,7 +4,7 @@
 #include "platform/appinfo.h"
 #include "ui/about.h"
 #include "ui/disclaim.h"
-#include "ui/pictures.h"
+#include "platform/pictures.h"
 #include "ui/urllabel.h"
 
 #include <QApplication>
