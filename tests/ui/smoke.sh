@@ -18,6 +18,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$work/app" "$work/elsewhere" "$artefacts"
 cp "$program" "$work/app/tessaly"
+# The help travels with the program.
+cp "$(dirname "$program")"/vendax.qhc "$(dirname "$program")"/vendax.qch "$work/app/" 2>/dev/null || true
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -44,11 +46,20 @@ xdotool key Tab
 sleep 0.5
 "$screenshot" "$artefacts/main-window-typed.png" || true
 
+# F1 opens the help at its contents; closing the program closes the help.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key F1
+help=$(timeout 20 xdotool search --sync --name '^Tessaly Help' | head -n 1) || fail "F1 opened no help window"
+echo "help window: $help"
+sleep 0.5
+"$screenshot" "$artefacts/help-from-f1.png" || true
+
 "$closer" 'Tessaly 1.6.07' || fail "could not send the close request"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end after the close request"; fi
 wait "$app_pid" || fail "the program ended with status $?"
 app_pid=
+if xdotool search --name '^Tessaly Help' >/dev/null 2>&1; then fail "the help window outlived the program"; fi
 
 ini="$work/app/Vendax.Ini"
 [ -f "$ini" ] || fail "no settings file beside the program"
