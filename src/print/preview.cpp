@@ -50,10 +50,10 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAccessibleName(QStringLiteral("Preview toolbar"));
     Panel1->setProperty("helpContext", kHelpContext);
-    // The toolbar's widths were made for a small dialog font; the captions
-    // keep to them in 8 points.
-    QFont small = Panel1->font();
-    small.setPointSize(8);
+    // The toolbar's widths were made for a small dialog font: the program's
+    // own Arial at 11 pixels, a narrow face, keeps the captions whole.
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(11);
     Panel1->setFont(small);
 
     Label1 = new QLabel(QStringLiteral("Page 1 of 1"), Panel1);
@@ -117,6 +117,9 @@ QToolButton *TfrmPreview::addButton(const QString &name, int left, int width, co
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    // The style's own padding would cut the captions short at these widths,
+    // and its pale disabled text would vanish on the silver toolbar.
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; } QToolButton:disabled { color: #707070; }"));
     button->setGeometry(left, kButtonTop, width, kButtonHeight);
     connect(button, &QToolButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
     return button;
