@@ -6,12 +6,30 @@
 #include "recordingdevice.h"
 
 #include "grid/loangrid.h"
+#include "print/chartprinter.h"
 #include "print/qrchart.h"
 
 #include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <functional>
 
 namespace tessaly::testing {
+
+// Runs `check` once the preview is showing, then closes it whatever happened.
+inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
+{
+    QTimer::singleShot(0, &printer, [&printer, check] {
+        TfrmPreview &preview = printer.preview();
+        const auto close = qScopeGuard([&preview] {
+            if (preview.isVisible())
+                preview.done(QDialog::Rejected);
+        });
+        check(preview);
+    });
+}
 
 class SilentZeroTerm : public ZeroTermHandler {
 public:

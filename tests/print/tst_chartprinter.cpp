@@ -24,19 +24,6 @@ using namespace tessaly::testing;
 
 namespace {
 
-// Runs `check` once the preview is showing, then closes it whatever happened.
-void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
-{
-    QTimer::singleShot(0, &printer, [&printer, check] {
-        TfrmPreview &preview = printer.preview();
-        const auto close = qScopeGuard([&preview] {
-            if (preview.isVisible())
-                preview.done(QDialog::Rejected);
-        });
-        check(preview);
-    });
-}
-
 class ShowCounter : public QObject {
 public:
     bool eventFilter(QObject *, QEvent *event) override

@@ -28,18 +28,6 @@ using namespace tessaly::testing;
 
 namespace {
 const QString kQueue = QStringLiteral("TessalyPDF");
-
-void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
-{
-    QTimer::singleShot(0, &printer, [&printer, check] {
-        TfrmPreview &preview = printer.preview();
-        const auto close = qScopeGuard([&preview] {
-            if (preview.isVisible())
-                preview.done(QDialog::Rejected);
-        });
-        check(preview);
-    });
-}
 } // namespace
 
 class TestPrinterPath : public QObject {
