@@ -3,6 +3,9 @@
 #include "grid/loangrid.h"
 #include "ui/statusline.h"
 
+#include "ui/splash.h"
+
+#include <QDialog>
 #include <QLabel>
 
 using namespace tessaly;
@@ -43,6 +46,7 @@ private slots:
     void recoveryFailsAgain();
     void printingFollowsCalculations();
     void controlsNamed();
+    void activationFocus();
 };
 
 void TestMainWindow::startsComputed()
@@ -438,6 +442,34 @@ void TestMainWindow::controlsNamed()
     }
     QCOMPARE(w.edtLoan->accessibleName(), QStringLiteral("Loan"));
     QCOMPARE(w.rgCalculate->button(0)->text(), QStringLiteral("PMT (P && I)"));
+}
+
+// Coming back from the splash (a window of ours that is not modal) puts the
+// focus on the mode's top field; coming back from a modal box leaves it.
+void TestMainWindow::activationFocus()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.edtTerm->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    QApplication::setActiveWindow(&modal);
+    QVERIFY(QTest::qWaitForWindowActive(&modal));
+    modal.hide();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+
+    TSplashScreen splash;
+    splash.show();
+    QApplication::setActiveWindow(&splash);
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
 }
 
 QTEST_MAIN(TestMainWindow)
