@@ -1,6 +1,7 @@
 #include "platform/appinfo.h"
 #include "ui/mainwindow.h"
 #include "ui/splash.h"
+#include "ui/tooltipdelay.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(tessaly::kAppTitle);
     QApplication::setApplicationVersion(tessaly::kAppVersion);
     QApplication::setOrganizationName(tessaly::kMakerName);
+
+    // Before the first window, so no widget is polished twice; the main
+    // window's creation asks for it again and finds it done.
+    tessaly::setToolTipDelay500();
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::TSplashScreen splash;

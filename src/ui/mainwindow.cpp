@@ -15,6 +15,7 @@
 #include "radiogroup.h"
 #include "settingsfile.h"
 #include "statusline.h"
+#include "tooltipdelay.h"
 #include "update/webfileinfo.h"
 #include "update/wupdate.h"
 #include "urllabel.h"
@@ -379,6 +380,7 @@ void TfrmMain::FormCreate()
     WebFileInfo = new TWebFileInfo(this);
     ApplyTessalySettings(*WebFileInfo);
     WebFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
+    setToolTipDelay500();
     // From here every error reaches AppOnException, so the first grid runs
     // as a click on the grid would.
     guarded(grdLS, [this] {

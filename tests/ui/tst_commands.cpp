@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 using namespace tessaly;
@@ -143,7 +144,8 @@ void TestCommands::shortcutMenuAndToolbar()
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
         QVERIFY(!b->icon().isNull());
     }
-    // Only the toolbar buttons have tooltips.
+    // Only the toolbar buttons have tooltips, and they come after 500 ms.
+    QCOMPARE(w.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
     QVERIFY(w.edtLoan->toolTip().isEmpty());
     QVERIFY(w.grdLS->toolTip().isEmpty());
     // The print commands go together; Print Setup is never disabled.
