@@ -11,6 +11,7 @@
 #include "update/wupdate.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +74,8 @@ private slots:
     void mainMenu_data();
     void mainMenu();
     void shortcutMenuAndToolbar();
+    void rightClickOpensShortcutMenu_data();
+    void rightClickOpensShortcutMenu();
     void links_data();
     void links();
     void help_data();
@@ -152,6 +155,28 @@ void TestCommands::shortcutMenuAndToolbar()
     w.DisallowPrinting(&w);
     QVERIFY(!w.mnuPopPrint->isEnabled() && !w.mnuFilePrint->isEnabled() && !w.btnPrint->isEnabled());
     QVERIFY(w.mnuFilePrintSetup->isEnabled());
+}
+
+void TestCommands::rightClickOpensShortcutMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("radio item") << "rgLoan_2";
+    QTest::newRow("input panel") << "pnlInput";
+    QTest::newRow("toolbar strip") << "Panel1";
+}
+
+void TestCommands::rightClickOpensShortcutMenu()
+{
+    QFETCH(QString, where);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    QWidget *target = where == QLatin1String("grid") ? w.grdLS->viewport() : w.findChild<QWidget *>(where);
+    QVERIFY(target);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    QTRY_VERIFY(w.mnuPop->isVisible());
+    w.mnuPop->hide();
 }
 
 void TestCommands::links_data()
