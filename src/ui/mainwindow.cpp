@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace tessaly {
@@ -139,10 +140,10 @@ TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    onEvent(edtLoan, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
-    onEvent(edtTerm, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
-    onEvent(edtInterest, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
-    onEvent(edtPayment, &TFnpNumericEdit::left, &TfrmMain::CalculatePaymentTable);
+    onEvent(edtLoan, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtTerm, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtInterest, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtPayment, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
     onEvent(edtTerm, &TFnpNumericEdit::invalidEntry, &TfrmMain::edtTermInvalidEntry);
     onEvent(rgLoan, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
     onEvent(rgInterest, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
@@ -437,6 +438,17 @@ void TfrmMain::CalculatePaymentTable(QObject *sender)
     AllowPrinting(sender);
 }
 
+void TfrmMain::fieldLeft(QObject *sender)
+{
+    // While the error handler moves the focus, and until the event that
+    // failed has finished its own focus change, the handler's recalculation
+    // covers the field being left: calculating here as well would report the
+    // same failure again.
+    if (m_inErrorHandler || m_settlingAfterError)
+        return;
+    CalculatePaymentTable(sender);
+}
+
 void TfrmMain::zeroTermReplaced(double years, const QString &message)
 {
     edtTerm->setValue(years);
@@ -547,11 +559,12 @@ void TfrmMain::handleError(QObject *sender, std::exception_ptr error)
 
 void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
 {
-    // Moving the focus below makes fields report leaving; the recalculation
-    // here covers them, so they do not start calculations of their own.
+    // Moving the focus makes fields report leaving; the recalculation here
+    // covers them, so they do not start calculations of their own.
     const bool nested = m_inErrorHandler;
     m_inErrorHandler = true;
     bool arithmetic = false;
+    QPointer<QWidget> refocus;
     try {
         std::rethrow_exception(error);
     } catch (const MathError &) {
@@ -587,8 +600,10 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
         default:
             break;
         }
+        // The focus moves once the failed event has finished its own focus
+        // change, which would otherwise take it straight back.
         if (isVisible())
-            focus->setFocus(Qt::OtherFocusReason);
+            refocus = focus;
         CleanGrid(sender);
         try {
             CalculatePaymentTable(sender);
@@ -603,6 +618,14 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
     }
     DisallowPrinting(sender);
     m_inErrorHandler = nested;
+    if (!nested) {
+        m_settlingAfterError = true;
+        QTimer::singleShot(0, this, [this, refocus] {
+            if (refocus)
+                refocus->setFocus(Qt::OtherFocusReason);
+            m_settlingAfterError = false;
+        });
+    }
 }
 
 void TfrmMain::edtTermInvalidEntry(QObject *)

@@ -50,6 +50,7 @@ public:
     void CalculatePaymentTable(QObject *sender);
     void CleanGrid(QObject *sender);
     void rgCalculateClick(QObject *sender);
+    void fieldLeft(QObject *sender); // leaving an entry field: the grid calculation
     void grdLSMouseMove(QObject *sender);
     void AllowPrinting(QObject *sender);
     void DisallowPrinting(QObject *sender);
@@ -115,6 +116,7 @@ private:
     GridModel m_grid;
     CalcState m_state;
     bool m_inErrorHandler = false;
+    bool m_settlingAfterError = false;
     bool m_firstActivation = true;
     bool m_quitting = false;
     struct PreviousFocus {

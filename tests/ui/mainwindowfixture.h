@@ -58,9 +58,11 @@ struct MainWindowFixture {
 
     void chooseMode(int mode) const { QTest::mouseClick(window->rgCalculate->button(mode), Qt::LeftButton); }
 
-    // Replaces a field's text as a user would, and leaves it with Tab.
+    // Replaces a field's text as a user would, and leaves it with Tab. A
+    // person cannot act before the events of the last action are handled.
     void typeAndLeave(TFnpNumericEdit *field, const QString &text) const
     {
+        QCoreApplication::processEvents();
         field->setFocus(Qt::MouseFocusReason);
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Tab);

@@ -44,6 +44,7 @@ private slots:
     void errorRecoveryPerMode();
     void nonNumericText();
     void recoveryFailsAgain();
+    void recoveryFailsAgainFocusElsewhere();
     void printingFollowsCalculations();
     void controlsNamed();
     void activationFocus();
@@ -367,7 +368,7 @@ void TestMainWindow::errorRecoveryPerMode()
         if (!hidden)
             QCOMPARE(now[i], restored[i]);
     }
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
     QVERIFY(!f.printingEnabled());
     QVERIFY(!f.cell(4, 6).isEmpty());
     QCOMPARE(w.grid().selectedColumn(), 4);
@@ -415,6 +416,27 @@ void TestMainWindow::recoveryFailsAgain()
     QCOMPARE(f.cell(4, 6), QString());
     QVERIFY(!f.printingEnabled());
     QVERIFY(w.isVisible());
+}
+
+// The failure arises on leaving the term field, so the focus stands in the
+// rate field when the handler moves it to the payment field: leaving the rate
+// field then must not start a calculation of its own inside the handler.
+void TestMainWindow::recoveryFailsAgainFocusElsewhere()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmLoan);
+    w.edtLoan->setText(QStringLiteral("1E39"));
+    f.platform.messages.shown.clear();
+    w.edtTerm->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.edtTerm, Qt::Key_Tab);
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+    QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
+    QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
+    QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+    QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
+    QVERIFY(!f.printingEnabled());
 }
 
 void TestMainWindow::printingFollowsCalculations()
