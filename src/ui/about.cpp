@@ -4,88 +4,13 @@
 #include "urllabel.h"
 
 #include "platform/appinfo.h"
-#include "platform/errorhook.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace tessaly {
 
-namespace infowindow {
-
-void setUpWindow(QDialog *dialog, const QString &caption, int width, int height)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setWindowTitle(caption);
-    dialog->setAccessibleName(caption);
-    dialog->setFixedSize(width, height);
-    dialog->setSizeGripEnabled(false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    dialog->setFont(font);
-    QPalette black = dialog->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    dialog->setPalette(black);
-}
-
-QFrame *makePanel(QWidget *parent, const QRect &geometry, const QString &accessibleName)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAccessibleName(accessibleName);
-    panel->setGeometry(geometry);
-    // A sunken box of one-pixel lines: dark then light outside, light then
-    // dark inside, the lowered outer and raised inner bevel.
-    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setMidLineWidth(0);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    return panel;
-}
-
-QPushButton *makeCloseButton(QDialog *dialog, const QRect &geometry)
-{
-    auto *button = new QPushButton(closePicture(), QStringLiteral("&Close"), dialog);
-    button->setObjectName(QStringLiteral("btnClose"));
-    button->setAccessibleName(QStringLiteral("Close"));
-    button->setGeometry(geometry);
-    button->setIconSize(QSize(16, 16));
-    button->setDefault(true);
-    button->setFocus();
-    return button;
-}
-
-void centreOnScreen(QWidget *window)
-{
-    QScreen *screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect frame = window->frameGeometry();
-    const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-}
-
-bool swallowEscape(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    event->accept();
-    return true;
-}
-
-} // namespace infowindow
 
 namespace {
 // A single-line text sized to itself, its top-left corner at the given point.
@@ -117,12 +42,11 @@ TUrlLabel *link(QWidget *parent, const char *name, const QRect &geometry, const 
 
 QString TAboutBox::caption() { return QStringLiteral("About ") + kAppTitle + QStringLiteral(", ") + kAppVersion; }
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget *parent) : TInfoDialog(caption(), 416, 269, parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    infowindow::setUpWindow(this, caption(), 416, 269);
 
-    Panel1 = infowindow::makePanel(this, QRect(6, 6, 405, 227), caption());
+    Panel1 = makePanel(this, QRect(6, 6, 405, 227), caption());
 
     // The logo goes in first, so that the text lines are drawn over it.
     Image1 = new QLabel(Panel1);
@@ -158,36 +82,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Label2->setPalette(grey);
 
-    btnClose = infowindow::makeCloseButton(this, QRect(150, 239, 115, 25));
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnCloseClick(); }); });
-}
-
-void TAboutBox::BtnCloseClick() { done(QDialog::Rejected); }
-
-void TAboutBox::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        infowindow::centreOnScreen(this);
-        btnClose->setFocus();
-    }
-    QDialog::showEvent(event);
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent *event)
-{
-    if (!infowindow::swallowEscape(event))
-        QDialog::keyPressEvent(event);
-}
-
-void TAboutBox::closeEvent(QCloseEvent *event)
-{
-    // Only the Close button closes this window; a close request from the
-    // window manager (Alt+F4, a taskbar menu) is turned down.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    addCloseButton(QRect(150, 239, 115, 25));
 }
 
 } // namespace tessaly

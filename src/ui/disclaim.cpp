@@ -1,14 +1,7 @@
 #include "disclaim.h"
 
-#include "about.h"
-
-#include "platform/errorhook.h"
-
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 
 namespace tessaly {
 
@@ -29,12 +22,11 @@ QLabel *paragraph(QWidget *parent, const char *name, const QRect &box, const QSt
 
 QString TfrmDisclaim::caption() { return QStringLiteral("Disclaimer"); }
 
-TfrmDisclaim::TfrmDisclaim(QWidget *parent) : QDialog(parent)
+TfrmDisclaim::TfrmDisclaim(QWidget *parent) : TInfoDialog(caption(), 314, 184, parent)
 {
     setObjectName(QStringLiteral("frmDisclaim"));
-    infowindow::setUpWindow(this, caption(), 314, 184);
 
-    Panel1 = infowindow::makePanel(this, QRect(0, 0, 314, 151), caption());
+    Panel1 = makePanel(this, QRect(0, 0, 314, 151), caption());
 
     Label3 = paragraph(Panel1, "Label3", QRect(18, 11, 274, 56),
                        QStringLiteral("NOTE:  The calculations performed by Tessaly are approximate and provided "
@@ -54,35 +46,7 @@ TfrmDisclaim::TfrmDisclaim(QWidget *parent) : QDialog(parent)
                         QStringLiteral("Please check with your own financial advisor before making any financial "
                                        "decision."));
 
-    btnClose = infowindow::makeCloseButton(this, QRect(99, 156, 115, 25));
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnCloseClick(); }); });
-}
-
-void TfrmDisclaim::BtnCloseClick() { done(QDialog::Rejected); }
-
-void TfrmDisclaim::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        infowindow::centreOnScreen(this);
-        btnClose->setFocus();
-    }
-    QDialog::showEvent(event);
-}
-
-void TfrmDisclaim::keyPressEvent(QKeyEvent *event)
-{
-    if (!infowindow::swallowEscape(event))
-        QDialog::keyPressEvent(event);
-}
-
-void TfrmDisclaim::closeEvent(QCloseEvent *event)
-{
-    // As in the About window: the Close button is the only way out.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    addCloseButton(QRect(99, 156, 115, 25));
 }
 
 } // namespace tessaly

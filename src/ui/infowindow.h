@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QPushButton;
+
+namespace tessaly {
+
+// What the About and Disclaimer windows share: a title bar without buttons,
+// a fixed client size, Arial 11 px, centred on the screen, and a Close
+// button as the only way out (Esc and the window manager's close are
+// turned down).
+class TInfoDialog : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton *btnClose = nullptr;
+
+public slots:
+    void BtnCloseClick();
+
+protected:
+    TInfoDialog(const QString &caption, int width, int height, QWidget *parent);
+
+    // The white panel with a lowered outer and a raised inner bevel.
+    static QFrame *makePanel(QWidget *parent, const QRect &geometry, const QString &accessibleName);
+    // The "&Close" button with its picture, the window's default button.
+    void addCloseButton(const QRect &geometry);
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+};
+
+} // namespace tessaly
