@@ -5,6 +5,7 @@
 
 #include "platform/appinfo.h"
 #include "platform/errorhook.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 
 #include <QGuiApplication>
@@ -78,9 +79,9 @@ TfrmPreview::TfrmPreview(QWidget *parent) : QDialog(parent)
                         QStringLiteral("Fits the width of the page into the window"), previewicons::zoomFitWidth(),
                         &TfrmPreview::bbZoomWClick);
     bbPrint = addButton(QStringLiteral("bbPrint"), 497, 66, QStringLiteral(" &Print"),
-                        QStringLiteral("Prints the document"), previewicons::printer(), &TfrmPreview::bbPrintClick);
+                        QStringLiteral("Prints the document"), printerPicture(), &TfrmPreview::bbPrintClick);
     bbClose = addButton(QStringLiteral("bbClose"), 564, 66, QStringLiteral(" &Close"),
-                        QStringLiteral("Exit print preview"), previewicons::closePreview(),
+                        QStringLiteral("Exit print preview"), closePicture(),
                         &TfrmPreview::bbCloseClick);
     bbPrev->setEnabled(false);
     Label1->adjustSize();

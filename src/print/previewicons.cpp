@@ -103,33 +103,4 @@ QIcon zoomFitWidth()
     });
 }
 
-QIcon printer()
-{
-    return drawn([](QPainter &p) {
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 1.5, 7, 5));
-        p.setBrush(QColor(192, 192, 192));
-        p.drawRect(QRectF(1.5, 6.5, 13, 6));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 10.5, 7, 4));
-        p.setPen(QPen(QColor(0, 160, 0), 1.5));
-        p.drawPoint(QPointF(12.5, 8.5));
-    });
-}
-
-QIcon closePreview()
-{
-    return drawn([](QPainter &p) {
-        p.setPen(QPen(QColor(128, 128, 128), 1));
-        p.setBrush(QColor(180, 130, 70));
-        p.drawRect(QRectF(4.5, 1.5, 8, 13));
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawPoint(QPointF(10.5, 8.5));
-        p.setPen(QPen(QColor(200, 0, 0), 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(1.5, 4.5), QPointF(4.5, 7.5));
-        p.drawLine(QPointF(1.5, 7.5), QPointF(4.5, 4.5));
-    });
-}
-
 } // namespace tessaly::previewicons

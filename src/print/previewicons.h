@@ -10,7 +10,5 @@ QIcon nextPage();
 QIcon zoomFitPage();
 QIcon zoomActualSize();
 QIcon zoomFitWidth();
-QIcon printer();
-QIcon closePreview();
 
 } // namespace tessaly::previewicons
