@@ -43,8 +43,8 @@ private slots:
     void errorRecoveryPerMode_data();
     void errorRecoveryPerMode();
     void nonNumericText();
+    void recoveryFailsAgain_data();
     void recoveryFailsAgain();
-    void recoveryFailsAgainFocusElsewhere();
     void printingFollowsCalculations();
     void controlsNamed();
     void activationFocus();
@@ -399,44 +399,41 @@ void TestMainWindow::nonNumericText()
 }
 
 // In "Loans" the loan field is hidden and not restored: an overflowing loan
-// there makes the recovery's own calculation fail as well.
-void TestMainWindow::recoveryFailsAgain()
+// there makes the recovery's own calculation fail as well. When the failure
+// arises on leaving the term field with Tab, the focus stands in the rate
+// field as the handler moves it to the payment field: leaving the rate field
+// then must not start a calculation of its own.
+void TestMainWindow::recoveryFailsAgain_data()
 {
-    MainWindowFixture f;
-    TfrmMain &w = f.start();
-    f.chooseMode(cmLoan);
-    w.edtLoan->setText(QStringLiteral("1E39"));
-    f.platform.messages.shown.clear();
-    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
-    QCOMPARE(f.platform.messages.shown.size(), 2);
-    QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
-    QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
-    QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
-    QCOMPARE(f.cell(1, 0), QStringLiteral("$650.00"));
-    QCOMPARE(f.cell(4, 6), QString());
-    QVERIFY(!f.printingEnabled());
-    QVERIFY(w.isVisible());
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("grid click") << false;
+    QTest::newRow("Tab from the term field") << true;
 }
 
-// The failure arises on leaving the term field, so the focus stands in the
-// rate field when the handler moves it to the payment field: leaving the rate
-// field then must not start a calculation of its own inside the handler.
-void TestMainWindow::recoveryFailsAgainFocusElsewhere()
+void TestMainWindow::recoveryFailsAgain()
 {
+    QFETCH(bool, byTab);
     MainWindowFixture f;
     TfrmMain &w = f.start();
     f.chooseMode(cmLoan);
     w.edtLoan->setText(QStringLiteral("1E39"));
     f.platform.messages.shown.clear();
-    w.edtTerm->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(w.edtTerm, Qt::Key_Tab);
+    if (byTab) {
+        w.edtTerm->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.edtTerm, Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    }
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
     QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
     QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
+    QCOMPARE(f.cell(1, 0), QStringLiteral("$650.00"));
+    QCOMPARE(f.cell(4, 6), QString());
     QVERIFY(!f.printingEnabled());
+    QVERIFY(w.isVisible());
 }
 
 void TestMainWindow::printingFollowsCalculations()
