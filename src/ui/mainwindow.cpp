@@ -135,7 +135,7 @@ TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
     NStatusLine1->setObjectName(QStringLiteral("NStatusLine1"));
     NStatusLine1->setAccessibleName(QStringLiteral("Status line"));
     NStatusLine1->setGeometry(0, 417 - 25, 612, 25);
-    m_hints = new HintTracker(NStatusLine1, this);
+    new HintTracker(NStatusLine1, this); // owned by the status line
 
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -452,8 +452,7 @@ void TfrmMain::fieldLeft(QObject *sender)
 void TfrmMain::zeroTermReplaced(double years, const QString &message)
 {
     edtTerm->setValue(years);
-    Platform::messages().show(this, QStringLiteral("Information"), message, MessageIcon::Information,
-                              MessageButtons::Ok);
+    showInformation(message);
 }
 
 void TfrmMain::setFocusPosition(QWidget *control, int position)
@@ -630,9 +629,7 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
 
 void TfrmMain::edtTermInvalidEntry(QObject *)
 {
-    Platform::messages().show(this, QStringLiteral("Information"),
-                              QStringLiteral("The number of years must be between 1 and 999."),
-                              MessageIcon::Information, MessageButtons::Ok);
+    showInformation(QStringLiteral("The number of years must be between 1 and 999."));
     edtTerm->setFocus(Qt::OtherFocusReason);
 }
 
@@ -650,9 +647,7 @@ void TfrmMain::SaveValuesAtExit()
     if (!ini.save()) {
         // The program still ends: a folder that cannot be written must not
         // keep the user from closing it.
-        Platform::messages().show(this, QStringLiteral("Information"),
-                                  QStringLiteral("Unable to write to %1.").arg(settingsFilePath()),
-                                  MessageIcon::Information, MessageButtons::Ok);
+        showInformation(QStringLiteral("Unable to write to %1.").arg(settingsFilePath()));
     }
 }
 

@@ -27,7 +27,6 @@ class TWebFileInfo;
 enum class HelpCommand;
 class TRadioGroup;
 class TStringAlignGrid;
-class HintTracker;
 
 // The main window: the toolbar strip, the input panel, the loan grid and the
 // status line. It lives for the whole run; closing it ends the program.
@@ -154,7 +153,6 @@ public:
 
 private:
     QList<QWidget *> m_focusOrder;
-    HintTracker *m_hints = nullptr;
     std::unique_ptr<ChartPrinter> m_chartPrinter;
 };
 
