@@ -61,7 +61,13 @@ void roundExact(RoundedDecimal &d, double magnitude, bool negative, int maxSigni
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
             digits[count++] = *p;
-    const int e10 = std::atoi(p + 1) + 1;
+    // to_chars writes no terminator: the exponent is read within its bounds.
+    int exponentDigits = 0;
+    const char *e = p + 1;
+    if (e < end && *e == '+')
+        ++e;
+    std::from_chars(e, end, exponentDigits);
+    const int e10 = exponentDigits + 1;
 
     int keep = maxSignificant;
     if (maxDecimals >= 0 && e10 + maxDecimals < keep)

@@ -26,6 +26,8 @@ private slots:
     void integers();
     void otherRegion();
     void cLocaleIsUnitedStates();
+    void exactRoundingIgnoresLeftovers_data();
+    void exactRoundingIgnoresLeftovers();
 };
 
 void TestNumberFormat::general_data()
@@ -249,6 +251,39 @@ void TestNumberFormat::otherRegion()
 void TestNumberFormat::cLocaleIsUnitedStates()
 {
     QCOMPARE(RegionalSettings::fromLocale(QLocale::c()), RegionalSettings());
+}
+
+namespace {
+// Leaves digits on the stack where the formatting's own buffers will lie next.
+Q_NEVER_INLINE void leaveDigitsOnStack()
+{
+    volatile char junk[8192];
+    for (size_t i = 0; i < sizeof junk; ++i)
+        junk[i] = static_cast<char>('0' + i % 10);
+}
+} // namespace
+
+// The exact rounding path (more than 15 significant digits) must read only
+// what it wrote, whatever its buffers held before.
+void TestNumberFormat::exactRoundingIgnoresLeftovers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("term") << 30.0 << 0 << "30";
+    QTest::newRow("loan") << 100000.0 << 2 << "100000.00";
+    QTest::newRow("small rate") << 0.125 << 3 << "0.125";
+}
+
+void TestNumberFormat::exactRoundingIgnoresLeftovers()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    for (int i = 0; i < 50; ++i) {
+        leaveDigitsOnStack();
+        QCOMPARE(formatFieldValue(value, decimals, RegionalSettings()), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestNumberFormat)
