@@ -1,5 +1,7 @@
 #include "infopage.h"
 
+#include <utility>
+
 #include "grid/numberformat.h"
 
 #include <QDate>
@@ -77,6 +79,22 @@ QStringList SplitPageLines(const QByteArray &body)
     return lines;
 }
 
+namespace {
+// Which tag fills which value.
+const std::pair<QString TWfiTags::*, QString TWfiPageValues::*> kTagFields[] = {
+    {&TWfiTags::ProductNameTag, &TWfiPageValues::ProductName},
+    {&TWfiTags::ReadMeTag, &TWfiPageValues::ProductReadMe},
+    {&TWfiTags::ReadMeExtTag, &TWfiPageValues::ProductReadMeExt},
+    {&TWfiTags::VersionTag, &TWfiPageValues::ProductVersion},
+    {&TWfiTags::DateTag, &TWfiPageValues::ProductDateStr},
+    {&TWfiTags::AuthorTag, &TWfiPageValues::ProductAuthor},
+    {&TWfiTags::AuthorEMailTag, &TWfiPageValues::ProductAuthorEMail},
+    {&TWfiTags::DownloadTag, &TWfiPageValues::DownloadURL},
+    {&TWfiTags::RedirectTag, &TWfiPageValues::RedirectURL},
+    {&TWfiTags::RunParamsTag, &TWfiPageValues::RunParams},
+};
+} // namespace
+
 TWfiPageValues ParseInfoPage(const QStringList &lines, const TWfiTags &tags, TWfiDateFormat dateFormat)
 {
     static const QString keyword = QStringLiteral("META HTTP-EQUIV");
@@ -99,26 +117,9 @@ TWfiPageValues ParseInfoPage(const QStringList &lines, const TWfiTags &tags, TWf
         const QString value = upToQuote(line, line, valueStart);
 
         // Each comparison stands alone: several tags may share one name.
-        if (name == tags.ProductNameTag)
-            v.ProductName = value;
-        if (name == tags.ReadMeTag)
-            v.ProductReadMe = value;
-        if (name == tags.ReadMeExtTag)
-            v.ProductReadMeExt = value;
-        if (name == tags.VersionTag)
-            v.ProductVersion = value;
-        if (name == tags.DateTag)
-            v.ProductDateStr = value;
-        if (name == tags.AuthorTag)
-            v.ProductAuthor = value;
-        if (name == tags.AuthorEMailTag)
-            v.ProductAuthorEMail = value;
-        if (name == tags.DownloadTag)
-            v.DownloadURL = value;
-        if (name == tags.RedirectTag)
-            v.RedirectURL = value;
-        if (name == tags.RunParamsTag)
-            v.RunParams = value;
+        for (const auto &[tag, field] : kTagFields)
+            if (name == tags.*tag)
+                v.*field = value;
     }
 
     if (!v.ProductDateStr.isEmpty())
