@@ -1,13 +1,12 @@
 #include "infopage.h"
 
-#include <utility>
-
 #include "grid/numberformat.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tessaly {
 
