@@ -10,8 +10,6 @@ packages=(
   qt6-base-dev libgl-dev
   # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
   qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools libqt6sql6-sqlite
-  # settings file
-  libsimpleini-dev
   # signatures of downloaded updates
   libsodium-dev minisign
   # Arial-compatible metrics for the chart and the window

@@ -395,9 +395,14 @@ void TfrmMain::readLastValues()
 {
     // All four are read before any reaches a field: a value that does not
     // convert leaves every field at its design value.
+    IniFile ini(settingsFilePath());
+    if (ini.load() == IniFile::LoadResult::Unreadable) {
+        // The built-in values; the file is left alone, close included.
+        m_settingsUnreadable = true;
+        showInformation(QStringLiteral("Unable to read %1.").arg(settingsFilePath()));
+        return;
+    }
     try {
-        IniFile ini(settingsFilePath());
-        ini.load();
         const auto read = [&](const char *key, const char *fallback) {
             return store48(parseFloat(ini.value(kLastValues, QString::fromLatin1(key), QString::fromLatin1(fallback)),
                                       m_regional));
@@ -636,7 +641,12 @@ void TfrmMain::edtTermInvalidEntry(QObject *)
 void TfrmMain::SaveValuesAtExit()
 {
     IniFile ini(settingsFilePath());
-    ini.load();
+    if (ini.load() == IniFile::LoadResult::Unreadable) {
+        // Writing would replace what the file holds with four values.
+        if (!m_settingsUnreadable)
+            showInformation(QStringLiteral("Unable to read %1.").arg(settingsFilePath()));
+        return;
+    }
     const auto write = [&](const char *key, Real48 value) {
         ini.setValue(kLastValues, QString::fromLatin1(key), formatGeneral(value, 15, m_regional));
     };

@@ -118,6 +118,7 @@ private:
     bool m_settlingAfterError = false;
     bool m_firstActivation = true;
     bool m_quitting = false;
+    bool m_settingsUnreadable = false; // reported at start; not reported again at close
     struct PreviousFocus {
         bool known = false;
         bool modal = false;

@@ -26,10 +26,11 @@ when the desktop closes, also when a test fails.
 
 Desktop(artefacts, size=(1280, 1024))
     display                 the DISPLAY value (":N"); env the environment of the desktop
-    launch(program, settings=None, extra_files=None, env=None, args=(), name="tessaly")
-                            starts the program from a folder of its own; settings is the
+    launch(program, settings=None, extra_files=None, env=None, args=(), name="tessaly",
+           prepare=None)    starts the program from a folder of its own; settings is the
                             content of Vendax.Ini (bytes) or None for no file; extra_files
-                            default to the help files beside program; returns an App
+                            default to the help files beside program; prepare(app) runs
+                            just before the start; returns an App
     screenshot(name)        saves artefacts/<name>.png of the whole screen
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
 
@@ -212,11 +213,12 @@ class Desktop:
         subprocess.run([self._screenshot_tool, os.path.join(self.artefacts, name + ".png")],
                        env=dict(self.env, QT_QPA_PLATFORM="xcb"), capture_output=True, timeout=30)
 
-    def launch(self, program, settings=None, extra_files=None, env=None, args=(), name="tessaly"):
+    def launch(self, program, settings=None, extra_files=None, env=None, args=(), name="tessaly",
+               prepare=None):
         if extra_files is None:  # the help travels with the program
             here = os.path.dirname(program)
             extra_files = [os.path.join(here, f) for f in ("vendax.qhc", "vendax.qch")]
-        app = App(self, program, settings, extra_files, env or {}, args, name)
+        app = App(self, program, settings, extra_files, env or {}, args, name, prepare)
         self._apps.append(app)
         return app
 
@@ -308,7 +310,7 @@ class Control:
 
 
 class App:
-    def __init__(self, desktop, program, settings, extra_files, env, args, name):
+    def __init__(self, desktop, program, settings, extra_files, env, args, name, prepare):
         self.desktop = desktop
         self.folder = tempfile.mkdtemp(prefix="app-", dir=desktop.work)
         self.elsewhere = tempfile.mkdtemp(prefix="cwd-", dir=desktop.work)
@@ -321,6 +323,8 @@ class App:
         if settings is not None:
             with open(self.settings_path, "wb") as f:
                 f.write(settings)
+        if prepare:
+            prepare(self)
         run_env = dict(desktop.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         run_env.update(env)

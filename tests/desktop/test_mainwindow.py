@@ -46,7 +46,52 @@ def close_button_keeps_last_calculation(desk, program):
     check(values.get("Payment") == "786.700000000186", "payment: %r" % values)
 
 
+HAND_EDITED = (b"\xef\xbb\xbf; hand-written\r\n[Broken\r\nno equals sign\r\n[LastValues]\r\n"
+               b"  Indented = yes\r\nLoan=\"120000\"\r\nTerm=25\r\nTerm=40\r\n; after the last key\r\n\r\n"
+               b"[Other]\r\nA=1\x00tail\r\n[LastValues]\r\nInterest=9\r\n[Later]\r\nB=2")
+
+
+def settings_file_kept_byte_for_byte(desk, program):
+    # A hand-edited file: only the lines of the four keys may change.
+    app = desk.launch(program, settings=HAND_EDITED)
+    app.wait_ready()
+    check(app.find("Loan", role="text").text() == "120000.00", "quoted loan not read")
+    years = app.find("Years", role="text")
+    check(years.text() == "25", "not the first Term of the first section: %r" % years.text())
+    check(app.find("Rate", role="text").text() == "8.750", "the second [LastValues] was read")
+    app.key("Tab", "ctrl+a")
+    app.type("20")
+    app.key("Tab")
+    app.close_window()
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+    expected = HAND_EDITED.replace(b"Term=25\r\n", b"Term=20\r\n").replace(
+        b"; after the last key\r\n", b"; after the last key\r\nInterest=8.75\r\nPayment=786.700000000186\r\n")
+    got = app.settings_bytes()
+    check(got == expected, "file changed beyond its four keys:\n%r\n%r" % (got, expected))
+
+
+def unreadable_settings_file_left_alone(desk, program):
+    # A folder where the file should be cannot be read, even by root.
+    def folder_in_its_place(app):
+        os.mkdir(app.settings_path)
+        with open(os.path.join(app.settings_path, "kept"), "wb") as f:
+            f.write(b"mine")
+    app = desk.launch(program, prepare=folder_in_its_place)
+    box = app.message_box(timeout=20)
+    check(box.message == "Unable to read %s." % app.settings_path, "message: %r" % box.message)
+    desk.screenshot("unreadable-settings-box")
+    app.key("Return")
+    app.wait_ready()
+    check(app.find("Loan", role="text").text() == "100000.00", "not the built-in loan")
+    app.close_window()
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+    check(os.path.isdir(app.settings_path) and os.listdir(app.settings_path) == ["kept"],
+          "the unreadable file was replaced")
+
+
 CASES = {
+    "settings_file_kept_byte_for_byte": settings_file_kept_byte_for_byte,
+    "unreadable_settings_file_left_alone": unreadable_settings_file_left_alone,
     "close_button_keeps_last_calculation": close_button_keeps_last_calculation,
 }
 
