@@ -403,14 +403,18 @@ void TfrmMain::readLastValues()
         return;
     }
     try {
-        const auto read = [&](const char *key, const char *fallback) {
-            return store48(parseFloat(ini.value(kLastValues, QString::fromLatin1(key), QString::fromLatin1(fallback)),
-                                      m_regional));
+        // The built-in values are numbers, never parsed; a value from the file
+        // is read in the regional form or in the "." form, so a file written
+        // in one locale keeps its values in another (the values carry no digit
+        // grouping, so either reading is unambiguous).
+        const auto read = [&](const char *key, double builtIn) {
+            const std::optional<QString> text = ini.find(kLastValues, QString::fromLatin1(key));
+            return store48(text ? parseStoredNumber(*text) : builtIn);
         };
-        m_state.LastLoan = read("Loan", "100000");
-        m_state.LastInterest = read("Interest", "8.75");
-        m_state.LastTerm = read("Term", "30");
-        m_state.LastPayment = read("Payment", "786.7");
+        m_state.LastLoan = read("Loan", kDefaultLoan);
+        m_state.LastInterest = read("Interest", kDefaultInterest);
+        m_state.LastTerm = read("Term", kDefaultTerm);
+        m_state.LastPayment = read("Payment", kDefaultPayment);
     } catch (...) {
         ErrorChain::defaultReport(std::current_exception());
         return;
@@ -419,6 +423,21 @@ void TfrmMain::readLastValues()
     edtInterest->setValue(m_state.LastInterest);
     edtTerm->setValue(m_state.LastTerm);
     edtPayment->setValue(m_state.LastPayment);
+}
+
+double TfrmMain::parseStoredNumber(const QString &text) const
+{
+    try {
+        return parseFloat(text, m_regional);
+    } catch (const ConvertError &) {
+        if (m_regional.decimalSeparator == QLatin1String("."))
+            throw;
+        try {
+            return parseFloat(text, RegionalSettings{});
+        } catch (const ConvertError &) {
+        }
+        throw; // the message names the text as the regional parser saw it
+    }
 }
 
 void TfrmMain::CleanGrid(QObject *)

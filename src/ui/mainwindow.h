@@ -101,6 +101,7 @@ private:
     void setFocusPosition(QWidget *control, int position);
     void applyFocusOrder();
     void readLastValues();
+    double parseStoredNumber(const QString &text) const;
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
     void helpCommand(HelpCommand command);

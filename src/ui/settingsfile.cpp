@@ -164,10 +164,15 @@ void IniFile::setBytes(QByteArray bytes)
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
+    return find(section, key).value_or(fallback);
+}
+
+std::optional<QString> IniFile::find(const QString &section, const QString &key) const
+{
     const std::vector<Line> lines = splitLines(m_bytes);
     const auto span = findSection(m_bytes, lines, section.toUtf8());
     if (!span)
-        return fallback;
+        return std::nullopt;
     const QByteArray name = key.toUtf8();
     for (qsizetype i = span->header + 1; i < span->stop; ++i) {
         const auto kv = keyLine(m_bytes.mid(lines[i].begin, lines[i].end - lines[i].begin));
@@ -176,7 +181,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
             return QString::fromUtf8(kv->value).left(kBuffer);
         }
     }
-    return fallback;
+    return std::nullopt;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &text)

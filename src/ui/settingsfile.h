@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace tessaly {
 
 // An INI file read and written as the program's last-values file, the way the
@@ -38,6 +40,8 @@ public:
     // section or the file is absent. A key that is present gives its text even
     // when that is empty.
     QString value(const QString &section, const QString &key, const QString &fallback) const;
+    // The same, with none for an absent key.
+    std::optional<QString> find(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &text);
     // False when the file cannot be written, or was there but unreadable.
     // Content unchanged since the load leaves the file untouched.

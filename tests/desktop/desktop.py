@@ -146,9 +146,13 @@ class Desktop:
     def start(self):
         self.work = tempfile.mkdtemp(prefix="tessaly-desktop-")
         os.makedirs(self.artefacts, exist_ok=True)
+        # A desktop of its own: no outer display, bus or session, and one
+        # locale (LANG; launch(env=...) gives another) with nothing overriding it.
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                            "SESSION_MANAGER", "XDG_SESSION_TYPE")}
+                            "SESSION_MANAGER", "XDG_SESSION_TYPE", "LANGUAGE")
+               and not k.startswith("LC_")}
+        env["LANG"] = "C.UTF-8"
         env["XDG_RUNTIME_DIR"] = os.path.join(self.work, "runtime")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         env["HOME"] = os.path.join(self.work, "home")
@@ -436,7 +440,14 @@ class App:
             raise Failure("timed out waiting for " + what)
 
     def wait_ready(self, timeout=30):
-        main = self.window(timeout=timeout)
+        def main_or_box():
+            for w in self.windows():
+                if w.name == MAIN_TITLE or w.role in ("alert", "dialog"):
+                    return w
+        first = _poll(main_or_box, timeout)
+        if first is not None and first.name != MAIN_TITLE:
+            raise Failure("a message box before the window: %r" % self.message_box().message)
+        main = self.window(timeout=5)
         # The splash stays on top for its seven seconds; input goes to the
         # main window once it is gone.
         self.wait_until(lambda: all(w.name == MAIN_TITLE or w.role in ("alert", "dialog")

@@ -89,7 +89,37 @@ def unreadable_settings_file_left_alone(desk, program):
           "the unreadable file was replaced")
 
 
+GERMAN = {"LANG": "de_DE.UTF-8"}
+
+
+def german_first_start(desk, program):
+    # No settings file in a comma-decimal locale: the built-in values, no box.
+    app = desk.launch(program, env=GERMAN)
+    app.wait_ready()
+    fields = [app.find(n, role="text").text() for n in ("Loan", "Years", "Rate")]
+    check(fields == ["100000,00", "30", "8,750"], "fields: %r" % fields)
+    check(app.grid()[6][4].strip() == "786,70\xa0\u20ac", "centre cell: %r" % app.grid()[6][4])
+    app.close_window()
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+    got = app.settings_bytes()
+    check(got == b"[LastValues]\nLoan=100000\nInterest=8,75\nTerm=30\nPayment=786,700000000186\n", repr(got))
+
+
+def german_reads_file_of_another_locale(desk, program):
+    # Written with "." and two keys missing: read as they are, no box.
+    app = desk.launch(program, env=GERMAN, settings=b"[LastValues]\nLoan=150000.5\nInterest=7.125\n")
+    app.wait_ready()
+    fields = [app.find(n, role="text").text() for n in ("Loan", "Years", "Rate")]
+    check(fields == ["150000,50", "30", "7,125"], "fields: %r" % fields)
+    app.close_window()
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+    check(last_values(app) == {"Loan": "150000,5", "Interest": "7,125", "Term": "30",
+                               "Payment": "786,700000000186"}, repr(last_values(app)))
+
+
 CASES = {
+    "german_first_start": german_first_start,
+    "german_reads_file_of_another_locale": german_reads_file_of_another_locale,
     "settings_file_kept_byte_for_byte": settings_file_kept_byte_for_byte,
     "unreadable_settings_file_left_alone": unreadable_settings_file_left_alone,
     "close_button_keeps_last_calculation": close_button_keeps_last_calculation,
