@@ -7,7 +7,10 @@ namespace tessaly {
 MessageResult QtMessageBoxes::show(QWidget *parent, const QString &caption, const QString &text, MessageIcon icon,
                                    MessageButtons buttons)
 {
-    QMessageBox box(parent);
+    // A box over a window that is not shown yet (at start-up) would sit at
+    // the screen's corner where that window lies; alone, it is centred on
+    // the screen, where the main window will appear.
+    QMessageBox box(parent && parent->isVisible() ? parent : nullptr);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
     // Line breaks arrive as CR, LF or both; the box wants LF alone.

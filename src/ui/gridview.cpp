@@ -94,7 +94,11 @@ TStringAlignGrid::TStringAlignGrid(GridModel &grid, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setDefaultSectionSize(kCellHeight + kGridLine);
+    // A sunken two-pixel border, as the cells (75 x 20 plus their line) fill
+    // the 612 x 257 grid inside it.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kBorder);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -112,10 +116,11 @@ TStringAlignGrid::TStringAlignGrid(GridModel &grid, QWidget *parent)
 
 void TStringAlignGrid::applyShape()
 {
+    // A section holds its cell and the grid line at its right or bottom.
     for (int c = 0; c < m_grid.columnCount(); ++c)
-        setColumnWidth(c, m_grid.columnWidth(c));
+        setColumnWidth(c, m_grid.columnWidth(c) + kGridLine);
     for (int r = 0; r < m_grid.rowCount(); ++r)
-        setRowHeight(r, 20);
+        setRowHeight(r, kCellHeight + kGridLine);
 }
 
 bool TStringAlignGrid::viewportEvent(QEvent *event)

@@ -41,6 +41,10 @@ public:
 
     GridTableModel *gridModel() const { return m_model; }
 
+    static constexpr int kCellHeight = 20;
+    static constexpr int kGridLine = 1;
+    static constexpr int kBorder = 2;
+
 signals:
     void gridClicked();
     void gridMouseMoved();

@@ -642,8 +642,13 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
     DisallowPrinting(sender);
     m_inErrorHandler = nested;
     if (!nested) {
+        // The press that moved the focus out of the failing field is still
+        // on its way to its control; it is dropped, or the control would be
+        // left pressed with its release gone to the message box.
         m_settlingAfterError = true;
+        qApp->installEventFilter(this);
         QTimer::singleShot(0, this, [this, refocus] {
+            qApp->removeEventFilter(this);
             if (refocus)
                 refocus->setFocus(Qt::OtherFocusReason);
             m_settlingAfterError = false;
@@ -778,6 +783,21 @@ void TfrmMain::focusWindowChanged(QWindow *window)
     m_previousFocus = {true, window->modality() != Qt::NonModal, false};
 }
 
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_settlingAfterError) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool TfrmMain::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && m_firstActivation) {
@@ -791,6 +811,12 @@ bool TfrmMain::event(QEvent *event)
 void TfrmMain::FormActivate(QObject *)
 {
     TFnpNumericEdit *top = m_state.CalcMode == cmLoan ? edtPayment : edtLoan;
+    // Moving the focus out of a field is leaving it, whoever moves it: its
+    // calculation runs first. A value out of range keeps the focus there.
+    if (auto *field = qobject_cast<TFnpNumericEdit *>(focusWidget()); field && field != top && field->isVisible()) {
+        if (!field->leave() || m_settlingAfterError)
+            return;
+    }
     top->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -4,7 +4,10 @@
 #include "platform/errorhook.h"
 
 #include <QFocusEvent>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace tessaly {
 
@@ -12,7 +15,6 @@ TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional,
     : QLineEdit(parent), m_decimals(decimals), m_regional(regional)
 {
     setAlignment(Qt::AlignCenter);
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 double TFnpNumericEdit::value() const
@@ -210,18 +212,57 @@ void TFnpNumericEdit::keyPressEvent(QKeyEvent *event)
 void TFnpNumericEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // Focus lost to a menu, another window or a message box is not leaving
-    // the field: the user has not moved on within the window.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // Focus lost to the menu bar, a menu, another window or a message box is
+    // not leaving the field: the user has not moved on within the window.
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
         return;
-    guarded(this, [&] {
-        if (m_minimum != m_maximum) {
-            const double v = value();
-            if (v < m_minimum || v > m_maximum)
-                emit invalidEntry();
+    default:
+        break;
+    }
+    guarded(this, [this] { leave(); });
+}
+
+bool TFnpNumericEdit::leave()
+{
+    bool inRange = true;
+    if (m_minimum != m_maximum) {
+        const double v = value();
+        if (v < m_minimum || v > m_maximum) {
+            inRange = false;
+            emit invalidEntry();
         }
-        emit left();
-    });
+    }
+    emit left();
+    return inRange;
+}
+
+void TFnpNumericEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The usual edit menu, its erasing commands following the field's own
+    // rules (selected decimals turn to zeros). There is no redo here.
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-redo")) {
+            menu->removeAction(action);
+        } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete")) {
+            const bool cut = name == QLatin1String("edit-cut");
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, cut] {
+                guarded(this, [this, cut] {
+                    if (cut)
+                        copy();
+                    removeSelection();
+                });
+            });
+        }
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 } // namespace tessaly

@@ -27,6 +27,11 @@ public:
     double maximum() const { return m_maximum; }
     void setRange(double minimum, double maximum);
 
+    // What leaving the field does: the range check (invalidEntry), then the
+    // leave signal. False when the value was out of range. For a focus that
+    // the program itself moves away from the field.
+    bool leave();
+
 signals:
     void invalidEntry();
     void left(); // the keyboard focus moved to another control of the window
@@ -34,6 +39,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void typeDigit(QChar digit);

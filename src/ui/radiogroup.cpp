@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace tessaly {
@@ -20,14 +21,17 @@ TRadioGroup::TRadioGroup(const QStringList &items, int columns, QWidget *parent)
         radio->setAccessibleName(QString(items[i]).replace(QLatin1String("&&"), QLatin1String("&")));
         m_group->addButton(radio, i);
         layout->addWidget(radio, i % rows, i / rows);
+        radio->installEventFilter(this);
     }
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked || id == m_index)
             return;
         m_index = id;
+        updateTabStop();
         if (!m_setting)
             emit itemChosen(id);
     });
+    updateTabStop();
 }
 
 void TRadioGroup::setItemIndex(int index)
@@ -37,6 +41,48 @@ void TRadioGroup::setItemIndex(int index)
         b->setChecked(true);
     m_setting = false;
     m_index = index;
+    updateTabStop();
+}
+
+void TRadioGroup::updateTabStop()
+{
+    // The group is one stop of the tab order, at its chosen item (the first
+    // when none is chosen); the others take the focus by a click only.
+    const int stop = m_index >= 0 && m_index < count() ? m_index : 0;
+    for (int i = 0; i < count(); ++i)
+        button(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return QWidget::eventFilter(watched, event);
+    // The arrow keys move the choice, in item order and round the ends, and
+    // the focus goes with it.
+    const int from = m_group->id(qobject_cast<QAbstractButton *>(watched));
+    if (from < 0 || count() == 0)
+        return QWidget::eventFilter(watched, event);
+    const int to = (from + step + count()) % count();
+    QRadioButton *target = button(to);
+    target->setFocus(Qt::TabFocusReason);
+    target->click();
+    return true;
 }
 
 int TRadioGroup::count() const

@@ -10,7 +10,8 @@ namespace tessaly {
 
 // A frameless group of radio items in a grid of columns, filled column by
 // column like the panel's increment groups. It reports a change of the
-// chosen item only: choosing the item already chosen raises nothing.
+// chosen item only: choosing the item already chosen raises nothing. Tab
+// reaches the group at its chosen item, and the arrow keys move the choice.
 class TRadioGroup : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,12 @@ public:
 signals:
     void itemChosen(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateTabStop();
+
     QButtonGroup *m_group;
     int m_index = -1;
     bool m_setting = false;

@@ -389,6 +389,7 @@ void TestMainWindow::nonNumericText()
     QCOMPARE(f.cell(4, 6), before);
     QVERIFY(!f.printingEnabled());
     // Every later calculation says the same until the text is corrected.
+    QCoreApplication::processEvents(); // a person clicks once the failed event is done
     QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[1].text, QStringLiteral("An unidentified error has occurred."));
