@@ -17,7 +17,7 @@ packages=(
   # real-window smoke tests
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus
-  openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils
+  openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils xclip
   # a comma-decimal locale for the regional tests (generated below)
   locales
   # reading back PDFs

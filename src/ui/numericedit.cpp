@@ -5,6 +5,9 @@
 
 #include <QFocusEvent>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -241,26 +244,31 @@ bool TFnpNumericEdit::leave()
 
 void TFnpNumericEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The usual edit menu, its erasing commands following the field's own
-    // rules (selected decimals turn to zeros). There is no redo here.
-    QMenu *menu = createStandardContextMenu();
+    // The usual edit menu of a field; its erasing commands follow the
+    // field's own rules (selected decimals turn to zeros).
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("editMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction *action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-redo")) {
-            menu->removeAction(action);
-        } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete")) {
-            const bool cut = name == QLatin1String("edit-cut");
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, cut] {
-                guarded(this, [this, cut] {
-                    if (cut)
-                        copy();
-                    removeSelection();
-                });
-            });
-        }
-    }
+    const auto add = [&](const QString &caption, QKeySequence::StandardKey key, bool enabled, auto &&run) {
+        QAction *action = menu->addAction(caption + QLatin1Char('\t')
+                                          + QKeySequence(key).toString(QKeySequence::NativeText));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, run] { guarded(this, run); });
+    };
+    const bool selection = hasSelectedText();
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
+    menu->addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, selection, [this] {
+        copy();
+        removeSelection();
+    });
+    add(tr("&Copy"), QKeySequence::Copy, selection, [this] { copy(); });
+    add(tr("&Paste"), QKeySequence::Paste, clipboard && clipboard->hasText(), [this] { paste(); });
+    add(tr("Delete"), QKeySequence::Delete, selection, [this] { removeSelection(); });
+    menu->addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+        [this] { selectAll(); });
     menu->popup(event->globalPos());
     event->accept();
 }

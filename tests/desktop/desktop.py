@@ -33,6 +33,7 @@ Desktop(artefacts, size=(1280, 1024))
                             just before the start; returns an App
     screenshot(name)        saves artefacts/<name>.png of the whole screen
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+    set_clipboard(text)     puts text on the clipboard (xclip), for a paste
 
 App
     folder                  the program's own folder (the settings file lives there)
@@ -49,8 +50,11 @@ App
     type(text)              types text through XTEST
     click(x, y, button=1)   a pointer click at screen coordinates
     grid(name="Loan grid")  the grid's cell texts, grid()[row][column]
-    message_box(timeout)    waits for a message box: a Control whose text() is its message
-    wait_until(predicate, timeout=5, what="")  polls; raises Failure with what
+    message_box(timeout)    waits for a message box: a Control with .message, its text
+    no_message_box()        True when none is showing
+    menu(timeout)           waits for a popup menu on screen; its children() are the items
+    wait_until(predicate, timeout=5, what="")  polls; returns the first true result of
+                            predicate, or raises Failure naming what
     close_window(title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
     wait_exit(timeout)      waits for the program to end, returns its exit status
@@ -129,6 +133,7 @@ class Desktop:
         self.display = None
         self._xvfb = self._wm = self._bus = None
         self._apps = []
+        self._helpers = []
         self._screenshot_tool = os.environ.get("TESSALY_SCREENSHOT")
 
     def __enter__(self):
@@ -192,14 +197,31 @@ class Desktop:
         self.env = env
         # pyatspi finds the buses through the environment when it is first imported.
         os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        global pyatspi, Atspi
+        global pyatspi, GLib
         import pyatspi  # noqa: F401  (module-level for the Control class)
-        from gi.repository import Atspi  # noqa: F401
+        from gi.repository import GLib  # noqa: F401
+        # Popup menus are no children of the application in the tree; they
+        # are known by the event they send when they show.
+        self._popups = []
+        pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "popup menu":
+                self._popups.append(event.source)
+        except Exception:
+            pass
+
+    def pump(self):
+        """Hands the accessibility events that have arrived to their listeners."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
 
     def close(self):
         for app in self._apps:
             app._end()
-        for process in (self._bus, self._wm, self._xvfb):
+        for process in self._helpers + [self._bus, self._wm, self._xvfb]:
             _end(process)
         if self.work:
             shutil.rmtree(self.work, ignore_errors=True)
@@ -210,6 +232,15 @@ class Desktop:
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
         return result.stdout
+
+    def set_clipboard(self, text):
+        """Offers text on the clipboard, as another program would, until the desktop closes."""
+        clip = _start(["xclip", "-quiet", "-selection", "clipboard", "-i"], self.env,
+                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clip.stdin.write(text.encode())
+        clip.stdin.close()
+        self._helpers.append(clip)
+        time.sleep(0.3)
 
     def screenshot(self, name):
         if not self._screenshot_tool:
@@ -432,12 +463,27 @@ class App:
         w.message = "\n".join(l.text() for l in labels)
         return w
 
+    def menu(self, timeout=5):
+        """The popup menu on screen (a Control), or Failure."""
+        def showing():
+            self.desktop.pump()
+            for acc in reversed(self.desktop._popups):
+                c = Control(acc, self)
+                if c.showing():
+                    return c
+        found = _poll(showing, timeout)
+        if not found:
+            raise Failure("no menu on screen")
+        return found
+
     def no_message_box(self):
         return not any(w.role in ("alert", "dialog") for w in self.windows())
 
     def wait_until(self, predicate, timeout=5, what="the condition"):
-        if _poll(predicate, timeout) is None:
+        result = _poll(predicate, timeout)
+        if result is None:
             raise Failure("timed out waiting for " + what)
+        return result
 
     def wait_ready(self, timeout=30):
         def main_or_box():
@@ -473,7 +519,7 @@ class App:
 
     def xid(self, title=None):
         title = MAIN_TITLE if title is None else title
-        out = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+        out = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                "--name", "^%s$" % title.replace(".", "\\."), check=False)
         ids = out.split()
         if not ids:

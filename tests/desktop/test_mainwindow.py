@@ -4,6 +4,7 @@ the settings file, as a user meets them. One case per CTest test."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -117,7 +118,243 @@ def german_reads_file_of_another_locale(desk, program):
                                "Payment": "786,700000000186"}, repr(last_values(app)))
 
 
+CENTRE = (6, 4)  # row, column of the highlighted centre cell
+
+
+def centre(app):
+    return app.grid()[CENTRE[0]][CENTRE[1]]
+
+
+def exit_by_menu(app):
+    # File > Exit with the keyboard, the focus still in the field.
+    app.key("alt+f")
+    app.menu()
+    app.key("x")
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+
+
+# Opening or leaving a menu is not leaving the field: no calculation, no error,
+# and Exit saves the last calculation. (name, paste, open the menu, leave it)
+MENU_ROWS = [
+    ("alt", None, ["alt"], ["Escape"]),
+    ("alt_f", None, ["alt+f"], ["Escape", "Escape"]),
+    ("file_by_mouse", None, "mouse", ["Escape", "Escape"]),
+    ("alt_after_paste", "12x", ["alt"], ["Escape"]),
+]
+
+
+def menu_is_not_leaving_field(row):
+    name, paste, open_keys, leave_keys = row
+
+    def case(desk, program):
+        app = desk.launch(program)
+        app.wait_ready()
+        before = centre(app)
+        loan = app.find("Loan", role="text")
+        app.key("ctrl+a")
+        if paste:
+            desk.set_clipboard(paste)
+            app.key("ctrl+v")
+            check(loan.text() == paste, "paste: %r" % loan.text())
+        else:
+            app.type("200000")
+        typed = loan.text()
+        if open_keys == "mouse":
+            app.find("File", role="menu item").click()
+            app.menu()
+        else:
+            app.key(*open_keys)
+        desk.screenshot("menu-%s-open" % name)
+        check(app.no_message_box(), "a message box with the menu open")
+        check(centre(app) == before, "recalculated with the menu open: %r" % centre(app))
+        app.key(*leave_keys)
+        check(app.no_message_box(), "a message box after leaving the menu")
+        check(centre(app) == before, "recalculated on leaving the menu: %r" % centre(app))
+        check(loan.text() == typed, "the field changed: %r" % loan.text())
+        exit_by_menu(app)
+        check(last_values(app).get("Loan") == "100000", "saved %r" % last_values(app))
+    return case
+
+
+def help_and_back_runs_leave_calculation(desk, program):
+    # Years typed, F1, a click back on the main window: the activation moves
+    # the focus to Loan, and leaving Years calculates first.
+    app = desk.launch(program)
+    main = app.wait_ready()
+    before = centre(app)
+    app.key("Tab", "ctrl+a")
+    app.type("25")
+    years = app.find("Years", role="text")
+    check(years.focused() and years.text() == "25", "Years: %r" % years.text())
+    app.key("F1")
+    help_window = app.wait_until(
+        lambda: next((w for w in app.windows() if w.name.startswith("Tessaly Help")), None),
+        timeout=20, what="the help window")
+    app.wait_until(lambda: not main.focused() and not years.focused(), what="the help window's focus")
+    # The help opens over the main window; moved aside (as a user drags it),
+    # the main window's status line is there to click on.
+    x, y, w, h = app.find("Status line").geometry()
+    desk.run("xdotool", "windowmove", app.xid(help_window.name), "0", str(y + h + 40))
+    app.wait_until(lambda: help_window.geometry()[1] > y + h, what="the help window to move")
+    desk.screenshot("help-and-back-help")
+    app.click(x + 4, y + h // 2)
+    loan = app.find("Loan", role="text")
+    app.wait_until(loan.focused, what="the focus on Loan after coming back")
+    app.wait_until(lambda: centre(app) != before, what="the leave calculation of Years")
+    desk.screenshot("help-and-back-main")
+    app.close_window()
+    check(app.wait_exit() == 0, "the program did not end cleanly")
+    check(last_values(app).get("Term") == "25", "saved %r" % last_values(app))
+
+
+def no_control_left_pressed(row):
+    # A failing leave calculation, started by a click on a radio item: after
+    # the message box no item stays pressed, and each group has one choice.
+    name, mode, field, typed, paste, item, group = row
+
+    def case(desk, program):
+        app = desk.launch(program)
+        app.wait_ready()
+        if mode:
+            app.find(mode, role="radio button").click()
+            app.wait_until(lambda: app.find(mode, role="radio button").checked(), what="the mode")
+        target = app.find(field, role="text")
+        target.click()
+        app.key("ctrl+a")
+        if paste:
+            desk.set_clipboard(typed)
+            app.key("ctrl+v")
+        else:
+            app.type(typed)
+        clicked = app.find(item, role="radio button", within=app.find(group))
+        clicked.click()
+        box = app.message_box()
+        desk.screenshot("pressed-%s-box" % name)
+        app.key("Return")
+        app.wait_until(app.no_message_box, what="the box to close")
+        time.sleep(1.0)
+        desk.screenshot("pressed-%s-after" % name)
+        items = [c for c in app.find(group).children() if c.role == "radio button"]
+        pressed = [c.name for c in items if c.pressed()]
+        checked = [c.name for c in items if c.checked()]
+        check(not pressed, "left pressed after %r: %r" % (box.message, pressed))
+        check(len(checked) == 1, "choices in %s: %r" % (group, checked))
+        if mode:
+            check(app.find(mode, role="radio button").checked(), "the mode changed: %r" % checked)
+    return case
+
+
+PRESSED_ROWS = [
+    ("mode_after_division_by_zero", "Term (months)", "PMT", "150", False, "Loans", "Calculate"),
+    ("increment_after_paste", None, "Loan", "12x", True, "2000", "Increment Loan Amounts By"),
+]
+
+
+def radio_groups_by_keyboard(desk, program):
+    # Tab lands on the chosen item; the arrow keys move the choice and
+    # recalculate.
+    app = desk.launch(program)
+    app.wait_ready()
+    group = app.find("Increment Loan Amounts By")
+    for _ in range(12):
+        app.key("Tab")
+        focused = app.focused()
+        if focused and focused.parent() == group:
+            break
+    else:
+        raise Failure("Tab never reached the loan increments")
+    check(focused.name == "1000" and focused.checked(), "Tab landed on %r" % focused)
+    first_rows = app.grid()[1][0]
+    app.key("Down")
+    now = app.focused()
+    check(now is not None and now.name == "2000" and now.checked(), "Down: %r" % now)
+    app.wait_until(lambda: app.grid()[1][0] != first_rows, what="the recalculation with 2000")
+    app.key("Up", "Up")
+    now = app.focused()
+    check(now is not None and now.name == "500" and now.checked(), "Up twice: %r" % now)
+    checked = [c.name for c in group.children() if c.checked()]
+    check(checked == ["500"], "choices: %r" % checked)
+    # Shift+Tab back into the mode group lands on its choice too.
+    for _ in range(12):
+        app.key("shift+Tab")
+        focused = app.focused()
+        if focused and focused.parent() == app.find("Calculate"):
+            break
+    else:
+        raise Failure("Shift+Tab never reached the modes")
+    check(focused.name == "PMT (P & I)", "Shift+Tab landed on %r" % focused)
+    app.key("Down")
+    app.wait_until(lambda: app.find("Loans", role="radio button").checked(), what="the mode Loans")
+    app.wait_until(lambda: app.find("PMT", role="text").showing(), what="the payment field")
+
+
+def start_box_centred(row):
+    name, settings, message = row
+
+    def case(desk, program):
+        app = desk.launch(program, settings=settings)
+        box = app.message_box(timeout=20)
+        desk.screenshot("start-box-%s" % name)
+        check(box.message == message, "message: %r" % box.message)
+        x, y, w, h = box.geometry()
+        sw, sh = desk.size
+        off = (abs(x + w // 2 - sw // 2), abs(y + h // 2 - sh // 2))
+        check(max(off) <= 40, "the box is %r off the screen's centre (at %r)" % (off, (x, y, w, h)))
+        app.key("Return")
+        app.wait_ready()
+    return case
+
+
+START_BOX_ROWS = [
+    ("zero_term", b"[LastValues]\nTerm=0\n", "The number of years must be greater than 0."),
+    ("overflow", b"[LastValues]\nPayment=1E39\n", "Floating point overflow."),
+]
+
+
+def cells_fill_the_grid(desk, program):
+    app = desk.launch(program)
+    app.wait_ready()
+    table = app.find("Loan grid", role="table")
+    gx, gy, gw, gh = table.geometry()
+    check((gw, gh) == (612, 257), "grid size %r" % ((gw, gh),))
+    rows, columns = table.table_size()
+    cell = desktop.Control(table.acc.queryTable().getAccessibleAt(rows - 1, columns - 1), app)
+    first = desktop.Control(table.acc.queryTable().getAccessibleAt(0, 0), app)
+    cx, cy, cw, ch = cell.geometry()
+    fx, fy, fw, fh = first.geometry()
+    right, below = gx + gw - (cx + cw), gy + gh - (cy + ch)
+    check((fw, fh) == (75, 20), "a cell is %r" % ((fw, fh),))
+    pitch = ((cx - fx) / (columns - 1), (cy - fy) / (rows - 1))
+    check(pitch == (76, 21), "cells and their lines repeat every %r" % (pitch,))
+    # What is left: the last line and the two-pixel border, below one more pixel.
+    check(right <= 3 and below <= 4, "blank strips: %d px at the right, %d px below" % (right, below))
+
+
+def field_shows_edit_menu(desk, program):
+    app = desk.launch(program)
+    app.wait_ready()
+    loan = app.find("Loan", role="text")
+    loan.right_click()
+    menu = app.menu()
+    names = [c.name.split("\t")[0].replace("&", "") for c in menu.children() if c.role == "menu item"]
+    desk.screenshot("field-edit-menu")
+    check(names == ["Undo", "Cut", "Copy", "Paste", "Delete", "Select All"], "menu: %r" % names)
+    app.key("Escape")
+    # The rest of the window keeps the program's shortcut menu.
+    app.find("Input panel").right_click()
+    names = [c.name for c in app.menu().children() if c.role == "menu item"]
+    check(names == ["Print Preview", "About...", "Exit"], "shortcut menu: %r" % names)
+    app.key("Escape")
+
+
 CASES = {
+    **{"menu_not_leaving_" + r[0]: menu_is_not_leaving_field(r) for r in MENU_ROWS},
+    "help_and_back_runs_leave_calculation": help_and_back_runs_leave_calculation,
+    **{"nothing_left_pressed_" + r[0]: no_control_left_pressed(r) for r in PRESSED_ROWS},
+    "radio_groups_by_keyboard": radio_groups_by_keyboard,
+    **{"start_box_centred_" + r[0]: start_box_centred(r) for r in START_BOX_ROWS},
+    "cells_fill_the_grid": cells_fill_the_grid,
+    "field_shows_edit_menu": field_shows_edit_menu,
     "german_first_start": german_first_start,
     "german_reads_file_of_another_locale": german_reads_file_of_another_locale,
     "settings_file_kept_byte_for_byte": settings_file_kept_byte_for_byte,
