@@ -39,6 +39,12 @@ private slots:
     void leavingUnchangedStillRecalculates();
     void gridClickRecalculates();
     void arrowKeysChooseMode();
+    void arrowKeysMoveIncrement_data();
+    void arrowKeysMoveIncrement();
+    void tabStopsAtChosenItem();
+    void pressLostToFailedLeave_data();
+    void pressLostToFailedLeave();
+    void cellsFillTheGrid();
     void zeroTerm();
     void errorRecoveryPerMode_data();
     void errorRecoveryPerMode();
@@ -298,6 +304,120 @@ void TestMainWindow::arrowKeysChooseMode()
     QCOMPARE(w.rgCalculate->itemIndex(), int(cmLoan));
     QCOMPARE(w.state().CalcMode, int(cmLoan));
     QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
+}
+
+void TestMainWindow::arrowKeysMoveIncrement_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down") << 3 << int(Qt::Key_Down) << 4;
+    QTest::newRow("right") << 3 << int(Qt::Key_Right) << 4;
+    QTest::newRow("up") << 3 << int(Qt::Key_Up) << 2;
+    QTest::newRow("left") << 3 << int(Qt::Key_Left) << 2;
+    QTest::newRow("past the last") << 8 << int(Qt::Key_Down) << 0;
+    QTest::newRow("before the first") << 0 << int(Qt::Key_Up) << 8;
+}
+
+void TestMainWindow::arrowKeysMoveIncrement()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    w.rgLoan->setItemIndex(from);
+    QRadioButton *start = w.rgLoan->button(from);
+    start->setFocus(Qt::TabFocusReason);
+    const QString before = f.cell(0, 1);
+    QTest::keyClick(start, static_cast<Qt::Key>(key));
+    QCOMPARE(w.rgLoan->itemIndex(), to);
+    QVERIFY(w.rgLoan->button(to)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), w.rgLoan->button(to));
+    QVERIFY(f.cell(0, 1) != before); // recalculated with the new step
+}
+
+void TestMainWindow::tabStopsAtChosenItem()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    const auto tabStops = [](TRadioGroup *g) {
+        QList<int> stops;
+        for (int i = 0; i < g->count(); ++i)
+            if (g->button(i)->focusPolicy() & Qt::TabFocus)
+                stops << i;
+        return stops;
+    };
+    QCOMPARE(tabStops(w.rgLoan), QList<int>{3});
+    QCOMPARE(tabStops(w.rgCalculate), QList<int>{0});
+    QTest::mouseClick(w.rgLoan->button(6), Qt::LeftButton);
+    QCOMPARE(tabStops(w.rgLoan), QList<int>{6});
+    // Tab from the rate field: the next stop is a group's chosen item.
+    w.edtInterest->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.edtInterest, Qt::Key_Tab);
+    auto *radio = qobject_cast<QRadioButton *>(QApplication::focusWidget());
+    QVERIFY(radio);
+    QVERIFY(radio->isChecked());
+}
+
+// A click whose focus change fails the leave calculation: the message, the
+// recovery, and the clicked item neither chosen nor left pressed.
+void TestMainWindow::pressLostToFailedLeave_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("item");
+    QTest::newRow("division by zero, then a mode") << int(cmTerm) << "edtPayment" << "150.00" << "rgCalculate"
+                                                   << int(cmLoan);
+    QTest::newRow("pasted text, then an increment") << int(cmPayment) << "edtLoan" << "12x" << "rgLoan" << 4;
+}
+
+void TestMainWindow::pressLostToFailedLeave()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, group);
+    QFETCH(int, item);
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    if (mode != cmPayment)
+        f.chooseMode(mode);
+    QCoreApplication::processEvents();
+    auto *edit = w.findChild<TFnpNumericEdit *>(field);
+    auto *radios = w.findChild<TRadioGroup *>(group);
+    const int chosen = radios->itemIndex();
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setText(text);
+    QTest::mousePress(radios->button(item), Qt::LeftButton);
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    QVERIFY(!radios->button(item)->isDown());
+    QTest::mouseRelease(radios->button(item), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!radios->button(item)->isDown());
+    QCOMPARE(radios->itemIndex(), chosen);
+    QCOMPARE(w.rgCalculate->itemIndex(), mode);
+    // Once the failed event is done, a click takes effect again.
+    QTest::mouseClick(radios->button(item), Qt::LeftButton);
+    QTRY_COMPARE(radios->itemIndex(), item);
+}
+
+void TestMainWindow::cellsFillTheGrid()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    TStringAlignGrid *grid = w.grdLS;
+    const int columns = grid->model()->columnCount(), rows = grid->model()->rowCount();
+    QCOMPARE(grid->size(), QSize(612, 257));
+    // 75 x 20 cells and their one-pixel lines, inside a two-pixel border.
+    for (int c = 0; c < columns; ++c)
+        QCOMPARE(grid->columnWidth(c), 76);
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(grid->rowHeight(r), 21);
+    QCOMPARE(grid->columnViewportPosition(columns - 1) + 76, grid->viewport()->width());
+    QVERIFY(grid->viewport()->height() - (grid->rowViewportPosition(rows - 1) + 21) <= 1);
 }
 
 void TestMainWindow::zeroTerm()

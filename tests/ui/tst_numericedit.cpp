@@ -2,7 +2,10 @@
 #include "ui/numericedit.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +23,10 @@ private slots:
     void setValueKeepsEqualText();
     void valueParses();
     void rangeCheckOffWhenEqual();
+    void leavingByReason_data();
+    void leavingByReason();
+    void editMenu_data();
+    void editMenu();
 
 private:
     RegionalSettings m_us;
@@ -151,6 +158,85 @@ void TestNumericEdit::rangeCheckOffWhenEqual()
     other.setFocus(Qt::TabFocusReason);
     QCOMPARE(invalid.count(), 1);
     QCOMPARE(left.count(), 2);
+}
+
+// Only a move to another control of the window is leaving the field.
+void TestNumericEdit::leavingByReason_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("program") << int(Qt::OtherFocusReason) << true;
+    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << false;
+    QTest::newRow("menu") << int(Qt::PopupFocusReason) << false;
+    QTest::newRow("other window") << int(Qt::ActiveWindowFocusReason) << false;
+}
+
+void TestNumericEdit::leavingByReason()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, leaves);
+    QWidget window;
+    TFnpNumericEdit edit(2, m_us, &window);
+    TFnpNumericEdit other(2, m_us, &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    edit.setFocus(Qt::TabFocusReason);
+    QVERIFY(edit.hasFocus());
+    other.setFocus(static_cast<Qt::FocusReason>(reason));
+    QCOMPARE(left.count(), leaves ? 1 : 0);
+}
+
+// The edit menu's commands; erasing follows the field's rules.
+void TestNumericEdit::editMenu_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("delete all") << "Delete" << 0 << ".00" << "";
+    QTest::newRow("delete decimals") << "Delete" << 4 << "1234.00" << "";
+    QTest::newRow("cut decimals") << "Cut" << 4 << "1234.00" << ".56";
+    QTest::newRow("copy") << "Copy" << 0 << "1234.56" << "1234.56";
+}
+
+void TestNumericEdit::editMenu()
+{
+    QFETCH(QString, command);
+    QFETCH(int, selectFrom);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QApplication::clipboard()->clear();
+    QWidget window;
+    TFnpNumericEdit edit(2, m_us, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit.setText(QStringLiteral("1234.56"));
+    edit.setSelection(selectFrom, 7 - selectFrom);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &event);
+    auto *menu = edit.findChild<QMenu *>(QStringLiteral("editMenu"));
+    QVERIFY(menu);
+    QStringList captions;
+    QAction *chosen = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString caption = a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        captions << caption;
+        if (caption == command)
+            chosen = a;
+    }
+    QCOMPARE(captions, (QStringList{"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"}));
+    QVERIFY(chosen && chosen->isEnabled());
+    chosen->trigger();
+    menu->close();
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 QTEST_MAIN(TestNumericEdit)
