@@ -34,6 +34,7 @@ Desktop(artefacts, size=(1280, 1024))
     screenshot(name)        saves artefacts/<name>.png of the whole screen
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
+    pump()                  delivers the accessibility events that have arrived
 
 App
     folder                  the program's own folder (the settings file lives there)
@@ -57,6 +58,7 @@ App
                             predicate, or raises Failure naming what
     close_window(title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
+    xid(title=None)         the X window id of a showing window of the program
     wait_exit(timeout)      waits for the program to end, returns its exit status
     settings_path, settings_bytes()
     log()                   what the program wrote on stdout/stderr
@@ -64,13 +66,18 @@ App
 Control (one accessible object)
     name, role, text(), geometry() -> (x, y, w, h) on the screen, centre()
     focused(), checked(), pressed(), showing(), enabled(), states()
-    children(), parent(), cell(row, column) and table_size() for tables
+    children(), parent(); for tables table_size() -> (rows, columns), cell(row, column)
+    (its text) and cell_at(row, column) (its Control)
     click(button=1), right_click(), focus() (a click on it)
 
 Failure is the exception the harness raises for a check that does not hold.
 run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
 "--list" prints the names separated by ";" (for CMake), "--case NAME PROGRAM ARTEFACTS"
 runs one on a desktop of its own, with a screenshot "<name>-end" when it ends.
+
+Screenshots need the TESSALY_SCREENSHOT tool (CTest sets it); without it they are
+skipped. In tests/desktop/CMakeLists.txt, tessaly_desktop_cases(test_<table>.py)
+registers every case of a table as the CTest test desktop_<table>_<case>.
 """
 
 import os
@@ -330,9 +337,11 @@ class Control:
         t = self._fresh().queryTable()
         return (t.nRows, t.nColumns)
 
+    def cell_at(self, row, column):
+        return Control(self._fresh().queryTable().getAccessibleAt(row, column), self.app)
+
     def cell(self, row, column):
-        cell = self._fresh().queryTable().getAccessibleAt(row, column)
-        return Control(cell, self.app).text()
+        return self.cell_at(row, column).text()
 
     def click(self, button=1):
         x, y = self.centre()

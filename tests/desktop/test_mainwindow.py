@@ -29,22 +29,27 @@ def last_values(app):
     return values
 
 
-def close_button_keeps_last_calculation(desk, program):
-    # Typed without leaving the field, then the window manager's close button:
+def closing_keeps_last_calculation(how):
+    # Typed without leaving the field, then closed through the window manager:
     # the value of the last calculation is kept, not the typed text.
-    app = desk.launch(program)
-    app.wait_ready()
-    loan = app.find("Loan", role="text")
-    check(loan.focused(), "the loan field has no focus at start")
-    app.key("ctrl+a")
-    app.type("250000")
-    check(loan.text() == "250000.00", "typed text not in the field: %r" % loan.text())
-    desk.screenshot("close-button-typed")
-    app.close_window()
-    check(app.wait_exit() == 0, "the program did not end cleanly")
-    values = last_values(app)
-    check(values.get("Loan") == "100000", "saved %r, not the last calculation" % values)
-    check(values.get("Payment") == "786.700000000186", "payment: %r" % values)
+    def case(desk, program):
+        app = desk.launch(program)
+        app.wait_ready()
+        loan = app.find("Loan", role="text")
+        check(loan.focused(), "the loan field has no focus at start")
+        app.key("ctrl+a")
+        app.type("250000")
+        check(loan.text() == "250000.00", "typed text not in the field: %r" % loan.text())
+        desk.screenshot("close-%s-typed" % how)
+        if how == "button":
+            app.close_window()
+        else:
+            app.close_request()
+        check(app.wait_exit() == 0, "the program did not end cleanly")
+        values = last_values(app)
+        check(values.get("Loan") == "100000", "saved %r, not the last calculation" % values)
+        check(values.get("Payment") == "786.700000000186", "payment: %r" % values)
+    return case
 
 
 HAND_EDITED = (b"\xef\xbb\xbf; hand-written\r\n[Broken\r\nno equals sign\r\n[LastValues]\r\n"
@@ -318,8 +323,8 @@ def cells_fill_the_grid(desk, program):
     gx, gy, gw, gh = table.geometry()
     check((gw, gh) == (612, 257), "grid size %r" % ((gw, gh),))
     rows, columns = table.table_size()
-    cell = desktop.Control(table.acc.queryTable().getAccessibleAt(rows - 1, columns - 1), app)
-    first = desktop.Control(table.acc.queryTable().getAccessibleAt(0, 0), app)
+    cell = table.cell_at(rows - 1, columns - 1)
+    first = table.cell_at(0, 0)
     cx, cy, cw, ch = cell.geometry()
     fx, fy, fw, fh = first.geometry()
     right, below = gx + gw - (cx + cw), gy + gh - (cy + ch)
@@ -359,7 +364,8 @@ CASES = {
     "german_reads_file_of_another_locale": german_reads_file_of_another_locale,
     "settings_file_kept_byte_for_byte": settings_file_kept_byte_for_byte,
     "unreadable_settings_file_left_alone": unreadable_settings_file_left_alone,
-    "close_button_keeps_last_calculation": close_button_keeps_last_calculation,
+    **{"close_by_%s_keeps_last_calculation" % how: closing_keeps_last_calculation(how)
+       for how in ("button", "alt_f4")},
 }
 
 if __name__ == "__main__":

@@ -603,6 +603,9 @@ void TestMainWindow::activationFocus()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), w.edtTerm);
 
+    // Coming back from a non-modal window moves the focus out of the field:
+    // leaving it calculates first.
+    w.edtTerm->setText(QStringLiteral("25"));
     TSplashScreen splash;
     splash.show();
     QApplication::setActiveWindow(&splash);
@@ -610,6 +613,8 @@ void TestMainWindow::activationFocus()
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), w.edtLoan);
+    QCOMPARE(w.state().LastTerm, 25.0);
+    QCOMPARE(w.edtTerm->text(), QStringLiteral("25"));
 }
 
 QTEST_MAIN(TestMainWindow)
