@@ -39,7 +39,7 @@ def closing_keeps_last_calculation(how):
         check(loan.focused(), "the loan field has no focus at start")
         app.key("ctrl+a")
         app.type("250000")
-        check(loan.text() == "250000.00", "typed text not in the field: %r" % loan.text())
+        app.wait_until(lambda: loan.text() == "250000.00", what="the typed text in the field")
         desk.screenshot("close-%s-typed" % how)
         if how == "button":
             app.close_window()
@@ -160,7 +160,7 @@ def menu_is_not_leaving_field(row):
         if paste:
             desk.set_clipboard(paste)
             app.key("ctrl+v")
-            check(loan.text() == paste, "paste: %r" % loan.text())
+            app.wait_until(lambda: loan.text() == paste, what="the pasted text")
         else:
             app.type("200000")
         typed = loan.text()
@@ -190,7 +190,7 @@ def help_and_back_runs_leave_calculation(desk, program):
     app.key("Tab", "ctrl+a")
     app.type("25")
     years = app.find("Years", role="text")
-    check(years.focused() and years.text() == "25", "Years: %r" % years.text())
+    app.wait_until(lambda: years.focused() and years.text() == "25", what="25 typed in Years")
     app.key("F1")
     help_window = app.wait_until(
         lambda: next((w for w in app.windows() if w.name.startswith("Tessaly Help")), None),
@@ -255,38 +255,39 @@ PRESSED_ROWS = [
 ]
 
 
+def tab_until(app, key, predicate, presses=12):
+    """Presses key, one focus move at a time, until the focused control matches."""
+    for _ in range(presses):
+        before = app.focused()
+        app.key(key)
+        now = app.wait_until(lambda: (lambda c: c if c and c != before else None)(app.focused()),
+                             what="the focus to move on " + key)
+        if predicate(now):
+            return now
+    raise Failure("%s never reached the control" % key)
+
+
 def radio_groups_by_keyboard(desk, program):
     # Tab lands on the chosen item; the arrow keys move the choice and
     # recalculate.
     app = desk.launch(program)
     app.wait_ready()
     group = app.find("Increment Loan Amounts By")
-    for _ in range(12):
-        app.key("Tab")
-        focused = app.focused()
-        if focused and focused.parent() == group:
-            break
-    else:
-        raise Failure("Tab never reached the loan increments")
+    focused = tab_until(app, "Tab", lambda c: c.parent() == group)
     check(focused.name == "1000" and focused.checked(), "Tab landed on %r" % focused)
     first_rows = app.grid()[1][0]
     app.key("Down")
-    now = app.focused()
-    check(now is not None and now.name == "2000" and now.checked(), "Down: %r" % now)
+    app.wait_until(lambda: (lambda now: now and now.name == "2000" and now.checked())(app.focused()),
+                   what="Down to choose 2000")
     app.wait_until(lambda: app.grid()[1][0] != first_rows, what="the recalculation with 2000")
     app.key("Up", "Up")
-    now = app.focused()
-    check(now is not None and now.name == "500" and now.checked(), "Up twice: %r" % now)
+    app.wait_until(lambda: (lambda now: now and now.name == "500" and now.checked())(app.focused()),
+                   what="Up twice to choose 500")
     checked = [c.name for c in group.children() if c.checked()]
     check(checked == ["500"], "choices: %r" % checked)
     # Shift+Tab back into the mode group lands on its choice too.
-    for _ in range(12):
-        app.key("shift+Tab")
-        focused = app.focused()
-        if focused and focused.parent() == app.find("Calculate"):
-            break
-    else:
-        raise Failure("Shift+Tab never reached the modes")
+    modes = app.find("Calculate")
+    focused = tab_until(app, "shift+Tab", lambda c: c.parent() == modes)
     check(focused.name == "PMT (P & I)", "Shift+Tab landed on %r" % focused)
     app.key("Down")
     app.wait_until(lambda: app.find("Loans", role="radio button").checked(), what="the mode Loans")
