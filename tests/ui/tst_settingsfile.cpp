@@ -25,6 +25,13 @@ void writeLastValues(IniFile &ini)
     ini.setValue(kSection, QStringLiteral("Payment"), QStringLiteral("786.700000000186"));
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -140,10 +147,7 @@ void TestSettingsFile::write()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(before);
-    file.close();
+    writeFile(path, before);
 
     IniFile ini(path);
     QCOMPARE(ini.load(), IniFile::LoadResult::Read);
@@ -160,10 +164,7 @@ void TestSettingsFile::unchangedFileNotRewritten()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
-    file.close();
+    writeFile(path, "[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
     // A hard link sees a rename over the path as the old file staying behind.
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()) == 0);
@@ -208,11 +209,8 @@ void TestSettingsFile::unreadable()
     } else {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        writeFile(path, content);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
     IniFile ini(path);
     QCOMPARE(ini.load(), IniFile::LoadResult::Unreadable);
