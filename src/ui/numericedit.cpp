@@ -5,6 +5,8 @@
 
 #include <QFocusEvent>
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -18,6 +20,15 @@ TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional,
     : QLineEdit(parent), m_decimals(decimals), m_regional(regional)
 {
     setAlignment(Qt::AlignCenter);
+    // The focus that went to the menu bar may go on from there to another
+    // control of the window: that is when the field has been left.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!m_leftForMenuBar || !now || qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
+            return;
+        m_leftForMenuBar = false;
+        if (now != this && now->window() == window())
+            guarded(this, [this] { leave(); });
+    });
 }
 
 double TFnpNumericEdit::value() const
@@ -218,9 +229,11 @@ void TFnpNumericEdit::focusOutEvent(QFocusEvent *event)
     // Focus lost to the menu bar, a menu, another window or a message box is
     // not leaving the field: the user has not moved on within the window.
     switch (event->reason()) {
+    case Qt::MenuBarFocusReason:
+        m_leftForMenuBar = true;
+        return;
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
         return;
     default:
         break;

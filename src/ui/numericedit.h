@@ -53,6 +53,7 @@ private:
     const RegionalSettings &m_regional;
     double m_minimum = 0;
     double m_maximum = 0;
+    bool m_leftForMenuBar = false;
 };
 
 } // namespace tessaly

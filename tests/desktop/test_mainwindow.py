@@ -181,6 +181,23 @@ def menu_is_not_leaving_field(row):
     return case
 
 
+def menu_bar_then_other_field_leaves(desk, program):
+    # Alt, then a click on another field: the field is left from the menu bar.
+    app = desk.launch(program)
+    app.wait_ready()
+    before = centre(app)
+    app.key("ctrl+a")
+    app.type("200000")
+    app.key("alt")
+    check(centre(app) == before, "recalculated on Alt: %r" % centre(app))
+    years = app.find("Years", role="text")
+    years.click()
+    app.wait_until(years.focused, what="the focus in Years")
+    app.wait_until(lambda: centre(app) == " $1,573.40", what="the leave calculation of Loan")
+    exit_by_menu(app)
+    check(last_values(app).get("Loan") == "200000", "saved %r" % last_values(app))
+
+
 def help_and_back_runs_leave_calculation(desk, program):
     # Years typed, F1, a click back on the main window: the activation moves
     # the focus to Loan, and leaving Years calculates first.
@@ -355,6 +372,7 @@ def field_shows_edit_menu(desk, program):
 
 CASES = {
     **{"menu_not_leaving_" + r[0]: menu_is_not_leaving_field(r) for r in MENU_ROWS},
+    "menu_bar_then_other_field_leaves": menu_bar_then_other_field_leaves,
     "help_and_back_runs_leave_calculation": help_and_back_runs_leave_calculation,
     **{"nothing_left_pressed_" + r[0]: no_control_left_pressed(r) for r in PRESSED_ROWS},
     "radio_groups_by_keyboard": radio_groups_by_keyboard,

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -160,35 +161,55 @@ void TestNumericEdit::rangeCheckOffWhenEqual()
     QCOMPARE(left.count(), 2);
 }
 
-// Only a move to another control of the window is leaving the field.
+// Only a move to another control of the window is leaving the field; the
+// menu bar is not one, but the control the focus goes on to from there is.
 void TestNumericEdit::leavingByReason_data()
 {
     QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("leaves");
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
-    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
-    QTest::newRow("click") << int(Qt::MouseFocusReason) << true;
-    QTest::newRow("program") << int(Qt::OtherFocusReason) << true;
-    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << false;
-    QTest::newRow("menu") << int(Qt::PopupFocusReason) << false;
-    QTest::newRow("other window") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::addColumn<bool>("toMenuBar");
+    QTest::addColumn<QString>("then"); // where the focus goes next: "", "field" or "back"
+    QTest::addColumn<int>("leaves");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << false << "" << 1;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << false << "" << 1;
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << false << "" << 1;
+    QTest::newRow("program") << int(Qt::OtherFocusReason) << false << "" << 1;
+    QTest::newRow("menu") << int(Qt::PopupFocusReason) << false << "" << 0;
+    QTest::newRow("other window") << int(Qt::ActiveWindowFocusReason) << false << "" << 0;
+    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << true << "" << 0;
+    QTest::newRow("menu bar, back") << int(Qt::MenuBarFocusReason) << true << "back" << 0;
+    QTest::newRow("menu bar, then a field") << int(Qt::MenuBarFocusReason) << true << "field" << 1;
 }
 
 void TestNumericEdit::leavingByReason()
 {
     QFETCH(int, reason);
-    QFETCH(bool, leaves);
+    QFETCH(bool, toMenuBar);
+    QFETCH(QString, then);
+    QFETCH(int, leaves);
     QWidget window;
     TFnpNumericEdit edit(2, m_us, &window);
     TFnpNumericEdit other(2, m_us, &window);
+    QMenuBar menuBar(&window);
+    menuBar.addMenu(QStringLiteral("&File"));
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QSignalSpy left(&edit, &TFnpNumericEdit::left);
     edit.setFocus(Qt::TabFocusReason);
     QVERIFY(edit.hasFocus());
-    other.setFocus(static_cast<Qt::FocusReason>(reason));
-    QCOMPARE(left.count(), leaves ? 1 : 0);
+    QWidget *target = toMenuBar ? static_cast<QWidget *>(&menuBar) : &other;
+    target->setFocus(static_cast<Qt::FocusReason>(reason));
+    QCOMPARE(left.count(), toMenuBar ? 0 : leaves);
+    if (then == QLatin1String("field"))
+        other.setFocus(Qt::MouseFocusReason);
+    else if (then == QLatin1String("back"))
+        edit.setFocus(Qt::MenuBarFocusReason);
+    QCOMPARE(left.count(), leaves);
+    // Leaving the field again later counts once more, and only then.
+    if (then == QLatin1String("back")) {
+        other.setFocus(Qt::TabFocusReason);
+        QCOMPARE(left.count(), 1);
+    }
 }
 
 // The edit menu's commands; erasing follows the field's rules.
