@@ -1,6 +1,9 @@
 #include "messageboxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace tessaly {
 
@@ -11,6 +14,12 @@ MessageResult QtMessageBoxes::show(QWidget *parent, const QString &caption, cons
     // the screen's corner where that window lies; alone, it is centred on
     // the screen, where the main window will appear.
     QMessageBox box(parent && parent->isVisible() ? parent : nullptr);
+    // Nor may a window that stays on top (the splash) hide it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+            return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
     // Line breaks arrive as CR, LF or both; the box wants LF alone.

@@ -59,6 +59,7 @@ App
     close_window(title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
     xid(title=None)         the X window id of a showing window of the program
+    stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
     wait_exit(timeout)      waits for the program to end, returns its exit status
     settings_path, settings_bytes()
     log()                   what the program wrote on stdout/stderr
@@ -534,6 +535,21 @@ class App:
         if not ids:
             raise Failure("no X window titled %r" % title)
         return ids[0]
+
+    def stacking(self):
+        """The program's managed windows, bottom to top: (x, y, w, h) of each client area."""
+        ids = self.desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").split("#")[-1]
+        found = []
+        for xid in [i.strip() for i in ids.split(",") if i.strip()]:
+            pid = self.desktop.run("xprop", "-id", xid, "_NET_WM_PID", check=False)
+            if pid.strip().endswith("= %d" % self.process.pid):
+                info = self.desktop.run("xwininfo", "-id", xid, check=False)
+                if "IsViewable" not in info:
+                    continue
+                field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+                found.append(tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                           "Width", "Height")))
+        return found
 
     def close_window(self, title=None):
         # The frame's close button is the rightmost of the title bar, inside

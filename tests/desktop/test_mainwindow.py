@@ -323,6 +323,9 @@ def start_box_centred(row):
         sw, sh = desk.size
         off = (abs(x + w // 2 - sw // 2), abs(y + h // 2 - sh // 2))
         check(max(off) <= 40, "the box is %r off the screen's centre (at %r)" % (off, (x, y, w, h)))
+        # Above the splash, which stays on top for its seven seconds.
+        stack = app.stacking()
+        check(stack and stack[-1] == (x, y, w, h), "the box is not on top: %r, %r" % ((x, y, w, h), stack))
         app.key("Return")
         app.wait_ready()
     return case
