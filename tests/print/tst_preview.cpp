@@ -48,8 +48,16 @@ struct Stores {
         offset.printer = true;
         f.chart.Rep.prepare(offset);
         offsetPage = f.chart.Rep.pages();
+        // A small paper that the printer covers to its edges: the chart
+        // reaches beyond the sheet.
+        PageGeometry small;
+        small.paper = QRect(0, 0, 300, 400);
+        small.printable = small.paper;
+        small.printer = true;
+        f.chart.Rep.prepare(small);
+        smallSheet = f.chart.Rep.pages();
     }
-    PageStore onePage, threePages, noPrinter, offsetPage;
+    PageStore onePage, threePages, noPrinter, offsetPage, smallSheet;
 };
 
 Stores &stores()
@@ -142,6 +150,8 @@ private slots:
     void accessKeys();
     void activationFitsTheWorkArea();
     void sheet();
+    void imageStaysOnTheSheet_data();
+    void imageStaysOnTheSheet();
     void printing_data();
     void printing();
 };
@@ -634,6 +644,48 @@ void TestPreview::sheet()
     // Larger than the area, it starts at the top-left and scrolls.
     win.area()->setZoom(200);
     QCOMPARE(sheet->pos(), QPoint(0, 0));
+}
+
+void TestPreview::imageStaysOnTheSheet_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100%") << 100;
+    QTest::newRow("150%") << 150;
+}
+
+void TestPreview::imageStaysOnTheSheet()
+{
+    QFETCH(int, zoom);
+    Window win(stores().smallSheet);
+    win.open();
+    win.area()->setZoom(zoom);
+    QWidget *sheet = win.area()->sheet();
+    const int w = 300 * zoom / 100;
+    const int h = 400 * zoom / 100;
+    QCOMPARE(sheet->size(), QSize(w + 4, h + 4));
+    const QImage image = sheet->grab().toImage();
+    // The title and the detail texts run past the right edge, their boxes
+    // clipping them; the sheet's outline and shadow still close the page,
+    // and nothing of the image lies beyond them, where the area's own
+    // background shows (as in the top-right corner, which the chart leaves
+    // empty).
+    const QRgb outside = image.pixel(w + 3, 0);
+    QVERIFY(qGray(outside) > 150);
+    const auto black = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    const auto background = [&](int x, int y) { return image.pixel(x, y) == outside; };
+    int dark = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = w - 40; x < w - 1; ++x)
+            dark += black(x, y);
+        QVERIFY2(black(w - 1, y), qPrintable(QStringLiteral("outline at %1").arg(y)));
+        if (y >= 2)
+            QVERIFY2(black(w, y) && black(w + 1, y), qPrintable(QStringLiteral("shadow at %1").arg(y)));
+        else
+            QVERIFY2(background(w, y) && background(w + 1, y), qPrintable(QStringLiteral("above the shadow at %1").arg(y)));
+        QVERIFY2(background(w + 2, y) && background(w + 3, y), qPrintable(QStringLiteral("beyond the shadow at %1").arg(y)));
+    }
+    // The image does reach the edge: the test looks where it is drawn.
+    QVERIFY(dark > 200);
 }
 
 void TestPreview::printing_data()
