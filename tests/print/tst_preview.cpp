@@ -135,6 +135,8 @@ private slots:
     void paging_data();
     void paging();
     void pageChangeScrollsToTopLeft();
+    void zoomChangeScrollsToTopLeft_data();
+    void zoomChangeScrollsToTopLeft();
     void fitZoomRounding_data();
     void fitZoomRounding();
     void zoomButtons_data();
@@ -316,6 +318,49 @@ void TestPreview::pageChangeScrollsToTopLeft()
     v->setValue(200);
     win.key(Qt::Key_PageDown);
     QCOMPARE(win.area()->PageNumber(), 2);
+    QCOMPARE(h->value(), 0);
+    QCOMPARE(v->value(), 0);
+}
+
+void TestPreview::zoomChangeScrollsToTopLeft_data()
+{
+    QTest::addColumn<QString>("before"); // the zoom button that starts, or none for 100%
+    QTest::addColumn<QString>("change"); // a button, "wider" for a larger window, or a zoom to set
+    QTest::addColumn<int>("zoom");
+
+    // Each change leaves a sheet larger than the 400 x 270 area, so that a
+    // position kept from before would show. Fitting the whole page leaves
+    // nothing to scroll, so it has no row here.
+    QTest::newRow("to 100%") << "bbZoomW" << "bbZoomIn" << 100;
+    QTest::newRow("to fit width") << "" << "bbZoomW" << 48;
+    QTest::newRow("fit width, window wider") << "bbZoomW" << "wider" << 72;
+    QTest::newRow("set directly") << "" << "250" << 250;
+}
+
+void TestPreview::zoomChangeScrollsToTopLeft()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, change);
+    QFETCH(int, zoom);
+
+    Window win(stores().onePage);
+    win.open();
+    win.resize(400, 300);
+    if (!before.isEmpty())
+        win.button(qPrintable(before))->click();
+    QScrollBar *h = win.area()->horizontalScrollBar();
+    QScrollBar *v = win.area()->verticalScrollBar();
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    QVERIFY(v->value() > 100);
+    if (change == "wider")
+        win.resize(600, 300);
+    else if (change.startsWith("bb"))
+        win.button(qPrintable(change))->click();
+    else
+        win.area()->setZoom(change.toInt());
+    QCOMPARE(win.area()->Zoom(), zoom);
+    QVERIFY(v->maximum() > 100);
     QCOMPARE(h->value(), 0);
     QCOMPARE(v->value(), 0);
 }
