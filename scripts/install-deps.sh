@@ -8,6 +8,8 @@ packages=(
   g++ cmake make pkg-config
   # Qt 6 widgets, printing and networking
   qt6-base-dev libgl-dev
+  # print jobs handed to the print system with their outcome known
+  libcups2-dev
   # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
   qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools libqt6sql6-sqlite
   # settings file

@@ -130,6 +130,12 @@ void TestChartPrinter::printToPdfFile()
     QVERIFY2(text.contains(title), qPrintable(text));
     QVERIFY2(text.contains(centre), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Printed at")), qPrintable(text));
+    // A file has no edges it cannot reach: the header's first value stands
+    // at its place in the layout from the sheet's corner, with no margin
+    // added (design units are 3/4 point).
+    const std::optional<PdfWord> loan = pdfWord(pdfWords(file), QStringLiteral("$100000"));
+    QVERIFY(loan);
+    QVERIFY2(qAbs(loan->box.left() - 182 * 0.75) < 1, qPrintable(QString::number(loan->box.left())));
 }
 
 void TestChartPrinter::portraitOnEveryRun()
