@@ -161,8 +161,10 @@ bool LocalCups::start(const QString &queue)
     for (const char *option : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
         queuePpd.replace(QByteArray("*Default") + option + ": A4", QByteArray("*Default") + option + ": Letter");
     queuePpd.replace("*ImageableArea Letter/US Letter: \"0 0 612 792\"", "*ImageableArea Letter/US Letter: \"18 30 590 750\"");
-    if (!queuePpd.contains("*DefaultPageSize: Letter") || !queuePpd.contains("\"18 30 590 750\""))
-        return fail(QStringLiteral("%1 does not have the expected Letter entries").arg(ppd));
+    queuePpd.replace("*ImageableArea A4/A4: \"0 0 595 842\"", "*ImageableArea A4/A4: \"12 24 580 818\"");
+    if (!queuePpd.contains("*DefaultPageSize: Letter") || !queuePpd.contains("\"18 30 590 750\"")
+        || !queuePpd.contains("\"12 24 580 818\""))
+        return fail(QStringLiteral("%1 does not have the expected Letter and A4 entries").arg(ppd));
     if (!queuePpd.endsWith('\n'))
         queuePpd += '\n';
     queuePpd += kBackendOptions;

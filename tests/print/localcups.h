@@ -20,6 +20,9 @@ inline constexpr double kQueuePrintableLeft = 18;
 inline constexpr double kQueuePrintableTop = 42;
 inline constexpr double kQueuePrintableRight = 590;
 inline constexpr double kQueuePrintableBottom = 762;
+// Its A4 paper, for a choice in Print Setup: the PPD's 12 24 580 818.
+inline constexpr double kQueueA4PrintableLeft = 12;
+inline constexpr double kQueueA4PrintableTop = 24;
 
 class LocalCups {
 public:

@@ -5,6 +5,7 @@
 // instead. They say which of the two they did.
 #include "chartfixture.h"
 #include "errorrecorder.h"
+#include "fakeprinterdialogs.h"
 #include "fakeplatform.h"
 #include "localcups.h"
 #include "mainwindowfixture.h"
@@ -40,6 +41,7 @@ private slots:
     void cleanupTestCase();
     void printFromThePreview();
     void setupDialogOffersThePrinters();
+    void paperChosenInPrintSetup();
     void schedulerGoneAfterThePreviewOpened();
 
 private:
@@ -201,6 +203,38 @@ void TestPrinterPath::setupDialogOffersThePrinters()
     QCOMPARE(title, QStringLiteral("Print Setup"));
     QVERIFY2(offered.contains(QStringLiteral("Print to File (PDF)")), qPrintable(offered.join(", ")));
     QCOMPARE(offered.contains(kQueue), m_real);
+}
+
+void TestPrinterPath::paperChosenInPrintSetup()
+{
+    if (!m_real)
+        QSKIP("no printer here: tst_chartprinter covers the paper chosen for a PDF file");
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    // On the same printer, A4 and landscape; the chart keeps portrait.
+    dialogs.choose = [](QPrinter &p) {
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setPageOrientation(QPageLayout::Landscape);
+    };
+    ChartPrinter printer(&dialogs);
+    printer.printerSetup(nullptr);
+    QCOMPARE(printer.printer().printerName(), kQueue);
+    ChartFixture f(cmRate);
+    bool checked = false;
+    duringPreview(printer, [&](TfrmPreview &preview) {
+        const PageGeometry &page = printer.chart().Rep.pages().geometry();
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point) * 4 / 3;
+        const QSizeF paper = preview.previewArea()->paperSize();
+        QVERIFY2(qAbs(paper.width() - a4.width()) < 1 && qAbs(paper.height() - a4.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+        // The printable corner of A4 on this printer, in portrait.
+        const QPointF corner = page.printableOffsetInDesignUnits();
+        QVERIFY2(qAbs(corner.x() - kQueueA4PrintableLeft * 4 / 3) < 0.5 && qAbs(corner.y() - kQueueA4PrintableTop * 4 / 3) < 0.5,
+                 qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
+        checked = true;
+    });
+    printer.print(nullptr, f.inputs);
+    QVERIFY(checked);
 }
 
 void TestPrinterPath::schedulerGoneAfterThePreviewOpened()
