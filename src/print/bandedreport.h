@@ -167,9 +167,9 @@ public:
     QPrinter *printer() const { return m_printer; }
 
     // Sets the orientation on the printer, produces the pages on its
-    // printable area for that orientation (the default page when it has nowhere to print), calls
-    // the preview hook, and discards the pages when the hook returns or the
-    // run fails.
+    // printable area for that orientation (the default page when it has
+    // nowhere to print), calls the preview hook, and discards the pages when
+    // the hook returns or the run fails.
     void Preview();
 
     // Lays the report out onto pages of the given geometry and keeps them
