@@ -91,14 +91,21 @@ QtHelpViewer &realViewer()
 
 } // namespace
 
-bool keywordMatches(const QString &keyword, const QString &typed)
+namespace {
+// Blanks in front are no part of a word; a blank at the end is: "print "
+// asks for the word "print" itself.
+QStringView typedStart(const QString &typed)
 {
-    // Blanks in front are no part of a word; a blank at the end is: "print "
-    // asks for the word "print" itself.
     qsizetype first = 0;
     while (first < typed.size() && typed.at(first).isSpace())
         ++first;
-    const QStringView text = QStringView(typed).mid(first);
+    return QStringView(typed).mid(first);
+}
+} // namespace
+
+bool keywordMatches(const QString &keyword, const QString &typed)
+{
+    const QStringView text = typedStart(typed);
     if (text.isEmpty())
         return true;
     // A word begins at the start and after every character that is neither
@@ -490,10 +497,23 @@ void HelpWindow::showEvent(QShowEvent *event)
 
 void HelpWindow::filterKeywords()
 {
-    m_keywordFilter->setTyped(m_keyword->text());
-    m_index->setCurrentIndex(m_keywordFilter->index(0, 0));
-    if (m_index->currentIndex().isValid())
-        m_index->scrollTo(m_index->currentIndex(), QAbstractItemView::PositionAtTop);
+    const QString typed = m_keyword->text();
+    m_keywordFilter->setTyped(typed);
+    // The current keyword is the first that itself begins with the text
+    // ("pay": "Payment Chart" before "Increment Payments By"), else the
+    // first listed.
+    QModelIndex current = m_keywordFilter->index(0, 0);
+    const QStringView start = typedStart(typed);
+    for (int row = 0; row < m_keywordFilter->rowCount(); ++row) {
+        const QModelIndex item = m_keywordFilter->index(row, 0);
+        if (item.data().toString().startsWith(start, Qt::CaseInsensitive)) {
+            current = item;
+            break;
+        }
+    }
+    m_index->setCurrentIndex(current);
+    if (current.isValid())
+        m_index->scrollTo(current, QAbstractItemView::PositionAtTop);
 }
 
 void HelpWindow::showKeyword(const QModelIndex &item)
