@@ -4,6 +4,7 @@
 #include "fakehelp.h"
 #include "fakeplatform.h"
 #include "platform/appinfo.h"
+#include "grid/loangrid.h"
 #include "ui/helpviewer.h"
 
 #include <QApplication>
@@ -497,6 +498,51 @@ private slots:
         }
         // No page names a help viewer of another platform or a file we do not ship.
         QVERIFY(!html.contains(QLatin1String(".hlp"), Qt::CaseInsensitive));
+    }
+
+    // The rate page's examples are what the grid shows for them.
+    void rateExamples_data()
+    {
+        QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("centre") << "100000.00" << "30" << "786.70" << 4 << 6 << "8.750%";
+        QTest::newRow("top left") << "100000.00" << "30" << "786.70" << 1 << 1 << "5.871%";
+        QTest::newRow("bottom right") << "100000.00" << "30" << "786.70" << 7 << 11 << "11.148%";
+        QTest::newRow("five significant digits") << "10000.00" << "1" << "1575.00" << 4 << 6 << "137.650%";
+    }
+    void rateExamples()
+    {
+        QFETCH(QString, loan);
+        QFETCH(QString, term);
+        QFETCH(QString, payment);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        REQUIRE_HELP();
+        struct : ZeroTermHandler {
+            void zeroTermReplaced(double, const QString &) override {}
+        } zeroTerm;
+        GridInputs inputs;
+        inputs.mode = cmRate;
+        inputs.loan = loan;
+        inputs.term = term;
+        inputs.payment = payment;
+        GridModel grid;
+        CalcState state;
+        CleanGrid(grid, cmRate);
+        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        QCOMPARE(grid.cell(column, row).trimmed(), shown);
+
+        QHelpEngineCore engine(kBuiltHelp);
+        engine.setReadOnly(true);
+        QVERIFY(engine.setupData());
+        const QString html =
+            QString::fromUtf8(engine.fileData(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/mode-rate.html"))));
+        QVERIFY2(html.contains(shown), qPrintable(shown));
     }
 
     void linksOnPages_data()
