@@ -87,6 +87,15 @@ def click_link(app, text):
     app.click(extents[0] + extents[2] // 2, extents[1] + extents[3] // 2)
 
 
+def open_index(desk, program):
+    """The program, and its help at the keyword index by Help > Search for Help On."""
+    app = desk.launch(program)
+    app.wait_ready()
+    help_command(app, "s")
+    app.wait_until(lambda: app.find("Keyword", role="text").focused(), what="the keyword field's focus")
+    return app
+
+
 def single_click_opens_a_topic(desk, program):
     app = desk.launch(program)
     app.wait_ready()
@@ -112,12 +121,9 @@ def single_click_opens_a_topic(desk, program):
 
 
 def tree_follows_forward_moves(desk, program):
-    app = desk.launch(program)
-    app.wait_ready()
     # A keyword of the index, then Help > How to Use Help: the move that
     # left the tree one page behind.
-    help_command(app, "s")
-    app.wait_until(lambda: app.find("Keyword", role="text").focused(), what="the keyword field's focus")
+    app = open_index(desk, program)
     app.type("vendax")
     app.key("Return")
     shows(app, "The settings file, Vendax.Ini", "Enter on a keyword")
@@ -140,10 +146,7 @@ def tree_follows_forward_moves(desk, program):
 
 
 def index_text_inside_words(desk, program):
-    app = desk.launch(program)
-    app.wait_ready()
-    help_command(app, "s")
-    app.wait_until(lambda: app.find("Keyword", role="text").focused(), what="the keyword field's focus")
+    app = open_index(desk, program)
     before = heading(app)
     # "ate" occurs in "annual interest rate" and "Update Center", and begins
     # no word of any keyword.

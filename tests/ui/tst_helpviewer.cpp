@@ -290,32 +290,31 @@ private slots:
         viewer.command(kBuiltHelp, HelpCommand::PartialKey);
         HelpWindow *window = viewer.window();
         WAIT_FOR_MODELS(window);
-        QTest::keyClicks(window->keywordField(), QStringLiteral("Vendax"));
-        QTest::keyClick(window->keywordField(), Qt::Key_Return);
-        QCOMPARE(pageName(window->currentPage()), QStringLiteral("settings.html"));
-        QCOMPARE(currentTopicPage(window), QStringLiteral("settings.html"));
-
-        viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp);
-        QCOMPARE(currentTopicPage(window), QStringLiteral("using-help.html"));
-
+        // Each move, then the page it shows, in the browser and in the tree.
         auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("helpToolbar"));
-        QWidget *contentsButton = toolbar->widgetForAction(window->findChild<QAction *>(QStringLiteral("actContents")));
-        QTest::mouseClick(contentsButton, Qt::LeftButton);
-        QCOMPARE(pageName(window->currentPage()), QStringLiteral("index.html"));
-        QCOMPARE(currentTopicPage(window), QStringLiteral("index.html"));
-
-        QVERIFY(clickLink(window->page(), QStringLiteral("printing.html")));
-        QCOMPARE(pageName(window->currentPage()), QStringLiteral("printing.html"));
-        QCOMPARE(currentTopicPage(window), QStringLiteral("printing.html"));
-
-        QWidget *backButton = toolbar->widgetForAction(window->findChild<QAction *>(QStringLiteral("actBack")));
-        QTest::mouseClick(backButton, Qt::LeftButton);
-        QCOMPARE(pageName(window->currentPage()), QStringLiteral("index.html"));
-        QCOMPARE(currentTopicPage(window), QStringLiteral("index.html"));
-        QWidget *forwardButton = toolbar->widgetForAction(window->findChild<QAction *>(QStringLiteral("actForward")));
-        QTest::mouseClick(forwardButton, Qt::LeftButton);
-        QCOMPARE(pageName(window->currentPage()), QStringLiteral("printing.html"));
-        QCOMPARE(currentTopicPage(window), QStringLiteral("printing.html"));
+        auto button = [&](const char *action) {
+            return [=] {
+                QTest::mouseClick(toolbar->widgetForAction(window->findChild<QAction *>(QLatin1String(action))),
+                                  Qt::LeftButton);
+            };
+        };
+        const QList<std::pair<std::function<void()>, QString>> moves{
+            {[&] {
+                 QTest::keyClicks(window->keywordField(), QStringLiteral("Vendax"));
+                 QTest::keyClick(window->keywordField(), Qt::Key_Return);
+             },
+             "settings.html"},
+            {[&] { viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp); }, "using-help.html"},
+            {button("actContents"), "index.html"},
+            {[&] { QVERIFY(clickLink(window->page(), QStringLiteral("printing.html"))); }, "printing.html"},
+            {button("actBack"), "index.html"},
+            {button("actForward"), "printing.html"},
+        };
+        for (const auto &[move, page] : moves) {
+            move();
+            QCOMPARE(pageName(window->currentPage()), page);
+            QCOMPARE(currentTopicPage(window), page);
+        }
     }
 
     // At the window's first size every topic's title is shown whole, also
