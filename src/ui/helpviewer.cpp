@@ -83,15 +83,6 @@ void deleteLeftoverWindows()
 
 HelpViewer *g_viewer = nullptr;
 
-QtHelpViewer &realViewer()
-{
-    static QtHelpViewer viewer;
-    return viewer;
-}
-
-} // namespace
-
-namespace {
 // Blanks in front are no part of a word; a blank at the end is: "print "
 // asks for the word "print" itself.
 QStringView typedStart(const QString &typed)
@@ -101,6 +92,13 @@ QStringView typedStart(const QString &typed)
         ++first;
     return QStringView(typed).mid(first);
 }
+
+QtHelpViewer &realViewer()
+{
+    static QtHelpViewer viewer;
+    return viewer;
+}
+
 } // namespace
 
 bool keywordMatches(const QString &keyword, const QString &typed)
@@ -317,8 +315,8 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     indexLayout->addWidget(m_index);
     m_tabs->addTab(indexTab, QStringLiteral("&Index"));
 
-    // Typing narrows the list and makes its first keyword the current one;
-    // Enter or a double click shows the topic of the current keyword.
+    // Typing narrows the list and chooses a keyword in it; Enter or a double
+    // click shows the topic of the chosen keyword.
     connect(m_keyword, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { filterKeywords(); }); });
     connect(m_engine->indexModel(), &QAbstractItemModel::modelReset, this,
             [this] { guarded(this, [this] { filterKeywords(); }); });
