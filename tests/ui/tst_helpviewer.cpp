@@ -499,40 +499,55 @@ private slots:
         QVERIFY(!html.contains(QLatin1String(".hlp"), Qt::CaseInsensitive));
     }
 
-    // The rate page's examples are what the grid shows for them.
-    void rateExamples_data()
+    // The examples of the mode pages are what the grid shows for them.
+    void modeExamples_data()
     {
+        QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("interest");
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("payment");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("centre") << "100000.00" << "30" << "786.70" << 4 << 6 << "8.750%";
-        QTest::newRow("top left") << "100000.00" << "30" << "786.70" << 1 << 1 << "5.871%";
-        QTest::newRow("bottom right") << "100000.00" << "30" << "786.70" << 7 << 11 << "11.148%";
-        QTest::newRow("five significant digits") << "10000.00" << "1" << "1575.00" << 4 << 6 << "137.650%";
+        QTest::addColumn<QString>("page");
+        QTest::newRow("rate centre") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6 << "8.750%"
+                                     << "mode-rate.html";
+        QTest::newRow("rate top left") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 1 << 1
+                                       << "5.871%" << "mode-rate.html";
+        QTest::newRow("rate bottom right") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 7 << 11
+                                           << "11.148%" << "mode-rate.html";
+        QTest::newRow("rate of five digits") << int(cmRate) << "10000.00" << "8.750" << "1" << "1575.00" << 4 << 6
+                                             << "137.650%" << "mode-rate.html";
+        QTest::newRow("term centre") << int(cmTerm) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6
+                                     << "360.00" << "mode-term.html";
+        QTest::newRow("term of five digits") << int(cmTerm) << "100000.00" << "8.750" << "30" << "729.50" << 4 << 6
+                                             << "1058.60" << "mode-term.html";
     }
-    void rateExamples()
+    void modeExamples()
     {
+        QFETCH(int, mode);
         QFETCH(QString, loan);
+        QFETCH(QString, interest);
         QFETCH(QString, term);
         QFETCH(QString, payment);
         QFETCH(int, column);
         QFETCH(int, row);
         QFETCH(QString, shown);
+        QFETCH(QString, page);
         REQUIRE_HELP();
         struct : ZeroTermHandler {
             void zeroTermReplaced(double, const QString &) override {}
         } zeroTerm;
         GridInputs inputs;
-        inputs.mode = cmRate;
+        inputs.mode = mode;
         inputs.loan = loan;
+        inputs.interest = interest;
         inputs.term = term;
         inputs.payment = payment;
         GridModel grid;
         CalcState state;
-        CleanGrid(grid, cmRate);
+        CleanGrid(grid, mode);
         CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
         QCOMPARE(grid.cell(column, row).trimmed(), shown);
 
@@ -540,7 +555,7 @@ private slots:
         engine.setReadOnly(true);
         QVERIFY(engine.setupData());
         const QString html =
-            QString::fromUtf8(engine.fileData(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/mode-rate.html"))));
+            QString::fromUtf8(engine.fileData(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/") + page)));
         QVERIFY2(html.contains(shown), qPrintable(shown));
     }
 
