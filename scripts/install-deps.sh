@@ -24,6 +24,8 @@ packages=(
   openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils
   # a comma-decimal locale for the regional tests (generated below)
   locales
+  # checking the installed desktop entry and starting it as a desktop does
+  desktop-file-utils libglib2.0-bin
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests
