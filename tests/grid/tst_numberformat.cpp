@@ -4,6 +4,10 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 using namespace tessaly;
 
 class TestNumberFormat : public QObject {
@@ -28,6 +32,8 @@ private slots:
     void cLocaleIsUnitedStates();
     void exactRoundingIgnoresLeftovers_data();
     void exactRoundingIgnoresLeftovers();
+    void digitBoundaries_data();
+    void digitBoundaries();
 };
 
 void TestNumberFormat::general_data()
@@ -52,6 +58,10 @@ void TestNumberFormat::general_data()
     QTest::newRow("786.7 at 40 bits, 15 digits") << 786.70000000018553 << 15 << "786.700000000186";
     QTest::newRow("large negative exponent") << -1.5e-30 << 15 << "-1.5E-30";
     QTest::newRow("beyond exact powers") << 1.7e38 << 15 << "1.7E38";
+    QTest::newRow("just above a tenth") << 0.45 - 1.0 / 3 << 5 << "0.11667";
+    QTest::newRow("just above a thousandth") << 0.0011666666 << 5 << "0.0011667";
+    QTest::newRow("ten digits at 1e32") << 1.3628349413e32 << 10 << "1.362834941E32";
+    QTest::newRow("five digits at 1e23") << 123456789e15 << 5 << "1.2346E23";
 }
 
 void TestNumberFormat::general()
@@ -283,6 +293,95 @@ void TestNumberFormat::exactRoundingIgnoresLeftovers()
     for (int i = 0; i < 50; ++i) {
         leaveDigitsOnStack();
         QCOMPARE(formatFieldValue(value, decimals, RegionalSettings()), expected);
+    }
+}
+
+namespace {
+// The exact decimal expansion of a double as the C library prints it (every
+// digit, which a double's finite binary fraction always has): the digits
+// without the point, and the exponent E with value 0.digits x 10^E.
+struct Expansion {
+    QByteArray digits;
+    int exponent = 0;
+};
+
+Expansion exactExpansion(double a)
+{
+    char buffer[900];
+    std::snprintf(buffer, sizeof buffer, "%.780e", a);
+    Expansion x;
+    const char *p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            x.digits += *p;
+    x.exponent = std::atoi(p + 1) + 1;
+    return x;
+}
+
+// The expansion cut to `precision` significant digits, ties away from zero,
+// trailing zeros dropped.
+Expansion roundedTo(Expansion x, int precision)
+{
+    const bool up = x.digits.size() > precision && x.digits[precision] >= '5';
+    x.digits.truncate(precision);
+    if (up) {
+        qsizetype i = precision - 1;
+        while (i >= 0 && x.digits[i] == '9')
+            x.digits[i--] = '0';
+        if (i >= 0) {
+            ++x.digits[i];
+        } else {
+            x.digits = "1";
+            ++x.exponent;
+        }
+    }
+    while (x.digits.endsWith('0'))
+        x.digits.chop(1);
+    return x;
+}
+} // namespace
+
+// Just below, at and just above the double nearest each power of ten: the
+// digits kept and their exponent are those of the exact expansion.
+void TestNumberFormat::digitBoundaries_data()
+{
+    QTest::addColumn<double>("value");
+    for (int k = -10; k <= 40; ++k) {
+        const double power = std::strtod(qPrintable(QStringLiteral("1e%1").arg(k)), nullptr);
+        QTest::addRow("below 1e%d", k) << std::nextafter(power, 0.0);
+        QTest::addRow("at 1e%d", k) << power;
+        QTest::addRow("above 1e%d", k) << std::nextafter(power, HUGE_VAL);
+        // A value well inside the decade, near its lower end.
+        QTest::addRow("1.1666e%d", k) << power * 1.1666666666666667;
+    }
+}
+
+void TestNumberFormat::digitBoundaries()
+{
+    QFETCH(double, value);
+    const Expansion exact = exactExpansion(value);
+    for (const int precision : {5, 10, 15}) {
+        const Expansion expected = roundedTo(exact, precision);
+        const RoundedDecimal d = roundDecimal(value, precision);
+        QCOMPARE(QByteArray(d.digits, d.count), expected.digits);
+        QCOMPARE(d.exponent, expected.exponent);
+        QVERIFY(!d.negative);
+        const RoundedDecimal negative = roundDecimal(-value, precision);
+        QCOMPARE(QByteArray(negative.digits, negative.count), expected.digits);
+        QVERIFY(negative.negative);
+
+        // The text carries no more digits than the limit allows.
+        const QString text = formatGeneral(value, precision, RegionalSettings());
+        const QString mantissa = text.section(QLatin1Char('E'), 0, 0);
+        qsizetype significant = 0;
+        bool leading = true;
+        for (const QChar c : mantissa) {
+            if (!c.isDigit() || (leading && c == QLatin1Char('0')))
+                continue;
+            leading = false;
+            ++significant;
+        }
+        QVERIFY2(significant <= precision, qPrintable(text));
     }
 }
 
