@@ -52,6 +52,9 @@ private slots:
     void badInput_data();
     void badInput();
     void zeroTermGoesOn();
+    void edgeCells_data();
+    void edgeCells();
+    void noRootInEveryFormat();
     void otherLocale();
 };
 
@@ -168,6 +171,59 @@ void TestGridTool::zeroTermGoesOn()
     QCOMPARE(zero.exitCode, 0);
     QCOMPARE(zero.err.trimmed(), QStringLiteral("The number of years must be greater than 0."));
     QCOMPARE(zero.out, runTool({"--format", "json"}).out);
+}
+
+void TestGridTool::edgeCells_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("payment axis through 0%") << QStringList{"--rate", "0.3", "--rate-step", "0"} << 0 << 1 << "  0%";
+    QTest::newRow("payment at 0%") << QStringList{"--rate", "0.3", "--rate-step", "0"} << 6 << 1 << " $277.78";
+    QTest::newRow("loan axis through 0%") << QStringList{"--mode", "loan", "--rate", "0.3", "--rate-step", "0"} << 0
+                                          << 1 << "  0%";
+    QTest::newRow("loan at 0%") << QStringList{"--mode", "loan", "--rate", "0.3", "--rate-step", "0"} << 6 << 1
+                                << " $283,212";
+    QTest::newRow("0.2 step .20 through 0%") << QStringList{"--rate", "0.2", "--rate-step", "2"} << 0 << 3 << "  0%";
+    QTest::newRow("no rate for a payment of -25") << QStringList{"--mode", "rate", "--payment", "200"} << 1 << 1
+                                                  << " n/a";
+    QTest::newRow("the rest of that grid") << QStringList{"--mode", "rate", "--payment", "200"} << 6 << 4
+                                           << " -2.075%";
+    QTest::newRow("five digits just above a tenth") << QStringList{"--rate", "0.45", "--rate-step", "4"} << 0 << 3
+                                                    << "  0.11667%";
+    QTest::newRow("ten digits at 1e32") << QStringList{"--mode", "loan", "--payment", "1e30"} << 1 << 1
+                                        << " 1.362834941E32";
+}
+
+void TestGridTool::edgeCells()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    const Result r = runTool(arguments << "--format" << "json");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(cell(cellsOf(r), row, column), text);
+}
+
+void TestGridTool::noRootInEveryFormat()
+{
+    const QStringList rate{"--mode", "rate", "--payment", "200"};
+    const Result csv = runTool(QStringList(rate) << "--format" << "csv");
+    QCOMPARE(csv.exitCode, 0);
+    const QStringList lines = csv.out.split(QStringLiteral("\r\n"));
+    for (int row = 1; row <= 11; ++row)
+        // After the quoted loan ("$95,000"), the first column's field.
+        QVERIFY2(lines[row].section(QStringLiteral("\","), 1).startsWith(QLatin1String("n/a,")), qPrintable(lines[row]));
+    const Result text = runTool(rate);
+    QCOMPARE(text.exitCode, 0);
+    const QStringList rows = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 13);
+    for (int row = 2; row < 13; ++row)
+        QVERIFY2(rows[row].simplified().section(QLatin1Char(' '), 1, 1) == QLatin1String("n/a"), qPrintable(rows[row]));
 }
 
 void TestGridTool::otherLocale()

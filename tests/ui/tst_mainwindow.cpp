@@ -43,6 +43,7 @@ private slots:
     void errorRecoveryPerMode_data();
     void errorRecoveryPerMode();
     void nonNumericText();
+    void rateColumnWithoutRoot();
     void recoveryFailsAgain_data();
     void recoveryFailsAgain();
     void printingFollowsCalculations();
@@ -374,6 +375,31 @@ void TestMainWindow::errorRecoveryPerMode()
     QCOMPARE(w.grid().selectedColumn(), 4);
     // The next calculation the user starts enables printing again.
     QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QVERIFY(f.printingEnabled());
+}
+
+// A payment that repays no loan has no rate: its column says so, the rest of
+// the grid is computed and nothing is reported or reset.
+void TestMainWindow::rateColumnWithoutRoot()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmRate);
+    f.typeAndLeave(w.edtLoan, QStringLiteral("123456.00"));
+    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    f.platform.messages.shown.clear();
+    f.typeAndLeave(w.edtPayment, QStringLiteral("200.00")); // step 75: the first column pays -25
+
+    QVERIFY(f.platform.messages.shown.isEmpty());
+    QCOMPARE(w.edtLoan->text(), QStringLiteral("123456.00"));
+    QCOMPARE(w.edtTerm->text(), QStringLiteral("15"));
+    QCOMPARE(w.edtPayment->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.cell(1, 0), QStringLiteral("  ($25.00)"));
+    for (int r = 1; r <= 11; ++r)
+        QCOMPARE(f.cell(1, r), QStringLiteral(" n/a"));
+    QVERIFY(f.cell(2, 6).endsWith(QLatin1Char('%')));
+    QVERIFY(f.cell(7, 11).endsWith(QLatin1Char('%')));
+    QCOMPARE(w.grid().selectedColumn(), 4);
     QVERIFY(f.printingEnabled());
 }
 
