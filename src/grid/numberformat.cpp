@@ -301,16 +301,25 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    int mantissaDigits = 0, integerDigits = 0;
-    bool seenSeparator = false, nonZero = false;
+    // Where the first significant digit stands: leading zeros, before or after
+    // the separator, say nothing about the value's size.
+    int mantissaDigits = 0, integerDigits = 0, fractionDigits = 0;
+    int zerosBefore = 0;
+    bool seenSeparator = false, nonZero = false, firstInFraction = false;
     while (i < end) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             ascii += static_cast<char>(c.unicode());
             ++mantissaDigits;
+            if (!nonZero && c != QLatin1Char('0')) {
+                nonZero = true;
+                firstInFraction = seenSeparator;
+                zerosBefore = seenSeparator ? fractionDigits : integerDigits;
+            }
             if (!seenSeparator)
                 ++integerDigits;
-            nonZero = nonZero || c != QLatin1Char('0');
+            else
+                ++fractionDigits;
             ++i;
         } else if (!seenSeparator && !rs.decimalSeparator.isEmpty()
                    && QStringView(text).sliced(i, end - i).startsWith(rs.decimalSeparator)) {
@@ -354,7 +363,9 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
         if (!nonZero)
             return 0.0;
         // Out of range either way: too large is an overflow, too small is 0.
-        if (integerDigits + exponent > 0)
+        // The value lies below 10^order, order counting significant digits only.
+        const long long order = firstInFraction ? -zerosBefore : integerDigits - zerosBefore;
+        if (order + exponent > 0)
             throw MathError(MathError::Overflow);
         return 0.0;
     }

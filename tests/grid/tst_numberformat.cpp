@@ -169,6 +169,9 @@ void TestNumberFormat::parses_data()
     QTest::newRow("exponent with plus") << "1e+3" << 1000.0;
     QTest::newRow("below double range") << "1e-400" << 0.0;
     QTest::newRow("long settings value") << "786.700000000186" << 786.700000000186;
+    QTest::newRow("leading zeros, then below range") << QString(500, QLatin1Char('0')) + "1e-400" << 0.0;
+    QTest::newRow("leading zeros, then in range") << QString(500, QLatin1Char('0')) + "1.5" << 1.5;
+    QTest::newRow("zeros after the point, then below range") << "0." + QString(500, QLatin1Char('0')) + "1e-10" << 0.0;
 }
 
 void TestNumberFormat::parses()
@@ -209,7 +212,15 @@ void TestNumberFormat::rejects()
 
 void TestNumberFormat::parseOverflow()
 {
-    QVERIFY_THROWS_EXCEPTION(MathError, parseFloat(QStringLiteral("1e400"), RegionalSettings()));
+    const QString zeros(500, QLatin1Char('0'));
+    for (const QString &text : {QStringLiteral("1e400"), zeros + "1e400", "0." + zeros + "1e900", "-" + zeros + "5e309"}) {
+        try {
+            parseFloat(text, RegionalSettings());
+            QFAIL(qPrintable(text.right(12)));
+        } catch (const MathError &e) {
+            QCOMPARE(e.kind(), MathError::Overflow);
+        }
+    }
 }
 
 void TestNumberFormat::integers_data()
