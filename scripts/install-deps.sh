@@ -26,7 +26,13 @@ packages=(
   python3 tinyproxy
   # benchmarks
   libbenchmark-dev
+  # the regional settings the grid tool's tests run under
+  locales
 )
+
+# Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY, so the
+# environments they try are ones a real system can have.
+test_locales=(de_DE.UTF-8 en_US.UTF-8)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,9 +41,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# `locale -a` spells de_DE.UTF-8 as de_DE.utf8.
+generated=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8$/utf8/')
+to_generate=()
+for l in "${test_locales[@]}"; do
+  normal=$(printf '%s' "$l" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8$/utf8/')
+  grep -qxF "$normal" <<<"$generated" || to_generate+=("$l")
+done
+if [ ${#to_generate[@]} -gt 0 ]; then
+  echo "Generating locales: ${to_generate[*]}"
+  for l in "${to_generate[@]}"; do
+    line="$l ${l#*.}"
+    # Uncomment the line when it is there, add it when it is not.
+    if grep -qE "^# *${line}\$" /etc/locale.gen 2>/dev/null; then
+      "${sudo[@]}" sed -i -E "s/^# *(${line})\$/\1/" /etc/locale.gen
+    elif ! grep -qxF "$line" /etc/locale.gen 2>/dev/null; then
+      echo "$line" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo[@]}" locale-gen >/dev/null
+fi

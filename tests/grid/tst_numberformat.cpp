@@ -2,6 +2,7 @@
 #include "grid/numberformat.h"
 
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <cmath>
@@ -30,6 +31,13 @@ private slots:
     void integers();
     void otherRegion();
     void cLocaleIsUnitedStates();
+    void currencyForms_data();
+    void currencyForms();
+    void categoriesApart();
+    void localeNames_data();
+    void localeNames();
+    void environmentPrecedence_data();
+    void environmentPrecedence();
     void exactRoundingIgnoresLeftovers_data();
     void exactRoundingIgnoresLeftovers();
     void digitBoundaries_data();
@@ -272,6 +280,109 @@ void TestNumberFormat::otherRegion()
 void TestNumberFormat::cLocaleIsUnitedStates()
 {
     QCOMPARE(RegionalSettings::fromLocale(QLocale::c()), RegionalSettings());
+}
+
+// Both signs in each regional form: parentheses or a minus, the symbol before
+// or after, with or without a space; the digits in groups of three throughout.
+void TestNumberFormat::currencyForms_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("positive");
+    QTest::addColumn<QString>("negative");
+
+    QTest::newRow("C: the United States reference") << "C" << "$1,234,567.50" << "($1,234,567.50)";
+    QTest::newRow("en_US: parentheses, symbol before") << "en_US" << "$1,234,567.50" << "($1,234,567.50)";
+    QTest::newRow("fr_FR: parentheses, symbol after")
+        << "fr_FR" << u"1\u202f234\u202f567,50\u00a0€"_qs << u"(1\u202f234\u202f567,50\u00a0€)"_qs;
+    QTest::newRow("de_DE: minus, symbol after") << "de_DE" << u"1.234.567,50\u00a0€"_qs << u"-1.234.567,50\u00a0€"_qs;
+    QTest::newRow("pt_BR: minus after a symbol and space")
+        << "pt_BR" << u"R$\u00a01.234.567,50"_qs << u"R$\u00a0-1.234.567,50"_qs;
+    QTest::newRow("hi_IN: minus after a symbol, groups of three") << "hi_IN" << u"₹1,234,567.50"_qs << u"₹-1,234,567.50"_qs;
+}
+
+void TestNumberFormat::currencyForms()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, positive);
+    QFETCH(QString, negative);
+    const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(locale));
+    QCOMPARE(formatCurrency(1234567.5, 10, 2, rs), positive);
+    QCOMPARE(formatCurrency(-1234567.5, 10, 2, rs), negative);
+    // The sign survives rounding to whole units as well.
+    QVERIFY(formatCurrency(-0.5, 10, 0, rs) != formatCurrency(0.5, 10, 0, rs));
+}
+
+// Separators from one locale, currency from the other; each C on its own
+// is the United States reference for its part.
+void TestNumberFormat::categoriesApart()
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    QCOMPARE(formatCurrency(-95000, 10, 0, RegionalSettings::fromLocales(us, de)), u"-95,000\u00a0€"_qs);
+    QCOMPARE(formatCurrency(-95000, 10, 0, RegionalSettings::fromLocales(de, us)), QStringLiteral("($95.000)"));
+    QCOMPARE(formatCurrency(-95000, 10, 0, RegionalSettings::fromLocales(de, QLocale::c())),
+             QStringLiteral("($95.000)"));
+    QCOMPARE(formatCurrency(-95000, 10, 0, RegionalSettings::fromLocales(QLocale::c(), de)), u"-95,000\u00a0€"_qs);
+}
+
+void TestNumberFormat::localeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("known"); // QLocale::name() of the result, empty when not known
+
+    QTest::newRow("language and territory") << "de_DE" << "de_DE";
+    QTest::newRow("with a codeset") << "de_DE.UTF-8" << "de_DE";
+    QTest::newRow("with a modifier") << "de_DE@euro" << "de_DE";
+    QTest::newRow("with a script") << "sr_Latn_RS" << "sr_RS"; // name() leaves the script out
+    QTest::newRow("language alone") << "de" << "de_DE";
+    QTest::newRow("other territory") << "de_CH" << "de_CH";
+    QTest::newRow("C") << "C" << "C";
+    QTest::newRow("C.UTF-8") << "C.UTF-8" << "C";
+    QTest::newRow("POSIX") << "POSIX" << "C";
+    QTest::newRow("unknown language") << "xx_YY" << "";
+    QTest::newRow("unknown territory") << "en_XX" << "";
+    QTest::newRow("no data for the pair") << "de_JP" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("not a name") << "de DE" << "";
+}
+
+void TestNumberFormat::localeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, known);
+    const std::optional<QLocale> locale = localeNamed(name);
+    QCOMPARE(locale.has_value(), !known.isEmpty());
+    if (locale)
+        QCOMPARE(locale->name(), known);
+}
+
+void TestNumberFormat::environmentPrecedence_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QString>("monetary");
+
+    QTest::newRow("nothing set") << QStringList{} << "C" << "C";
+    QTest::newRow("LANG") << QStringList{"LANG=de_DE.UTF-8"} << "de_DE.UTF-8" << "de_DE.UTF-8";
+    QTest::newRow("category over LANG") << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"} << "de_DE.UTF-8"
+                                        << "en_US.UTF-8";
+    QTest::newRow("LC_ALL over all") << QStringList{"LC_ALL=fr_FR", "LC_MONETARY=de_DE", "LANG=en_US"} << "fr_FR"
+                                     << "fr_FR";
+    QTest::newRow("null values are unset") << QStringList{"LC_ALL=", "LC_MONETARY=", "LANG=de_DE"} << "de_DE"
+                                           << "de_DE";
+    QTest::newRow("LC_MESSAGES plays no part") << QStringList{"LC_MESSAGES=de_DE"} << "C" << "C";
+}
+
+void TestNumberFormat::environmentPrecedence()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, numeric);
+    QFETCH(QString, monetary);
+    QProcessEnvironment env;
+    for (const QString &setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QCOMPARE(localeNameFor(env, QStringLiteral("LC_NUMERIC")), numeric);
+    QCOMPARE(localeNameFor(env, QStringLiteral("LC_MONETARY")), monetary);
 }
 
 namespace {
