@@ -24,8 +24,8 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   # local HTTP server and proxy in the update tests
   python3 tinyproxy
-  # benchmarks
-  libbenchmark-dev
+  # benchmarks; exact roots for the rate accuracy check
+  libbenchmark-dev python3-mpmath
   # the regional settings the grid tool's tests run under
   locales
 )
