@@ -25,8 +25,10 @@ Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Rea
 Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment);
 
 // The same rate, or nothing where the equation has no root: no rate repays a
-// positive principal with payments of zero or less, nor one of the other sign.
-// No months or no principal still give 0. Overflow raises MathError.
+// positive principal with payments of zero or less (nor a negative one with
+// positive payments), and over a negative term only payments of the other
+// sign and smaller than the principal have a rate. No months or no principal
+// still give 0. A rate beyond the 6-byte range raises MathError (overflow).
 std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real48 deductedFraction,
                                      Real48 payment);
 
