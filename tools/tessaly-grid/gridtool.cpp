@@ -42,7 +42,9 @@ QString usage()
                "  --rate-step     %2\n"
                "  --payment-step  %3\n"
                "--locale chooses the regional settings (for example de_DE); numbers are read\n"
-               "and written with its decimal separator.\n")
+               "and written with its decimal separator. Without it the environment decides:\n"
+               "separators by LC_ALL, LC_NUMERIC or LANG, money by LC_ALL, LC_MONETARY or LANG.\n"
+               "Rate cells that no rate fits (a payment of 0 or less) read n/a.\n")
         .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()));
 }
 
