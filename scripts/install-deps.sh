@@ -8,6 +8,8 @@ packages=(
   g++ cmake make pkg-config
   # Qt 6 widgets, printing and networking
   qt6-base-dev libgl-dev
+  # print jobs handed to the print system with their outcome known
+  libcups2-dev
   # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
   qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools libqt6sql6-sqlite
   # settings file
@@ -18,6 +20,10 @@ packages=(
   fonts-liberation
   # real-window smoke tests
   xvfb xdotool xauth libx11-dev
+  # real-desktop tests: a window manager, the accessibility tree over a private bus
+  openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils
+  # the locales the regional tests run under (generated below)
+  locales
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests
@@ -26,12 +32,11 @@ packages=(
   python3 tinyproxy
   # benchmarks; exact roots for the rate accuracy check
   libbenchmark-dev python3-mpmath
-  # the regional settings the grid tool's tests run under
-  locales
 )
 
-# Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY, so the
-# environments they try are ones a real system can have.
+# Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY (the German
+# one has a comma as decimal separator), so the environments they try are ones a
+# real system can have; each is generated once, skipped when present.
 test_locales=(de_DE.UTF-8 en_US.UTF-8)
 
 missing=()

@@ -315,8 +315,9 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
             try {
                 writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
                               locale.value_or(QLocale::system()));
-            } catch (const PrintError &) {
-                err << "tessaly-grid: cannot write the chart to " << *options.pdf << Qt::endl;
+            } catch (const PrintError &e) {
+                // The message names the file and why it could not be written.
+                err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
                 return 1;
             }
             return 0;
