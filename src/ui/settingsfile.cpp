@@ -13,6 +13,10 @@ namespace {
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
+// Far beyond any settings file a person writes; a larger one is not read
+// (and so never written over) rather than filling the memory.
+constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -144,7 +148,8 @@ IniFile::LoadResult IniFile::load()
         return LoadResult::Missing;
     m_existed = true;
     QFile file(m_path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a pipe would block the start, a device never end.
+    if (!info.isFile() || info.size() > kLargestFile || !file.open(QIODevice::ReadOnly)) {
         m_unreadable = true;
         return LoadResult::Unreadable;
     }

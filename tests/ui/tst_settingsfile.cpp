@@ -193,19 +193,28 @@ void TestSettingsFile::missingFileCreated()
 
 void TestSettingsFile::unreadable_data()
 {
-    QTest::addColumn<bool>("asFolder");
-    QTest::newRow("a folder in its place") << true;
-    QTest::newRow("no read permission") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("a pipe in its place") << "pipe";
+    QTest::newRow("too large") << "large";
+    QTest::newRow("no read permission") << "unreadable";
 }
 
 void TestSettingsFile::unreadable()
 {
-    QFETCH(bool, asFolder);
+    QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
     const QByteArray content("[Mine]\nA=1\n");
+    const bool asFolder = kind == QLatin1String("folder");
     if (asFolder) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Vendax.Ini")));
+    } else if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("large")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse: no disk is filled
     } else {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
@@ -219,6 +228,10 @@ void TestSettingsFile::unreadable()
     QVERIFY(!ini.save());
     if (asFolder) {
         QVERIFY(QFileInfo(path).isDir());
+    } else if (kind == QLatin1String("pipe")) {
+        QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
+    } else if (kind == QLatin1String("large")) {
+        QCOMPARE(QFileInfo(path).size(), 64 * 1024 * 1024 + 1);
     } else {
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readFile(path), content);
