@@ -598,14 +598,19 @@ QString BuiltInUpdatePublicKey()
 #endif
 }
 
+QString BuiltInUpdateHomeURL()
+{
+#ifdef TESSALY_UPDATE_HOME_URL
+    return QStringLiteral(TESSALY_UPDATE_HOME_URL);
+#else
+    return kProductPage;
+#endif
+}
+
 void ApplyTessalySettings(TWebFileInfo &info)
 {
     info.setCurrentVersion(kAppVersion);
-#ifdef TESSALY_UPDATE_HOME_URL
-    info.setHomeURL(QStringLiteral(TESSALY_UPDATE_HOME_URL));
-#else
-    info.setHomeURL(kProductPage);
-#endif
+    info.setHomeURL(BuiltInUpdateHomeURL());
     TWfiTags &tags = info.InfoTags();
     tags.AuthorTag = QStringLiteral("author");
     tags.AuthorEMailTag = QStringLiteral("email");

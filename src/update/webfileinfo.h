@@ -216,6 +216,10 @@ private:
 // page, the tag names, the options, Arial 8 pt and the maker's public key.
 void ApplyTessalySettings(TWebFileInfo &info);
 
+// The version page's address built into the program: the build's setting,
+// or the product page when the build was given none.
+QString BuiltInUpdateHomeURL();
+
 // The maker's public key built into the program (empty unless the build was
 // given one; then no download is ever opened).
 QString BuiltInUpdatePublicKey();
