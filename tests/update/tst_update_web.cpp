@@ -128,7 +128,9 @@ private slots:
 private:
     QString base() const { return m_server.url(QString()); }
     void page(const QString &name, const QList<QPair<QString, QString>> &tags);
-    void signedFile(const QString &name, const QByteArray &content);
+    // Signs as the maker would: by default as the update 1.6.08 under the
+    // file's own name.
+    void signedFile(const QString &name, const QByteArray &content, const QString &comment = QString());
     void configure(TWebFileInfo &info, const QString &home);
     QString newFolder();
 
@@ -172,12 +174,20 @@ void TestUpdateWeb::initTestCase()
     QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
     QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
     QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("other.key")), m_root + QStringLiteral("/wrongkey.exe"),
-                           m_root + QStringLiteral("/wrongkey.exe.minisig")));
+                           m_root + QStringLiteral("/wrongkey.exe.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 wrongkey.exe")));
     QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe"), "malformed"));
     QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe.minisig"), "untrusted comment: x\nnonsense\n"));
     QVERIFY(writeFile(m_root + QStringLiteral("/readme.txt"), "<b>not bold</b>\r\nsecond line\r\n"));
-    signedFile(QStringLiteral("docs/notes.txt"), "the notes");
-    signedFile(QStringLiteral("docs/sub\\deep.txt"), "deep notes");
+    signedFile(QStringLiteral("docs/notes.txt"), "the notes", QStringLiteral("tessaly-readme 1.6.08 notes.txt"));
+    signedFile(QStringLiteral("docs/sub\\deep.txt"), "deep notes", QStringLiteral("tessaly-readme 1.6.08 deep.txt"));
+    // Files the maker really signed, but not as this update.
+    signedFile(QStringLiteral("old/setup.exe"), "the old installer", QStringLiteral("tessaly-update 1.6.06 setup.exe"));
+    signedFile(QStringLiteral("other/setup.exe"), "another file", QStringLiteral("tessaly-update 1.6.08 tool.exe"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/nocomment/setup.exe"), "no comment"));
+    QVERIFY(Minisign::sign(m_makerKey, m_root + QStringLiteral("/nocomment/setup.exe"),
+                           m_root + QStringLiteral("/nocomment/setup.exe.minisig"), QString()));
+    signedFile(QStringLiteral("docs/update-notes.txt"), "notes signed as an update");
     QVERIFY(writeFile(m_root + QStringLiteral("/docs/unsigned-notes.txt"), "unsigned notes"));
 
     const QString P = base();
@@ -196,6 +206,10 @@ void TestUpdateWeb::initTestCase()
     page("tampered.htm", {newer, {"url", P + "tampered.exe"}});
     page("wrongkey.htm", {newer, {"url", P + "wrongkey.exe"}});
     page("malformed.htm", {newer, {"url", P + "malformed.exe"}});
+    page("oldsigned.htm", {newer, {"url", P + "old/setup.exe"}});
+    page("othersigned.htm", {newer, {"url", P + "other/setup.exe"}});
+    page("nocomment.htm", {newer, {"url", P + "nocomment/setup.exe"}});
+    page("readmeasupdate.htm", {newer, {"url", P + "docs/notes.txt"}});
     page("missingfile.htm", {newer, {"url", P + "missing.exe"}});
     page("short.htm", {newer, {"url", P + "short/setup.exe"}});
     page("stalled.htm", {newer, {"url", P + "slow/setup.exe"}});
@@ -203,6 +217,7 @@ void TestUpdateWeb::initTestCase()
     page("rm-doc.htm", {newer, {"readmeext", P + "docs/notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-unsigned.htm", {newer, {"readmeext", P + "docs/unsigned-notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-deep.htm", {newer, {"readmeext", P + "docs/sub\\deep.txt"}});
+    page("rm-as-update.htm", {newer, {"readmeext", P + "docs/update-notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-missing.htm", {newer, {"readme", P + "missing.txt"}});
     page("rm-none.htm", {newer});
 }
@@ -242,11 +257,13 @@ void TestUpdateWeb::page(const QString &name, const QList<QPair<QString, QString
     QVERIFY(writeFile(m_root + QLatin1Char('/') + name, versionPage(tags)));
 }
 
-void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content)
+void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content, const QString &comment)
 {
     const QString path = m_root + QLatin1Char('/') + name;
     QVERIFY(writeFile(path, content));
-    QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig")));
+    const QString signedAs =
+        comment.isEmpty() ? QStringLiteral("tessaly-update 1.6.08 ") + LastPathSegment(name) : comment;
+    QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig"), signedAs));
 }
 
 void TestUpdateWeb::configure(TWebFileInfo &info, const QString &home)
@@ -568,6 +585,22 @@ void TestUpdateWeb::offerUpdate_data()
         << "malformed.htm" << all << "YY" << setup << true << 10000
         << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
         << QByteArray("malformed");
+    QTest::newRow("old update's signature refused")
+        << "oldsigned.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("the old installer");
+    QTest::newRow("signature naming another file refused")
+        << "othersigned.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("another file");
+    QTest::newRow("signature without our comment refused")
+        << "nocomment.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("no comment");
+    QTest::newRow("signed read-me refused as the update")
+        << "readmeasupdate.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("the notes");
     QTest::newRow("no public key set refused")
         << "newer.htm" << all << "NYY" << setup << false << 10000
         << (offered + QStringList{kInstallAndClose, kCanNotStart}) << true << false << false << update;
@@ -799,6 +832,9 @@ void TestUpdateWeb::readMe_data()
         << "rm-doc.htm" << "Y" << true << question << "notes.txt" << QStringList{} << "";
     QTest::newRow("unsigned document refused, text shown")
         << "rm-unsigned.htm" << "Y" << true << (question + QStringList{kCanNotStart}) << "" << QStringList{text}
+        << "";
+    QTest::newRow("document signed as an update refused, text shown")
+        << "rm-as-update.htm" << "Y" << true << (question + QStringList{kCanNotStart}) << "" << QStringList{text}
         << "";
     QTest::newRow("document folder parts dropped")
         << "rm-deep.htm" << "Y" << true << question << "deep.txt" << QStringList{} << "";
