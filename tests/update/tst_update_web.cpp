@@ -170,6 +170,7 @@ void TestUpdateWeb::initTestCase()
         m_update[i] = char((i * 31 + 7) & 0xff);
     signedFile(QStringLiteral("setup.exe"), m_update);
     QVERIFY(writeFile(m_root + QStringLiteral("/unsigned.exe"), "unsigned"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/small.exe"), "0123456789abcdef"));
     signedFile(QStringLiteral("tampered.exe"), "as signed");
     QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
     QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
@@ -213,6 +214,11 @@ void TestUpdateWeb::initTestCase()
     page("missingfile.htm", {newer, {"url", P + "missing.exe"}});
     page("short.htm", {newer, {"url", P + "short/setup.exe"}});
     page("stalled.htm", {newer, {"url", P + "slow/setup.exe"}});
+    page("dripping.htm", {newer, {"url", P + "drip/40/small.exe"}});
+    page("created.htm", {newer, {"url", P + "status/201/Created"}});
+    page("nocontent.htm", {newer, {"url", P + "status/204/No%20Content"}});
+    page("partial.htm", {newer, {"url", P + "status/206/Partial%20Content"}});
+    page("found.htm", {newer, {"url", P + "status/302/Found"}});
     page("rm-text.htm", {newer, {"readme", P + "readme.txt"}});
     page("rm-doc.htm", {newer, {"readmeext", P + "docs/notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-unsigned.htm", {newer, {"readmeext", P + "docs/unsigned-notes.txt"}, {"readme", P + "readme.txt"}});
@@ -307,6 +313,17 @@ void TestUpdateWeb::getInfo_data()
     QTest::newRow("host name that does not resolve")
         << "http://update.tessaly.invalid/Vendax/Vendax.htm" << 10000 << false
         << "can't resolve hostname to IP address" << "" << bare404;
+    // Only 200 is the page; any other answer is the server's status.
+    QTest::newRow("302 without Location") << P + "status/302/Found" << 10000 << false << "Found" << ""
+                                          << QStringList{"Tessaly|302"};
+    QTest::newRow("300 without Location") << P + "status/300/Multiple%20Choices" << 10000 << false
+                                          << "Multiple Choices" << "" << QStringList{"Tessaly|300"};
+    QTest::newRow("304 Not Modified") << P + "status/304/Not%20Modified" << 10000 << false << "Not Modified" << ""
+                                      << QStringList{"Tessaly|304"};
+    QTest::newRow("201 Created") << P + "status/201/Created" << 10000 << false << "Created" << ""
+                                 << QStringList{"Tessaly|201"};
+    QTest::newRow("204 No Content") << P + "status/204/No%20Content" << 10000 << false << "No Content" << ""
+                                    << QStringList{"Tessaly|204"};
     QTest::newRow("relocation followed") << P + "redirect/newer.htm" << 10000 << true << "" << "1.6.08" << none;
     QTest::newRow("relocation loop") << P + "loop/a" << 10000 << false << "Too many redirects" << "" << bare404;
     QTest::newRow("page names another page") << P + "pageA.htm" << 10000 << true << "" << "1.6.09" << none;
@@ -624,6 +641,21 @@ void TestUpdateWeb::offerUpdate_data()
         << "short.htm" << all << "Y" << setup << true << 10000
         << QStringList{kDownloadQuestion, downloadError("Connection closed before the transfer completed")} << false
         << false << false << QByteArray();
+    QTest::newRow("download trickling past the idle timeout completes")
+        << "dripping.htm" << quint8(ui) << "Y" << setup << true << 300 << QStringList{kDownloadQuestion} << true
+        << false << false << QByteArray("0123456789abcdef");
+    QTest::newRow("download answered 201") << "created.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("Created")} << false
+                                           << false << false << QByteArray();
+    QTest::newRow("download answered 204") << "nocontent.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("No Content")} << false
+                                           << false << false << QByteArray();
+    QTest::newRow("download answered 206") << "partial.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("Partial Content")}
+                                           << false << false << false << QByteArray();
+    QTest::newRow("download answered 302 without Location")
+        << "found.htm" << all << "Y" << setup << true << 10000
+        << QStringList{kDownloadQuestion, downloadError("Found")} << false << false << false << QByteArray();
     QTest::newRow("stalled transfer times out")
         << "stalled.htm" << all << "Y" << setup << true << 300
         << QStringList{kDownloadQuestion, downloadError("Connection timed out")} << false << false << false
