@@ -17,7 +17,7 @@ packages=(
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
   # real-window smoke tests
-  xvfb xdotool xauth libx11-dev
+  xvfb xdotool xauth libx11-dev openbox
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests
