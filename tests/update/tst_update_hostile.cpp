@@ -54,14 +54,6 @@ bool resetPeak()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-QStringList shown(const ScriptedMessageBoxes &boxes)
-{
-    QStringList out;
-    for (const ShownMessage &m : boxes.shown)
-        out << m.caption + QLatin1Char('|') + m.text;
-    return out;
-}
-
 } // namespace
 
 class TestUpdateHostile : public QObject {
@@ -181,10 +173,7 @@ void TestUpdateHostile::memoryTransfers()
     QFETCH(QStringList, messages);
 
     FakePlatform platform;
-    platform.messages.onShow = [&](const ShownMessage &m) {
-        platform.messages.answers.enqueue(m.buttons == MessageButtons::YesNo ? MessageResult::Yes
-                                                                             : MessageResult::Ok);
-    };
+    platform.messages.answerYesToAll();
     QTemporaryDir saveFolder;
     platform.files.answerPath = saveFolder.filePath(QStringLiteral("setup.exe"));
     QStringList readMeWindows;
@@ -215,7 +204,7 @@ void TestUpdateHostile::memoryTransfers()
     const qint64 peak = statusBytes("VmHWM");
 
     QCOMPARE(info.LastError(), lastError);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(result, flow != QLatin1String("check")); // a read-me or a download that ran returns true
     QVERIFY(readMeWindows.isEmpty());
     QVERIFY(platform.shell.started.isEmpty());
@@ -253,7 +242,7 @@ void TestUpdateHostile::leaveWaitWindow()
     QVERIFY(!info.GetInfo());
     QCOMPARE(waitText, QStringLiteral("Checking For Update..."));
     QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
-    QCOMPARE(shown(platform.messages), QStringList{"Tessaly|404"});
+    QCOMPARE(platform.messages.texts(), QStringList{"Tessaly|404"});
     QVERIFY(!info.HttpCli()->Busy());
     QCOMPARE(QApplication::topLevelWidgets().count(), 0);
 
@@ -275,7 +264,7 @@ void TestUpdateHostile::leaveFromUpdateCenter()
     TfrmUpdate dialog(info);
     dialog.show();
     QTRY_COMPARE(platform.messages.shown.size(), 2);
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\nConnection aborted on request"}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Status Unknown"));

@@ -27,14 +27,6 @@ namespace {
 const QString kDownloadQuestion =
     QStringLiteral("Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\rDownload the update?");
 
-QStringList shown(const ScriptedMessageBoxes &boxes)
-{
-    QStringList out;
-    for (const ShownMessage &m : boxes.shown)
-        out << m.caption + QLatin1Char('|') + m.text;
-    return out;
-}
-
 } // namespace
 
 class TestUpdateSaveDialog : public QObject {
@@ -83,10 +75,7 @@ bool TestUpdateSaveDialog::offerUpdate(const QString &file, FakePlatform &platfo
 {
     // The program's own dialog, not the scripted one of FakePlatform.
     Platform::setFileDialogs(nullptr);
-    platform.messages.onShow = [&platform](const ShownMessage &m) {
-        platform.messages.answers.enqueue(m.buttons == MessageButtons::YesNo ? MessageResult::Yes
-                                                                             : MessageResult::Ok);
-    };
+    platform.messages.answerYesToAll();
 
     m_driven = false;
     QTimer poll;
@@ -183,7 +172,7 @@ void TestUpdateSaveDialog::saveAs()
             QTest::keyClicks(name, missing + QLatin1Char('/'));
             QTest::mouseClick(save, Qt::LeftButton);
             QVERIFY(dialog->isVisible());
-            seenAfterRefusal = shown(platform.messages);
+            seenAfterRefusal = platform.messages.texts();
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, chosenName);
         }
@@ -203,7 +192,7 @@ void TestUpdateSaveDialog::saveAs()
         QCOMPARE(seenAfterRefusal, messages);
         QCOMPARE(platform.messages.shown[1].icon, MessageIcon::Warning);
     }
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
     QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), "content of " + file.toUtf8());
     QVERIFY(!QFileInfo::exists(missing));
@@ -221,7 +210,7 @@ void TestUpdateSaveDialog::cancel()
     });
     QVERIFY(m_driven);
     QVERIFY(!result);
-    QCOMPARE(shown(platform.messages), QStringList{kDownloadQuestion});
+    QCOMPARE(platform.messages.texts(), QStringList{kDownloadQuestion});
     // The page was read, the update never asked for.
     QCOMPARE(m_server.requests().mid(requests), QStringList{"/setup.zip.htm"});
 }

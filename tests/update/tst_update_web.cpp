@@ -50,14 +50,6 @@ public:
     QStringList errors;
 };
 
-QStringList shown(const ScriptedMessageBoxes &boxes)
-{
-    QStringList out;
-    for (const ShownMessage &m : boxes.shown)
-        out << m.caption + QLatin1Char('|') + m.text;
-    return out;
-}
-
 // Answers the Yes/No boxes in order from a script of 'Y' and 'N'; every
 // other box is answered OK.
 void answerWith(ScriptedMessageBoxes &boxes, const QString &script)
@@ -354,7 +346,7 @@ void TestUpdateWeb::getInfo()
     QCOMPARE(info.Active(), ok);
     QCOMPARE(info.LastError(), lastError);
     QCOMPARE(info.ProductVersion(), version);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QVERIFY(!info.HttpCli()->Busy());
     QVERIFY(m_application.errors.isEmpty());
     if (!ok) {
@@ -406,7 +398,7 @@ void TestUpdateWeb::httpsIsSpoken()
     QVERIFY(!info.GetInfo());
     QVERIFY2(info.LastError().contains(QStringLiteral("SSL")), qPrintable(info.LastError()));
     QCOMPARE(m_server.requests().size(), requests); // no plain GET ever reached it
-    QCOMPARE(shown(platform.messages), QStringList{"Tessaly|404"});
+    QCOMPARE(platform.messages.texts(), QStringList{"Tessaly|404"});
 }
 
 void TestUpdateWeb::activeReadsNothing()
@@ -488,7 +480,7 @@ void TestUpdateWeb::busyDuringWait()
     m_extraHook = [&](QDialog *) { info.HttpCli()->GetASync(); };
     QVERIFY(!info.GetInfo());
     QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Warning);
     QVERIFY(info.ProductVersion().isEmpty());
@@ -524,7 +516,7 @@ void TestUpdateWeb::busyAtStart()
     });
     QVERIFY(!returned);
     QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QVERIFY(!info.HttpCli()->Busy());
     QVERIFY(m_application.errors.isEmpty());
@@ -691,7 +683,7 @@ void TestUpdateWeb::offerUpdate()
     info.OnEndApplication = [&] { endRequested = true; };
 
     QCOMPARE(info.OfferUpdate(), result);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
     QVERIFY(m_application.errors.isEmpty());
 
@@ -788,7 +780,7 @@ void TestUpdateWeb::cancelDownload()
     };
 
     QVERIFY(!info.OfferUpdate());
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              (QStringList{kDownloadQuestion, "Download Error|Error occurred while downloading update.\rError: "
                                              "\"Connection aborted on request.\""}));
     QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
@@ -906,7 +898,7 @@ void TestUpdateWeb::readMe()
     };
 
     QCOMPARE(info.ViewReadMe(true), result);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(m_readMeTexts, readMeTexts);
     QCOMPARE(info.LastError(), lastError);
     if (opened.isEmpty()) {

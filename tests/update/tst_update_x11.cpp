@@ -166,10 +166,7 @@ void TestUpdateX11::saveDialog()
 {
     FakePlatform platform;
     Platform::setFileDialogs(nullptr); // the program's own dialog
-    platform.messages.onShow = [&](const ShownMessage &m) {
-        platform.messages.answers.enqueue(m.buttons == MessageButtons::YesNo ? MessageResult::Yes
-                                                                             : MessageResult::Ok);
-    };
+    platform.messages.answerYesToAll();
     const QString folder = m_dir.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(folder));
     const QString missing = m_dir.filePath(QStringLiteral("no/such"));
