@@ -66,7 +66,8 @@ private slots:
     void memoryTransfers();
     void leaveWaitWindow_data();
     void leaveWaitWindow();
-    void leaveFromUpdateCenter();
+    void updateCenter_data();
+    void updateCenter();
 
 private:
     void configure(TWebFileInfo &info, const QString &page);
@@ -253,19 +254,37 @@ void TestUpdateHostile::leaveWaitWindow()
     QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.08"));
 }
 
-void TestUpdateHostile::leaveFromUpdateCenter()
+void TestUpdateHostile::updateCenter_data()
 {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("escape"); // the user presses Escape on the wait window
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless page") << "endless/Vendax.htm" << false << "the version page is larger than 1 MiB";
+    QTest::newRow("page a byte a second") << "drip/1000/newer.htm" << false << "Connection timed out";
+    QTest::newRow("Escape while the page trickles") << "drip/1000/newer.htm" << true
+                                                    << "Connection aborted on request";
+}
+
+void TestUpdateHostile::updateCenter()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, escape);
+    QFETCH(QString, reason);
+
     FakePlatform platform;
     TWebFileInfo info;
-    configure(info, QStringLiteral("drip/1000/newer.htm"));
-    SetUpdateWindowHook([](QDialog *window) {
-        QTimer::singleShot(500, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
-    });
+    configure(info, page);
+    info.setTransferDeadline(2500);
+    if (escape) {
+        SetUpdateWindowHook([](QDialog *window) {
+            QTimer::singleShot(500, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
+        });
+    }
     TfrmUpdate dialog(info);
     dialog.show();
-    QTRY_COMPARE(platform.messages.shown.size(), 2);
-    QCOMPARE(platform.messages.texts(),
-             (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\nConnection aborted on request"}));
+    QTRY_COMPARE_WITH_TIMEOUT(platform.messages.shown.size(), 2, 20000);
+    // The check ends in its usual failure form, and the Update Center stays.
+    QCOMPARE(platform.messages.texts(), (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\n" + reason}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Status Unknown"));
 }
