@@ -206,7 +206,8 @@ void TestUpdateWeb::initTestCase()
     page("missingfile.htm", {newer, {"url", P + "missing.exe"}});
     page("short.htm", {newer, {"url", P + "short/setup.exe"}});
     page("stalled.htm", {newer, {"url", P + "slow/setup.exe"}});
-    page("dripping.htm", {newer, {"url", P + "drip/40/small.exe"}});
+    // 16 bytes, one every 150 ms: 2.4 s in all, far past an idle timeout of 1 s.
+    page("dripping.htm", {newer, {"url", P + "drip/150/small.exe"}});
     page("created.htm", {newer, {"url", P + "status/201/Created"}});
     page("nocontent.htm", {newer, {"url", P + "status/204/No%20Content"}});
     page("partial.htm", {newer, {"url", P + "status/206/Partial%20Content"}});
@@ -634,7 +635,7 @@ void TestUpdateWeb::offerUpdate_data()
         << QStringList{kDownloadQuestion, downloadError("Connection closed before the transfer completed")} << false
         << false << false << QByteArray();
     QTest::newRow("download trickling past the idle timeout completes")
-        << "dripping.htm" << quint8(ui) << "Y" << setup << true << 300 << QStringList{kDownloadQuestion} << true
+        << "dripping.htm" << quint8(ui) << "Y" << setup << true << 1000 << QStringList{kDownloadQuestion} << true
         << false << false << QByteArray("0123456789abcdef");
     QTest::newRow("download answered 201") << "created.htm" << all << "Y" << setup << true << 10000
                                            << QStringList{kDownloadQuestion, downloadError("Created")} << false
