@@ -1,6 +1,6 @@
 # cmake --install into temporary prefixes, checked file by file.
 # Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DHELPCHECK=... -DAPPDIR=...
-#               -DBINDIR=... -DDATADIR=... -P installtest.cmake
+#               -DBINDIR=... -DDATADIR=... -DPYTHON=... -DDESKTOPEXEC=... -P installtest.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(work ${BUILD_DIR}/install-test)
@@ -30,6 +30,15 @@ function(run)
     message(FATAL_ERROR "FAIL: ${ARGN} ended with ${status}:\n${output}")
   endif()
   message(STATUS "${output}")
+endfunction()
+
+find_program(validate desktop-file-validate)
+check("validate" "desktop-file-validate is not installed (desktop-file-utils)")
+function(validate_entry desktop)
+  if(validate)
+    execute_process(COMMAND ${validate} ${desktop} RESULT_VARIABLE invalid OUTPUT_VARIABLE why ERROR_VARIABLE why)
+    check("invalid EQUAL 0" "desktop-file-validate ${desktop}: ${why}")
+  endif()
 endfunction()
 
 # 1. A plain install into a prefix of our own.
@@ -63,11 +72,7 @@ if(EXISTS ${desktop})
   check("\"Icon=${app}/tessaly.svg\" IN_LIST lines" "the desktop entry does not show ${app}/tessaly.svg")
   check("\"Name=Tessaly\" IN_LIST lines" "the desktop entry is not named Tessaly")
   check("\"Type=Application\" IN_LIST lines" "the desktop entry is no application")
-  find_program(validate desktop-file-validate)
-  if(validate)
-    execute_process(COMMAND ${validate} ${desktop} RESULT_VARIABLE invalid OUTPUT_VARIABLE why ERROR_VARIABLE why)
-    check("invalid EQUAL 0" "desktop-file-validate: ${why}")
-  endif()
+  validate_entry(${desktop})
 endif()
 check("EXISTS ${prefix}/${DATADIR}/icons/hicolor/scalable/apps/tessaly.svg" "no icon in the hicolor theme")
 
@@ -101,6 +106,41 @@ check("IS_SYMLINK ${stage}/opt/tessaly/${BINDIR}/tessaly" "the staged launcher i
 file(STRINGS ${stage}/opt/tessaly/${DATADIR}/applications/tessaly.desktop staged_lines)
 check("\"Exec=/opt/tessaly/${BINDIR}/tessaly\" IN_LIST staged_lines"
       "the staged desktop entry does not name /opt/tessaly/${BINDIR}/tessaly")
+
+# 4. Prefixes with a blank and with characters a shell would read: the entry
+# is valid, its Exec line read as a launcher reads it names the launcher, and
+# started from there (directly, and by GLib's launcher) the program runs.
+# GLib's launcher reads the program's name before it undoes the doubled
+# percent sign, so it cannot start a program under a folder with one; the
+# entry is still what the Desktop Entry Specification asks for.
+set(odd_prefixes "${work}/pre fix" "${work}/it's $HOME & co" "${work}/100%")
+foreach(prefix IN LISTS odd_prefixes)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+  set(desktop "${prefix}/${DATADIR}/applications/tessaly.desktop")
+  set(launcher "${prefix}/${BINDIR}/tessaly")
+  set(program "${prefix}/${APPDIR}/tessaly")
+  validate_entry(${desktop})
+  file(STRINGS ${desktop} lines)
+  check("\"Icon=${prefix}/${APPDIR}/tessaly.svg\" IN_LIST lines" "[${prefix}] the icon is not named as it lies")
+  check("\"TryExec=${launcher}\" IN_LIST lines" "[${prefix}] TryExec does not name the launcher")
+  execute_process(COMMAND ${PYTHON} ${DESKTOPEXEC} ${desktop} RESULT_VARIABLE malformed
+                  OUTPUT_VARIABLE words ERROR_VARIABLE words)
+  check("malformed EQUAL 0" "[${prefix}] the Exec line cannot be read: ${words}")
+  string(REGEX REPLACE "\n$" "" words "${words}")
+  check("words STREQUAL launcher" "[${prefix}] the Exec line names '${words}', not the launcher '${launcher}'")
+  execute_process(COMMAND ${PYTHON} ${DESKTOPEXEC} ${desktop} --run 2 RESULT_VARIABLE failed
+                  OUTPUT_VARIABLE started ERROR_VARIABLE started)
+  file(REAL_PATH ${program} real_program)
+  check("failed EQUAL 0" "[${prefix}] the Exec line does not start the program: ${started}")
+  string(FIND "${started}" "started: ${real_program}" at)
+  check("NOT at EQUAL -1" "[${prefix}] the Exec line started something else: ${started}")
+  find_program(gio gio)
+  if(gio AND NOT prefix MATCHES "%")
+    execute_process(COMMAND ${PYTHON} ${DESKTOPEXEC} ${desktop} --gio 2 RESULT_VARIABLE failed
+                    OUTPUT_VARIABLE started ERROR_VARIABLE started)
+    check("failed EQUAL 0" "[${prefix}] gio launch does not start the program: ${started}")
+  endif()
+endforeach()
 
 get_property(failures GLOBAL PROPERTY install_failures)
 if(failures GREATER 0)

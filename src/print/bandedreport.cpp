@@ -1,6 +1,10 @@
 #include "bandedreport.h"
 
+#include "pdfdocument.h"
 #include "reportfont.h"
+#ifdef TESSALY_HAVE_CUPS
+#include "cupsjob.h"
+#endif
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -196,8 +200,10 @@ void BandedReport::Preview()
     PageGeometry page = PageGeometry::defaultPage();
     if (m_printer) {
         m_printer->setPageOrientation(settings.orientation);
-        if (hasPrintTarget(*m_printer))
+        if (hasPrintTarget(*m_printer)) {
+            usePrintableArea(*m_printer);
             page = PageGeometry::ofDevice(*m_printer);
+        }
     }
     auto discard = qScopeGuard([this] { m_pages.clear(); });
     prepare(page);
@@ -212,7 +218,25 @@ bool BandedReport::print()
     m_printer->setCopyCount(1);
     m_printer->setPrintRange(QPrinter::AllPages);
     m_printer->setDocName(settings.title);
+    if (m_pages.isEmpty())
+        return true;
+    // Qt's own engines report success whatever happened to a PDF file's
+    // writes or to the job they handed to the print system, so the pages go
+    // out as a document of our own whose delivery is checked.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+        saveDocument(m_printer->outputFileName(), pdfDocument(m_pages, m_printer->pageLayout(), settings.title));
+        return true;
+    }
+#ifdef TESSALY_HAVE_CUPS
+    submitPdfJob(m_printer->printerName(), settings.title, pdfDocument(m_pages, m_printer->pageLayout(), settings.title),
+                 m_printer->pageLayout().pageSize());
+#else
+    // Where the platform's engine is the only way to the printer, it
+    // reports a failed job through the printer's state.
     m_pages.print(*m_printer);
+    if (m_printer->printerState() == QPrinter::Error || m_printer->printerState() == QPrinter::Aborted)
+        throw PrintError("the printer did not take the print job");
+#endif
     return true;
 }
 

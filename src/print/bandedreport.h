@@ -167,9 +167,9 @@ public:
     QPrinter *printer() const { return m_printer; }
 
     // Sets the orientation on the printer, produces the pages on its
-    // printable area (the default page when it has nowhere to print), calls
-    // the preview hook, and discards the pages when the hook returns or the
-    // run fails.
+    // printable area for that orientation (the default page when it has
+    // nowhere to print), calls the preview hook, and discards the pages when
+    // the hook returns or the run fails.
     void Preview();
 
     // Lays the report out onto pages of the given geometry and keeps them
@@ -181,7 +181,8 @@ public:
     // Prints the kept pages on the printer: all of them, one copy, no dialog,
     // with the report's title as job name. Returns false and sends nothing
     // when there is no printer to print on; throws PrintError when printing
-    // fails.
+    // fails: a PDF file not written whole, a job the print system did not
+    // take.
     bool print();
 
 private:

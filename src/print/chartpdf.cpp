@@ -1,9 +1,14 @@
 #include "chartpdf.h"
 
+#include "pdfdocument.h"
+
 #include <QPageLayout>
-#include <QPdfWriter>
 
 namespace tessaly {
+
+namespace {
+constexpr int kPdfDpi = 1200;
+} // namespace
 
 void writeChartPdf(const QString &path, const ChartInputs &inputs, const QPageSize &paper, const QLocale &locale)
 {
@@ -11,12 +16,9 @@ void writeChartPdf(const QString &path, const ChartInputs &inputs, const QPageSi
     chart.setLocale(locale);
     chart.setInputs(&inputs);
 
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    writer.setCreator(QStringLiteral("Tessaly"));
-    chart.Rep.prepare(PageGeometry::ofDevice(writer));
-    chart.Rep.pages().print(writer);
+    const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    chart.Rep.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
+    saveDocument(path, pdfDocument(chart.Rep.pages(), layout));
 }
 
 } // namespace tessaly

@@ -25,6 +25,10 @@ QPrinter &ChartPrinter::printer()
     // a moment, which start-up should not wait for.
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Qt may have picked the system's default printer itself, on its
+        // own paper rather than the printer's.
+        if (hasPrintTarget(*m_printer))
+            usePrinterPaper(*m_printer);
         m_chart.Rep.setPrinter(m_printer.get());
     }
     return *m_printer;
@@ -45,6 +49,7 @@ void ChartPrinter::chooseInstalledPrinter()
         return;
     p.setOutputFormat(QPrinter::NativeFormat);
     p.setPrinterName(name);
+    usePrinterPaper(p);
 }
 
 void ChartPrinter::print(QWidget *window, const ChartInputs &inputs)
@@ -73,7 +78,18 @@ void ChartPrinter::MyPreview()
 void ChartPrinter::printerSetup(QWidget *window)
 {
     chooseInstalledPrinter();
-    m_dialogs->printerSetup(window, printer());
+    QPrinter &p = printer();
+    const auto queue = [&p] { return p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString(); };
+    const QString queueBefore = queue();
+    const QPageSize paperBefore = p.pageLayout().pageSize();
+    m_dialogs->printerSetup(window, p);
+    // Another printer with the paper left as it was takes that printer's
+    // own paper; a paper the user chose stays. Either way the page is the
+    // printer's printable area for that paper.
+    if (!queue().isEmpty() && queue() != queueBefore && p.pageLayout().pageSize().isEquivalentTo(paperBefore))
+        usePrinterPaper(p);
+    else if (hasPrintTarget(p))
+        usePrintableArea(p);
 }
 
 } // namespace tessaly

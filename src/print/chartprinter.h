@@ -65,8 +65,8 @@ public:
 private:
     // The report engine's preview hook.
     void MyPreview();
-    // Picks the default printer, or the first installed one, when the
-    // printer has nowhere to print yet.
+    // Picks the default printer, or the first installed one, on its own
+    // paper, when the printer has nowhere to print yet.
     void chooseInstalledPrinter();
 
     std::unique_ptr<QtPrinterDialogs> m_ownDialogs;

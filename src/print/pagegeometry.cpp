@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <cmath>
 
@@ -46,14 +47,20 @@ PageGeometry PageGeometry::defaultPage()
 
 PageGeometry PageGeometry::ofDevice(const QPagedPaintDevice &device)
 {
+    return ofLayout(device.pageLayout(), device.logicalDpiX(), device.logicalDpiY());
+}
+
+PageGeometry PageGeometry::ofLayout(const QPageLayout &layout, int dpiX, int dpiY)
+{
     PageGeometry page;
-    page.dpiX = device.logicalDpiX();
-    page.dpiY = device.logicalDpiY();
+    page.dpiX = dpiX;
+    page.dpiY = dpiY;
     // Points rather than QPageLayout's pixel rectangles, which assume one
-    // resolution for both directions.
-    const QPageLayout layout = device.pageLayout();
+    // resolution for both directions. The margins count in full-page mode
+    // too, where the painter's origin is the sheet's corner.
     const QRectF full = layout.fullRect(QPageLayout::Point);
-    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    const QRectF paint = full.marginsRemoved(margins);
     page.paper = QRect(0, 0, toPixels(full.width(), page.dpiX), toPixels(full.height(), page.dpiY));
     const int left = toPixels(paint.left(), page.dpiX);
     const int top = toPixels(paint.top(), page.dpiY);
@@ -61,6 +68,35 @@ PageGeometry PageGeometry::ofDevice(const QPagedPaintDevice &device)
                            toPixels(paint.bottom(), page.dpiY) - top);
     page.printer = true;
     return page;
+}
+
+QPoint paintOrigin(const QPagedPaintDevice &device)
+{
+    const QPageLayout layout = device.pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    return {toPixels(paint.left(), device.logicalDpiX()), toPixels(paint.top(), device.logicalDpiY())};
+}
+
+void usePrinterPaper(QPrinter &printer)
+{
+    const QPrinterInfo queue(printer);
+    if (!queue.isNull()) {
+        const QPageSize paper = queue.defaultPageSize();
+        if (paper.isValid())
+            printer.setPageSize(paper);
+    }
+    printer.setPageOrientation(QPageLayout::Portrait);
+    usePrintableArea(printer);
+}
+
+void usePrintableArea(QPrinter &printer)
+{
+    // Setting the paper again makes the print engine fetch the printer's
+    // unprintable edges for the current orientation.
+    printer.setPageSize(printer.pageLayout().pageSize());
+    printer.setFullPage(true);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 bool hasPrintTarget(const QPrinter &printer)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -37,11 +39,27 @@ struct PageGeometry {
     // US Letter at the design resolution, all of it printable: the page when
     // no printer is installed.
     static PageGeometry defaultPage();
-    // The page of a printer or PDF writer, from its page layout and resolution.
+    // The page of a printer or PDF writer, from its page layout and resolution:
+    // the sheet less the layout's margins is the printable area.
     static PageGeometry ofDevice(const QPagedPaintDevice &device);
+    static PageGeometry ofLayout(const QPageLayout &layout, int dpiX, int dpiY);
 
     bool operator==(const PageGeometry &) const = default;
 };
+
+// Where a painter on the device has its origin, in the sheet's device pixels:
+// the corner of the sheet in full-page mode, of the margins otherwise.
+QPoint paintOrigin(const QPagedPaintDevice &device);
+
+// Puts the printer on the paper its queue uses by default, portrait, with
+// the printable area it reports (see usePrintableArea). For a printer just
+// chosen, whose page layout still holds what the last one, or Qt, had.
+void usePrinterPaper(QPrinter &printer);
+
+// Keeps the printer's paper and makes its page the whole sheet, with the
+// printer's own unprintable edges as the margins for that paper and
+// orientation: the report starts at the printable corner, nothing added.
+void usePrintableArea(QPrinter &printer);
 
 // Whether the printer has somewhere to send pages: a printer of the system, or
 // a PDF file that the printer setup dialog named.

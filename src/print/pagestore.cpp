@@ -26,10 +26,16 @@ void PageStore::print(QPagedPaintDevice &device) const
     QPainter painter;
     if (!painter.begin(&device))
         throw PrintError("the printer did not start the print job");
+    // The pages start at the printable corner, wherever the device puts
+    // its painter's origin.
+    const QPoint shift = m_geometry.printable.topLeft() - paintOrigin(device);
     for (int i = 0; i < m_pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             throw PrintError("the printer did not take a new page");
+        painter.save();
+        painter.translate(shift);
         render(painter, i);
+        painter.restore();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (!painter.end())

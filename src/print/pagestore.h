@@ -31,8 +31,9 @@ public:
     // Draws page `index` (from 0) at the painter's origin, in page pixels.
     void render(QPainter &painter, int index) const;
 
-    // Sends every page, one sheet each, to a device whose page is the one the
-    // pages were laid out for. Pending events run between pages (user input
+    // Sends every page, one sheet each, to a device whose sheet and
+    // resolution are the ones the pages were laid out for, each page at the
+    // printable corner. Pending events run between pages (user input
     // waits, so the print command cannot start again halfway). Throws
     // PrintError when the device does not start, take a page or finish.
     void print(QPagedPaintDevice &device) const;

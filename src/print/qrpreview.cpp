@@ -44,15 +44,28 @@ protected:
         const int index = m_area->PageNumber() - 1;
         if (!pages || index < 0 || index >= pages->pageCount() || w <= 2 || h <= 2)
             return;
-        const PageGeometry &page = pages->geometry();
-        const double scale = m_area->Zoom() / 100.0;
-        const QPointF offset = page.printableOffsetInDesignUnits() * scale;
-        p.setClipRect(QRect(1, 1, w - 2, h - 2), Qt::IntersectClip);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.translate(offset);
-        p.scale(scale * kDesignDpi / page.dpiX, scale * kDesignDpi / page.dpiY);
-        pages->render(p, index);
+        // The page's image stays inside the outline. A clip set here would
+        // not hold: a recorded page switches clipping off again after each
+        // of its clipped texts. So the exposed inside of the sheet is drawn
+        // as a layer of its own, which ends where the sheet's inside ends.
+        const QRect exposed = event->rect() & QRect(1, 1, w - 2, h - 2);
+        if (exposed.isEmpty())
+            return;
+        const qreal ratio = devicePixelRatioF();
+        QImage layer((QSizeF(exposed.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            const PageGeometry &page = pages->geometry();
+            const double scale = m_area->Zoom() / 100.0;
+            QPainter lp(&layer);
+            lp.setRenderHint(QPainter::Antialiasing);
+            lp.setRenderHint(QPainter::TextAntialiasing);
+            lp.translate(-QPointF(exposed.topLeft()) + page.printableOffsetInDesignUnits() * scale);
+            lp.scale(scale * kDesignDpi / page.dpiX, scale * kDesignDpi / page.dpiY);
+            pages->render(lp, index);
+        }
+        p.drawImage(exposed.topLeft(), layer);
     }
 
 private:

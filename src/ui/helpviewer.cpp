@@ -12,18 +12,23 @@
 #include <QGuiApplication>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
+#include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 
 namespace tessaly {
@@ -78,6 +83,16 @@ void deleteLeftoverWindows()
 
 HelpViewer *g_viewer = nullptr;
 
+// Blanks in front are no part of a word; a blank at the end is: "print "
+// asks for the word "print" itself.
+QStringView typedStart(const QString &typed)
+{
+    qsizetype first = 0;
+    while (first < typed.size() && typed.at(first).isSpace())
+        ++first;
+    return QStringView(typed).mid(first);
+}
+
 QtHelpViewer &realViewer()
 {
     static QtHelpViewer viewer;
@@ -85,6 +100,43 @@ QtHelpViewer &realViewer()
 }
 
 } // namespace
+
+bool keywordMatches(const QString &keyword, const QString &typed)
+{
+    const QStringView text = typedStart(typed);
+    if (text.isEmpty())
+        return true;
+    // A word begins at the start and after every character that is neither
+    // a letter nor a digit: "print preview", "Term (months)", "Vendax.Ini".
+    for (qsizetype at = 0; at < keyword.size(); ++at) {
+        const bool wordStart = at == 0 || !keyword.at(at - 1).isLetterOrNumber();
+        if (wordStart && QStringView(keyword).mid(at).startsWith(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The keywords whose own text, or one of whose words, begins with the typed
+// text, in the order of the index.
+class KeywordFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setTyped(const QString &typed)
+    {
+        m_typed = typed;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        return keywordMatches(sourceModel()->index(row, 0, parent).data().toString(), m_typed);
+    }
+
+private:
+    QString m_typed;
+};
 
 HelpViewer &helpViewer() { return g_viewer ? *g_viewer : realViewer(); }
 void setHelpViewer(HelpViewer *viewer) { g_viewer = viewer; }
@@ -108,14 +160,22 @@ void QtHelpViewer::command(const QString &helpFile, HelpCommand command)
         return;
     }
     // A window closed by the user is only hidden and shows again; one over
-    // another help file is replaced.
-    if (m_window && m_window->helpFile() != helpFile) {
+    // another help file is replaced, and so is one that could not open its
+    // file: the files may have been put back since, and each request looks
+    // for them again.
+    QRect place;
+    if (m_window && (m_window->helpFile() != helpFile || !m_window->isOpen())) {
+        if (m_window->isVisible() && !m_window->isMinimized())
+            place = m_window->geometry();
         m_window->close();
         m_window->deleteLater();
         m_window = nullptr;
     }
-    if (!m_window)
+    if (!m_window) {
         m_window = new HelpWindow(helpFile);
+        if (place.isValid())
+            m_window->setGeometry(place);
+    }
 
     switch (command) {
     case HelpCommand::Contents:
@@ -210,14 +270,23 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     contents->setAccessibleName(QStringLiteral("Contents"));
     contents->setHeaderHidden(true);
     m_tabs->addTab(contents, QStringLiteral("C&ontents"));
+    // A click on a topic opens it, as Enter does; the arrows in front of a
+    // topic only open and close its branch.
     connect(contents, &QHelpContentWidget::linkActivated, this,
             [this](const QUrl &link) { guarded(this, [&] { showPage(link); }); });
+    connect(contents, &QHelpContentWidget::clicked, this, [this](const QModelIndex &item) {
+        guarded(this, [&] {
+            if (const QHelpContentItem *topic = item.isValid() ? m_engine->contentModel()->contentItemAt(item) : nullptr)
+                showPage(topic->url());
+        });
+    });
     // The tree is filled in the background once the collection is open; its
     // first level is shown open, with the page on show selected.
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
         guarded(this, [&] {
             contents->expandToDepth(0);
-            syncContents();
+            fitContentsWidth();
+            syncContents(m_page->source());
         });
     });
 
@@ -231,35 +300,37 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     m_keyword->setObjectName(QStringLiteral("helpKeyword"));
     m_keyword->setAccessibleName(QStringLiteral("Keyword"));
     prompt->setBuddy(m_keyword);
-    QHelpIndexWidget *index = m_engine->indexWidget();
-    index->setObjectName(QStringLiteral("helpIndex"));
-    index->setAccessibleName(QStringLiteral("Index"));
+    // The engine's own index widget lists the keywords that contain the
+    // text anywhere; this list keeps to the keywords that begin with it.
+    m_keywordFilter = new KeywordFilter(this);
+    m_keywordFilter->setSourceModel(m_engine->indexModel());
+    m_index = new QListView(indexTab);
+    m_index->setObjectName(QStringLiteral("helpIndex"));
+    m_index->setAccessibleName(QStringLiteral("Index"));
+    m_index->setModel(m_keywordFilter);
+    m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_index->setUniformItemSizes(true);
     indexLayout->addWidget(prompt);
     indexLayout->addWidget(m_keyword);
-    indexLayout->addWidget(index);
+    indexLayout->addWidget(m_index);
     m_tabs->addTab(indexTab, QStringLiteral("&Index"));
 
-    // Typing narrows the list to the keywords that begin with the text;
-    // Enter or a double click shows the topic of the current keyword.
-    connect(m_keyword, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
-    connect(m_keyword, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(m_engine->indexModel(), &QHelpIndexModel::indexCreated, this,
-            [this, index] { index->filterIndices(m_keyword->text()); });
-    connect(index, &QHelpIndexWidget::documentActivated, this,
-            [this](const QHelpLink &document, const QString &) { guarded(this, [&] { showPage(document.url); }); });
-    connect(index, &QHelpIndexWidget::documentsActivated, this,
-            [this](const QList<QHelpLink> &documents, const QString &) {
-                guarded(this, [&] {
-                    if (!documents.isEmpty())
-                        showPage(documents.first().url);
-                });
-            });
+    // Typing narrows the list and chooses a keyword in it; Enter or a double
+    // click shows the topic of the chosen keyword.
+    connect(m_keyword, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { filterKeywords(); }); });
+    connect(m_engine->indexModel(), &QAbstractItemModel::modelReset, this,
+            [this] { guarded(this, [this] { filterKeywords(); }); });
+    connect(m_keyword, &QLineEdit::returnPressed, this,
+            [this] { guarded(this, [this] { showKeyword(m_index->currentIndex()); }); });
+    connect(m_index, &QListView::activated, this,
+            [this](const QModelIndex &item) { guarded(this, [&] { showKeyword(item); }); });
 
     connect(m_page, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &link) { guarded(this, [&] { followLink(link); }); });
+    // The browser tells the new page before its own source() has it.
     connect(m_page, &QTextBrowser::sourceChanged, this, [this](const QUrl &page) {
         guarded(this, [&] {
-            syncContents();
+            syncContents(page);
             emit pageShown(page);
         });
     });
@@ -316,7 +387,7 @@ void HelpWindow::showIndex(const QString &keyword)
             showPage(contentsPage());
         m_tabs->setCurrentIndex(1);
         m_keyword->setText(keyword);
-        m_engine->indexWidget()->filterIndices(keyword);
+        filterKeywords();
         m_keyword->selectAll();
     }
     bringToFront();
@@ -338,7 +409,7 @@ void HelpWindow::showPage(const QUrl &page)
     if (!isOpen() || !page.isValid())
         return;
     if (m_page->source() == page)
-        syncContents();
+        syncContents(page);
     else
         m_page->setSource(page);
 }
@@ -355,18 +426,101 @@ void HelpWindow::followLink(const QUrl &link)
     TUrlLabel::activateLink(target.toString(), QString());
 }
 
-void HelpWindow::syncContents()
+void HelpWindow::syncContents(QUrl page)
 {
     if (!isOpen())
         return;
     QHelpContentWidget *contents = m_engine->contentWidget();
-    QUrl page = m_page->source();
     page.setFragment(QString());
+    // Some pages stand under two topics (a group and its first member): the
+    // topic already current keeps the highlight when it names the page.
+    const QModelIndex currentTopic = contents->currentIndex();
+    if (const QHelpContentItem *current =
+            currentTopic.isValid() ? m_engine->contentModel()->contentItemAt(currentTopic) : nullptr) {
+        QUrl shown = current->url();
+        shown.setFragment(QString());
+        if (shown == page)
+            return;
+    }
     const QModelIndex item = contents->indexOf(page);
     if (item.isValid()) {
         contents->expand(item.parent());
         contents->setCurrentIndex(item);
     }
+}
+
+void HelpWindow::fitContentsWidth()
+{
+    // Every topic's title is to be read whole at the window's first size:
+    // the tree is as wide as its widest title, open or not, within half the
+    // window. Before the window is laid out there is nothing to measure by.
+    auto *split = qobject_cast<QSplitter *>(centralWidget());
+    if (!split || m_engine->contentModel()->rowCount() == 0)
+        return;
+    if (!isVisible()) {
+        m_fitPending = true;
+        return;
+    }
+    m_fitPending = false;
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    QStyleOptionViewItem option;
+    option.initFrom(contents);
+    option.font = contents->font();
+    const int decoration = contents->rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    const std::function<void(const QModelIndex &, int)> measure = [&](const QModelIndex &parent, int depth) {
+        QAbstractItemModel *model = contents->model();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex item = model->index(row, 0, parent);
+            widest = qMax(widest, contents->indentation() * (depth + decoration) +
+                                      contents->itemDelegateForIndex(item)->sizeHint(option, item).width());
+            measure(item, depth + 1);
+        }
+    };
+    measure(QModelIndex(), 0);
+    const int chrome = m_tabs->width() - m_tabs->currentWidget()->width() + 2 * contents->frameWidth() +
+                       contents->verticalScrollBar()->sizeHint().width();
+    const int wanted = qMin(widest + chrome, split->width() / 2);
+    const QList<int> sizes = split->sizes();
+    if (sizes.size() == 2 && wanted > sizes.at(0))
+        split->setSizes({wanted, sizes.at(0) + sizes.at(1) - wanted});
+}
+
+void HelpWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_fitPending)
+        guarded(this, [this] { fitContentsWidth(); });
+}
+
+void HelpWindow::filterKeywords()
+{
+    const QString typed = m_keyword->text();
+    m_keywordFilter->setTyped(typed);
+    // The current keyword is the first that itself begins with the text
+    // ("pay": "Payment Chart" before "Increment Payments By"), else the
+    // first listed.
+    QModelIndex current = m_keywordFilter->index(0, 0);
+    const QStringView start = typedStart(typed);
+    for (int row = 0; row < m_keywordFilter->rowCount(); ++row) {
+        const QModelIndex item = m_keywordFilter->index(row, 0);
+        if (item.data().toString().startsWith(start, Qt::CaseInsensitive)) {
+            current = item;
+            break;
+        }
+    }
+    m_index->setCurrentIndex(current);
+    if (current.isValid())
+        m_index->scrollTo(current, QAbstractItemView::PositionAtTop);
+}
+
+void HelpWindow::showKeyword(const QModelIndex &item)
+{
+    if (!item.isValid())
+        return;
+    const QList<QHelpLink> documents = m_engine->documentsForKeyword(item.data().toString());
+    if (!documents.isEmpty())
+        showPage(documents.first().url);
 }
 
 QUrl HelpWindow::currentPage() const { return m_page->source(); }

@@ -7,6 +7,8 @@
 
 class QHelpEngine;
 class QLineEdit;
+class QListView;
+class QModelIndex;
 class QTabWidget;
 class QTextBrowser;
 class QToolBar;
@@ -32,7 +34,12 @@ public:
     virtual void command(const QString &helpFile, HelpCommand command) = 0;
 };
 
+// Whether a keyword of the index is listed for the typed text: when the
+// keyword, or one of its words, begins with it (case aside).
+bool keywordMatches(const QString &keyword, const QString &typed);
+
 class HelpWindow;
+class KeywordFilter;
 
 // The real viewer: one help window of our own, created on demand and
 // destroyed when closed.
@@ -89,14 +96,21 @@ public:
     QHelpEngine *engine() const { return m_engine; }
     QTabWidget *tabs() const { return m_tabs; }
     QLineEdit *keywordField() const { return m_keyword; }
+    QListView *keywordList() const { return m_index; }
     QTextBrowser *page() const { return m_page; }
 
 signals:
     void pageShown(const QUrl &page);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void reportProblem();
-    void syncContents();
+    void syncContents(QUrl page);
+    void fitContentsWidth();
+    void filterKeywords();
+    void showKeyword(const QModelIndex &item);
     void bringToFront();
     void followLink(const QUrl &link);
 
@@ -105,6 +119,9 @@ private:
     QHelpEngine *m_engine = nullptr;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_keyword = nullptr;
+    QListView *m_index = nullptr;
+    KeywordFilter *m_keywordFilter = nullptr;
+    bool m_fitPending = false;
     QTextBrowser *m_page = nullptr;
     QToolBar *m_toolbar = nullptr;
 };

@@ -16,6 +16,12 @@ public:
     QTimer *timer() const { return m_timer; }
 
     static QPixmap startUpPicture(); // 300 x 162: the product's and the maker's names
+    // The line under the product's name, and where the picture has it.
+    static QString subtitle();
+    static QRect subtitleArea();
+
+    static constexpr int kBorderWidth = 5; // silver, between the two bevels
+    static constexpr int kBandHeight = 86; // the blue band behind the name
 
 public slots:
     void Timer1Timer();

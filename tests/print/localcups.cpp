@@ -156,6 +156,15 @@ bool LocalCups::start(const QString &queue)
     if (!original.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(ppd));
     QByteArray queuePpd = original.readAll();
+    // A printer that does not start on A4 at its sheet's corner: Letter by
+    // default, with edges it cannot reach.
+    for (const char *option : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
+        queuePpd.replace(QByteArray("*Default") + option + ": A4", QByteArray("*Default") + option + ": Letter");
+    queuePpd.replace("*ImageableArea Letter/US Letter: \"0 0 612 792\"", "*ImageableArea Letter/US Letter: \"18 30 590 750\"");
+    queuePpd.replace("*ImageableArea A4/A4: \"0 0 595 842\"", "*ImageableArea A4/A4: \"12 24 580 818\"");
+    if (!queuePpd.contains("*DefaultPageSize: Letter") || !queuePpd.contains("\"18 30 590 750\"")
+        || !queuePpd.contains("\"12 24 580 818\""))
+        return fail(QStringLiteral("%1 does not have the expected Letter and A4 entries").arg(ppd));
     if (!queuePpd.endsWith('\n'))
         queuePpd += '\n';
     queuePpd += kBackendOptions;
@@ -188,16 +197,22 @@ bool LocalCups::start(const QString &queue)
         m_cupsd.waitForFinished(100); // notices an early exit
 
     }
+    m_why.clear();
+    return true;
+}
+
+bool LocalCups::addQueue()
+{
     QString output;
     // Converted to PostScript for the backend by Poppler's cairo renderer,
     // which keeps the text of the fonts readable in the PDF that comes out.
-    if (!run(lpadmin, {"-p", queue, "-v", "cups-pdf:/tessaly-test", "-P", ppdCopy, "-o",
-                       "pdftops-renderer-default=pdftocairo", "-E"},
+    if (!run(findProgram(QStringLiteral("lpadmin")),
+             {"-p", m_queue, "-v", "cups-pdf:/tessaly-test", "-P", m_root.filePath("queue.ppd"), "-o",
+              "pdftops-renderer-default=pdftocairo", "-E"},
              &output))
         return fail(QStringLiteral("lpadmin failed: %1").arg(output));
-    if (!run(lpstat, {"-p", queue}, &output))
+    if (!run(findProgram(QStringLiteral("lpstat")), {"-p", m_queue}, &output))
         return fail(QStringLiteral("the queue is not there: %1").arg(output));
-    m_why.clear();
     return true;
 }
 

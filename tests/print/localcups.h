@@ -11,6 +11,19 @@
 
 namespace tessaly::testing {
 
+// The queue's paper: US Letter by default, with a printable area that
+// leaves different edges on every side, in points from the sheet's top-left
+// corner (the PPD's 18 30 590 750, counted from the bottom-left).
+inline constexpr double kQueuePaperWidth = 612;
+inline constexpr double kQueuePaperHeight = 792;
+inline constexpr double kQueuePrintableLeft = 18;
+inline constexpr double kQueuePrintableTop = 42;
+inline constexpr double kQueuePrintableRight = 590;
+inline constexpr double kQueuePrintableBottom = 762;
+// Its A4 paper, for a choice in Print Setup: the PPD's 12 24 580 818.
+inline constexpr double kQueueA4PrintableLeft = 12;
+inline constexpr double kQueueA4PrintableTop = 24;
+
 class LocalCups {
 public:
     LocalCups();
@@ -18,9 +31,11 @@ public:
     LocalCups(const LocalCups &) = delete;
     LocalCups &operator=(const LocalCups &) = delete;
 
-    // Starts cupsd and adds the queue. False when this machine cannot run it
-    // (not root, a package missing, cupsd not coming up); why() says what.
+    // Starts cupsd, with no printer yet. False when this machine cannot run
+    // it (not root, a package missing, cupsd not coming up); why() says what.
     bool start(const QString &queue);
+    // Adds the queue, a cups-pdf printer that is nobody's default.
+    bool addQueue();
     void stop();
 
     QString why() const { return m_why; }

@@ -12,12 +12,17 @@
 #include "print/qrpreview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -56,6 +61,7 @@ private slots:
     void printToPdfFile();
     void portraitOnEveryRun();
     void chartThatCannotBeProducedShowsNoPreview();
+    void failedPrintingKeepsThePreviewOpen_data();
     void failedPrintingKeepsThePreviewOpen();
     void noPrinter();
     void printerSetup();
@@ -124,6 +130,12 @@ void TestChartPrinter::printToPdfFile()
     QVERIFY2(text.contains(title), qPrintable(text));
     QVERIFY2(text.contains(centre), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Printed at")), qPrintable(text));
+    // A file has no edges it cannot reach: the header's first value stands
+    // at its place in the layout from the sheet's corner, with no margin
+    // added (design units are 3/4 point).
+    const std::optional<PdfWord> loan = pdfWord(pdfWords(file), QStringLiteral("$100000"));
+    QVERIFY(loan);
+    QVERIFY2(qAbs(loan->box.left() - 182 * 0.75) < 1, qPrintable(QString::number(loan->box.left())));
 }
 
 void TestChartPrinter::portraitOnEveryRun()
@@ -177,22 +189,60 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
     QCOMPARE(shows.shows, 1);
 }
 
+void TestChartPrinter::failedPrintingKeepsThePreviewOpen_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("folder missing") << "no-such-folder/chart.pdf";
+    QTest::newRow("full device") << "/dev/full";
+    QTest::newRow("full halfway") << "limit/chart.pdf";
+    QTest::newRow("read-only folder") << "readonly/chart.pdf";
+}
+
 void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
 {
+    QFETCH(QString, place);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The folders of the other rows are the test's own.
+    const QString path = place.startsWith('/')         ? place
+                         : place.startsWith("no-such") ? folder.filePath(place)
+                                                       : folder.filePath(place.section('/', -1));
+    const bool readOnly = place.startsWith("readonly/");
+    if (readOnly && geteuid() == 0)
+        QSKIP("running as root, whom a folder's permissions do not stop; the other rows fail a write as root");
+
     FakePlatform platform;
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
-    dialogs.choose = pdfFile(m_dir.filePath("no-such-folder/chart.pdf"));
+    dialogs.choose = pdfFile(path);
     ChartPrinter printer(&dialogs);
     printer.printerSetup(nullptr);
 
     ChartFixture f(cmTerm);
     bool checked = false;
     duringPreview(printer, [&](TfrmPreview &preview) {
-        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        // A full disk: the file may not grow past 4 KB, and the signal that
+        // would end the process is ignored, so the write fails.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        if (place.startsWith("limit/")) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            limit.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (readOnly)
+            QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
         button(preview, "bbPrint")->click();
+        setrlimit(RLIMIT_FSIZE, &before);
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(chain.errors.size(), 1);
         QVERIFY(chain.last<PrintError>());
+        try {
+            std::rethrow_exception(chain.errors.last());
+        } catch (const PrintError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("cannot write the chart to ") + path), e.what());
+        }
         QCOMPARE(chain.senders.first(), &preview);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QVERIFY(preview.isVisible());
@@ -201,6 +251,8 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
     });
     printer.print(nullptr, f.inputs);
     QVERIFY(checked);
+    // Nothing half-written is left under the name, nor beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestChartPrinter::noPrinter()

@@ -48,8 +48,16 @@ struct Stores {
         offset.printer = true;
         f.chart.Rep.prepare(offset);
         offsetPage = f.chart.Rep.pages();
+        // A small paper that the printer covers to its edges: the chart
+        // reaches beyond the sheet.
+        PageGeometry small;
+        small.paper = QRect(0, 0, 300, 400);
+        small.printable = small.paper;
+        small.printer = true;
+        f.chart.Rep.prepare(small);
+        smallSheet = f.chart.Rep.pages();
     }
-    PageStore onePage, threePages, noPrinter, offsetPage;
+    PageStore onePage, threePages, noPrinter, offsetPage, smallSheet;
 };
 
 Stores &stores()
@@ -127,6 +135,8 @@ private slots:
     void paging_data();
     void paging();
     void pageChangeScrollsToTopLeft();
+    void zoomChangeScrollsToTopLeft_data();
+    void zoomChangeScrollsToTopLeft();
     void fitZoomRounding_data();
     void fitZoomRounding();
     void zoomButtons_data();
@@ -142,6 +152,8 @@ private slots:
     void accessKeys();
     void activationFitsTheWorkArea();
     void sheet();
+    void imageStaysOnTheSheet_data();
+    void imageStaysOnTheSheet();
     void printing_data();
     void printing();
 };
@@ -306,6 +318,49 @@ void TestPreview::pageChangeScrollsToTopLeft()
     v->setValue(200);
     win.key(Qt::Key_PageDown);
     QCOMPARE(win.area()->PageNumber(), 2);
+    QCOMPARE(h->value(), 0);
+    QCOMPARE(v->value(), 0);
+}
+
+void TestPreview::zoomChangeScrollsToTopLeft_data()
+{
+    QTest::addColumn<QString>("before"); // the zoom button that starts, or none for 100%
+    QTest::addColumn<QString>("change"); // a button, "wider" for a larger window, or a zoom to set
+    QTest::addColumn<int>("zoom");
+
+    // Each change leaves a sheet larger than the 400 x 270 area, so that a
+    // position kept from before would show. Fitting the whole page leaves
+    // nothing to scroll, so it has no row here.
+    QTest::newRow("to 100%") << "bbZoomW" << "bbZoomIn" << 100;
+    QTest::newRow("to fit width") << "" << "bbZoomW" << 48;
+    QTest::newRow("fit width, window wider") << "bbZoomW" << "wider" << 72;
+    QTest::newRow("set directly") << "" << "250" << 250;
+}
+
+void TestPreview::zoomChangeScrollsToTopLeft()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, change);
+    QFETCH(int, zoom);
+
+    Window win(stores().onePage);
+    win.open();
+    win.resize(400, 300);
+    if (!before.isEmpty())
+        win.button(qPrintable(before))->click();
+    QScrollBar *h = win.area()->horizontalScrollBar();
+    QScrollBar *v = win.area()->verticalScrollBar();
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    QVERIFY(v->value() > 100);
+    if (change == "wider")
+        win.resize(600, 300);
+    else if (change.startsWith("bb"))
+        win.button(qPrintable(change))->click();
+    else
+        win.area()->setZoom(change.toInt());
+    QCOMPARE(win.area()->Zoom(), zoom);
+    QVERIFY(v->maximum() > 100);
     QCOMPARE(h->value(), 0);
     QCOMPARE(v->value(), 0);
 }
@@ -634,6 +689,48 @@ void TestPreview::sheet()
     // Larger than the area, it starts at the top-left and scrolls.
     win.area()->setZoom(200);
     QCOMPARE(sheet->pos(), QPoint(0, 0));
+}
+
+void TestPreview::imageStaysOnTheSheet_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100%") << 100;
+    QTest::newRow("150%") << 150;
+}
+
+void TestPreview::imageStaysOnTheSheet()
+{
+    QFETCH(int, zoom);
+    Window win(stores().smallSheet);
+    win.open();
+    win.area()->setZoom(zoom);
+    QWidget *sheet = win.area()->sheet();
+    const int w = 300 * zoom / 100;
+    const int h = 400 * zoom / 100;
+    QCOMPARE(sheet->size(), QSize(w + 4, h + 4));
+    const QImage image = sheet->grab().toImage();
+    // The title and the detail texts run past the right edge, their boxes
+    // clipping them; the sheet's outline and shadow still close the page,
+    // and nothing of the image lies beyond them, where the area's own
+    // background shows (as in the top-right corner, which the chart leaves
+    // empty).
+    const QRgb outside = image.pixel(w + 3, 0);
+    QVERIFY(qGray(outside) > 150);
+    const auto black = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    const auto background = [&](int x, int y) { return image.pixel(x, y) == outside; };
+    int dark = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = w - 40; x < w - 1; ++x)
+            dark += black(x, y);
+        QVERIFY2(black(w - 1, y), qPrintable(QStringLiteral("outline at %1").arg(y)));
+        if (y >= 2)
+            QVERIFY2(black(w, y) && black(w + 1, y), qPrintable(QStringLiteral("shadow at %1").arg(y)));
+        else
+            QVERIFY2(background(w, y) && background(w + 1, y), qPrintable(QStringLiteral("above the shadow at %1").arg(y)));
+        QVERIFY2(background(w + 2, y) && background(w + 3, y), qPrintable(QStringLiteral("beyond the shadow at %1").arg(y)));
+    }
+    // The image does reach the edge: the test looks where it is drawn.
+    QVERIFY(dark > 200);
 }
 
 void TestPreview::printing_data()

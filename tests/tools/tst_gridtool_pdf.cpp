@@ -1,5 +1,6 @@
 // tessaly-grid --pdf: the Payment Chart written as a PDF file by the real
 // binary, read back with pdftotext and pdfinfo (poppler-utils).
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -7,6 +8,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +108,8 @@ private slots:
     void withoutDisplay();
     void badUse_data();
     void badUse();
+    void unwritablePlace_data();
+    void unwritablePlace();
 
 private:
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -295,6 +300,69 @@ void TestGridToolPdf::badUse()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     if (!file.isEmpty())
         QVERIFY(!QFile::exists(this->file(file)));
+}
+
+void TestGridToolPdf::unwritablePlace_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QByteArray>("before"); // what the file held before, if it was there
+
+    // Every write fails.
+    QTest::newRow("full device") << "/dev/full" << "No space left on device" << QByteArray();
+    // The disk fills up halfway: the file may not grow past 4 KB.
+    QTest::newRow("full halfway") << "limit/chart.pdf" << "File too large" << QByteArray();
+    QTest::newRow("full halfway, file there") << "limit/old.pdf" << "File too large" << QByteArray("the old chart");
+    QTest::newRow("read-only folder") << "readonly/chart.pdf" << "Permission denied" << QByteArray();
+    // Not found for root, not allowed for others.
+    QTest::newRow("takes no files") << "/proc/tessaly-chart.pdf" << "" << QByteArray();
+}
+
+void TestGridToolPdf::unwritablePlace()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, cause);
+    QFETCH(QByteArray, before);
+
+    const bool ownFolder = !place.startsWith('/');
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = ownFolder ? folder.filePath(place.section('/', 1)) : place;
+    if (!before.isEmpty()) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+    }
+    QStringList arguments{"--pdf", path};
+    Result r;
+    if (place.startsWith("readonly/")) {
+        if (geteuid() == 0)
+            QSKIP("running as root, whom a folder's permissions do not stop; the other rows fail a write as root");
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        r = tool(arguments);
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else if (place.startsWith("limit/")) {
+        // A file size limit stands in for a full disk; the signal it sends
+        // is ignored, so the write fails instead of ending the program.
+        r = run("/bin/sh", QStringList{"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", TESSALY_GRID_TOOL}
+                               + arguments);
+    } else {
+        r = tool(arguments);
+    }
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(QStringLiteral("cannot write the chart to %1: %2").arg(path, cause)), qPrintable(r.err));
+    if (!ownFolder)
+        return;
+    // Nothing half-written under the name, and nothing beside it.
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (before.isEmpty()) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGridToolPdf)

@@ -4,20 +4,32 @@
 #include "fakehelp.h"
 #include "fakeplatform.h"
 #include "platform/appinfo.h"
+#include "grid/loangrid.h"
 #include "ui/helpviewer.h"
 
 #include <QApplication>
+#include <QHelpContentItem>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
+#include <QHelpIndexModel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QListView>
+#include <QTextBlock>
 #include <QTextBrowser>
+
+#include <functional>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include "ui/disclaim.h"
+#include <QLabel>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -30,6 +42,52 @@ namespace {
 const QString kBuiltHelp = QStringLiteral(TESSALY_HELP_FILE);
 
 QString pageName(const QUrl &url) { return url.path().section(QLatin1Char('/'), -1); }
+
+// The page of the topic the contents tree has current.
+QString currentTopicPage(HelpWindow *window)
+{
+    const QModelIndex current = window->engine()->contentWidget()->currentIndex();
+    if (!current.isValid())
+        return QStringLiteral("(no current topic)");
+    return pageName(window->engine()->contentModel()->contentItemAt(current)->url());
+}
+
+QStringList listedKeywords(HelpWindow *window)
+{
+    QStringList keywords;
+    QAbstractItemModel *model = window->keywordList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        keywords << model->index(row, 0).data().toString();
+    return keywords;
+}
+
+// A click with the mouse in the middle of a row of a list or tree.
+void clickItem(QAbstractItemView *view, const QModelIndex &item)
+{
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+
+// A click on the first link of the page shown that leads to href.
+bool clickLink(QTextBrowser *page, const QString &href)
+{
+    for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(page->document());
+            cursor.setPosition(part.position() + part.length() / 2);
+            page->setTextCursor(cursor);
+            page->ensureCursorVisible();
+            const QPoint middle = page->cursorRect(cursor).center();
+            QTest::mousePress(page->viewport(), Qt::LeftButton, {}, middle);
+            QTest::mouseRelease(page->viewport(), Qt::LeftButton, {}, middle);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The pages the help project lists, read from the project itself.
 QStringList projectPages()
@@ -128,9 +186,9 @@ private slots:
             QVERIFY(window->keywordField()->isVisible());
             WAIT_FOR_MODELS(window);
             // An empty keyword lists every keyword, from the top.
-            QHelpIndexWidget *index = window->engine()->indexWidget();
-            QVERIFY(index->model()->rowCount() > 50);
-            QVERIFY(index->model()->match(index->model()->index(0, 0), Qt::DisplayRole, "Vendax.Ini").size() == 1);
+            QTRY_VERIFY(listedKeywords(window).size() > 50);
+            QVERIFY(listedKeywords(window).contains(QStringLiteral("Vendax.Ini")));
+            QCOMPARE(window->keywordList()->currentIndex().row(), 0);
         }
         QVERIFY(platform.messages.shown.isEmpty());
 
@@ -193,32 +251,158 @@ private slots:
                                      "The settings file, Vendax.Ini", "Checking for an update",
                                      "Using the help window"})
             QVERIFY2(titles.contains(QLatin1String(expected)), expected);
-        // The tree follows the page on show.
-        window->showPage(HelpWindow::helpOnHelpPage());
-        QTRY_COMPARE(window->engine()->contentWidget()->currentIndex().data().toString(),
-                     QStringLiteral("Using the help window"));
-        // Clicking a topic in the tree shows it.
+        QCOMPARE(currentTopicPage(window), QStringLiteral("using-help.html"));
+
+        // One click on a topic shows it; the arrow in front of a topic only
+        // opens its branch.
         QHelpContentWidget *tree = window->engine()->contentWidget();
         const QModelIndex increments = tree->indexOf(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/increments.html")));
         QVERIFY(increments.isValid());
-        emit tree->activated(increments);
+        clickItem(tree, increments);
         QCOMPARE(pageName(window->currentPage()), QStringLiteral("increments.html"));
+        QCOMPARE(currentTopicPage(window), QStringLiteral("increments.html"));
+        const QModelIndex modes = increments.siblingAtRow(increments.row() - 1);
+        QVERIFY(tree->model()->hasChildren(modes));
+        QVERIFY(!tree->isExpanded(modes));
+        const QRect modesRow = tree->visualRect(modes);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(modesRow.left() - tree->indentation() / 2, modesRow.center().y()));
+        QTRY_VERIFY(tree->isExpanded(modes));
+        QCOMPARE(pageName(window->currentPage()), QStringLiteral("increments.html"));
+        // A member of a group that shares the group's page keeps the highlight.
+        const QModelIndex firstMode = tree->model()->index(0, 0, modes);
+        clickItem(tree, firstMode);
+        QCOMPARE(pageName(window->currentPage()), QStringLiteral("mode-payment.html"));
+        QCOMPARE(tree->currentIndex(), firstMode);
+        // Enter on the current topic shows it too.
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(pageName(window->currentPage()), QStringLiteral("mode-loan.html"));
+        QCOMPARE(currentTopicPage(window), QStringLiteral("mode-loan.html"));
+    }
+
+    // After every move to another page the tree's current topic is that page.
+    void treeFollowsForwardMoves()
+    {
+        REQUIRE_HELP();
+        FakePlatform platform;
+        QtHelpViewer viewer;
+        viewer.command(kBuiltHelp, HelpCommand::PartialKey);
+        HelpWindow *window = viewer.window();
+        WAIT_FOR_MODELS(window);
+        // Each move, then the page it shows, in the browser and in the tree.
+        auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("helpToolbar"));
+        auto button = [&](const char *action) {
+            return [=] {
+                QTest::mouseClick(toolbar->widgetForAction(window->findChild<QAction *>(QLatin1String(action))),
+                                  Qt::LeftButton);
+            };
+        };
+        const QList<std::pair<std::function<void()>, QString>> moves{
+            {[&] {
+                 QTest::keyClicks(window->keywordField(), QStringLiteral("Vendax"));
+                 QTest::keyClick(window->keywordField(), Qt::Key_Return);
+             },
+             "settings.html"},
+            {[&] { viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp); }, "using-help.html"},
+            {button("actContents"), "index.html"},
+            {[&] { QVERIFY(clickLink(window->page(), QStringLiteral("printing.html"))); }, "printing.html"},
+            {button("actBack"), "index.html"},
+            {button("actForward"), "printing.html"},
+        };
+        for (const auto &[move, page] : moves) {
+            move();
+            QCOMPARE(pageName(window->currentPage()), page);
+            QCOMPARE(currentTopicPage(window), page);
+        }
+    }
+
+    // At the window's first size every topic's title is shown whole, also
+    // those of the branches not yet open.
+    void contentsTitlesFit()
+    {
+        REQUIRE_HELP();
+        QtHelpViewer viewer;
+        viewer.command(kBuiltHelp, HelpCommand::Contents);
+        HelpWindow *window = viewer.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        WAIT_FOR_MODELS(window);
+        QHelpContentWidget *tree = window->engine()->contentWidget();
+        QTRY_VERIFY(tree->width() > 240);
+        tree->expandAll();
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        int checked = 0;
+        const std::function<void(const QModelIndex &)> check = [&](const QModelIndex &parent) {
+            for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+                const QModelIndex item = tree->model()->index(row, 0, parent);
+                const int right = tree->visualRect(item).left() + tree->itemDelegateForIndex(item)->sizeHint(option, item).width();
+                QVERIFY2(right <= tree->viewport()->width(),
+                         qPrintable(item.data().toString() + QStringLiteral(" ends at %1 of %2").arg(right).arg(tree->viewport()->width())));
+                ++checked;
+                check(item);
+            }
+        };
+        check(QModelIndex());
+        QVERIFY(checked > 15);
+        // The page keeps most of the window.
+        QVERIFY(window->page()->width() > window->width() / 2);
+    }
+
+    void keywordMatches_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("nothing typed") << "Update Center" << "" << true;
+        QTest::newRow("start of the keyword") << "Update Center" << "upd" << true;
+        QTest::newRow("start of a later word") << "annual interest rate" << "rate" << true;
+        QTest::newRow("inside a word") << "annual interest rate" << "ate" << false;
+        QTest::newRow("inside the first word") << "Update Center" << "date" << false;
+        QTest::newRow("after a dot") << "Vendax.Ini" << "ini" << true;
+        QTest::newRow("after a bracket") << "Term (months)" << "mon" << true;
+        QTest::newRow("over a blank") << "print preview" << "print pre" << true;
+        QTest::newRow("blank ends the word") << "printer" << "print " << false;
+        QTest::newRow("blanks in front") << "Vendax.Ini" << "  vend" << true;
+        QTest::newRow("longer than the keyword") << "Copy" << "Copying" << false;
+        QTest::newRow("punctuation typed") << "PMT (P & I)" << "(p" << true;
+    }
+    void keywordMatches()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, typed);
+        QFETCH(bool, listed);
+        QCOMPARE(tessaly::keywordMatches(keyword, typed), listed);
     }
 
     void keywordSearch_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("settings file") << "Vendax" << "settings.html";
-        QTest::newRow("print preview") << "print pre" << "printing.html";
-        QTest::newRow("term mode") << "Term (" << "mode-term.html";
-        QTest::newRow("update center") << "update c" << "update.html";
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("page"); // after Enter
+        QTest::newRow("settings file") << "Vendax" << QStringList{"Vendax.Ini"} << "Vendax.Ini" << "settings.html";
+        QTest::newRow("print preview") << "print pre" << QStringList{"print preview"} << "print preview"
+                                       << "printing.html";
+        QTest::newRow("term mode") << "Term (" << QStringList{"Term (months)"} << "Term (months)" << "mode-term.html";
+        QTest::newRow("update center") << "update c" << QStringList{"Update Center"} << "Update Center"
+                                       << "update.html";
+        QTest::newRow("disclaimer") << "discl" << QStringList{"Disclaimer"} << "Disclaimer" << "disclaimer.html";
+        QTest::newRow("inside words only") << "ate" << QStringList{} << "" << "index.html";
+        QTest::newRow("later words")
+            << "rate" << QStringList{"annual interest rate", "Increment Interest Rates By", "interest rates", "Rates"}
+            << "Rates" << "mode-rate.html";
+        QTest::newRow("only later words") << "chart" << QStringList{"Payment Chart"} << "Payment Chart"
+                                          << "printing.html";
     }
 
-    // Typing the first letters and Enter show the keyword's topic.
+    // Typing the first letters narrows the list; Enter shows the topic of
+    // the current keyword.
     void keywordSearch()
     {
         QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, current);
         QFETCH(QString, page);
         REQUIRE_HELP();
         QtHelpViewer viewer;
@@ -226,8 +410,56 @@ private slots:
         HelpWindow *window = viewer.window();
         WAIT_FOR_MODELS(window);
         QTest::keyClicks(window->keywordField(), typed);
+        QCOMPARE(listedKeywords(window), listed);
+        QCOMPARE(window->keywordList()->currentIndex().data().toString(), current);
         QTest::keyClick(window->keywordField(), Qt::Key_Return);
         QCOMPARE(pageName(window->currentPage()), page);
+        // Clearing the text lists every keyword again.
+        window->keywordField()->clear();
+        QVERIFY(listedKeywords(window).size() > 50);
+    }
+
+    // A double click on a keyword shows its topic.
+    void keywordDoubleClick()
+    {
+        REQUIRE_HELP();
+        QtHelpViewer viewer;
+        viewer.command(kBuiltHelp, HelpCommand::PartialKey);
+        HelpWindow *window = viewer.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        WAIT_FOR_MODELS(window);
+        QTest::keyClicks(window->keywordField(), QStringLiteral("zoom"));
+        QListView *list = window->keywordList();
+        const QPoint middle = list->visualRect(list->model()->index(0, 0)).center();
+        // A double click as the mouse delivers it: press, release, then the
+        // second press that is the double click, and its release.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QCOMPARE(pageName(window->currentPage()), QStringLiteral("printing.html"));
+    }
+
+    // The keyword Disclaimer leads to a page that gives the Disclaimer
+    // window's own words.
+    void disclaimerPage()
+    {
+        REQUIRE_HELP();
+        QtHelpViewer viewer;
+        viewer.command(kBuiltHelp, HelpCommand::PartialKey);
+        HelpWindow *window = viewer.window();
+        WAIT_FOR_MODELS(window);
+        QTest::keyClicks(window->keywordField(), QStringLiteral("Disclaimer"));
+        QTest::keyClick(window->keywordField(), Qt::Key_Return);
+        const QString shown = window->page()->toPlainText().simplified();
+        TfrmDisclaim disclaimer;
+        const QList<QLabel *> labels = disclaimer.findChildren<QLabel *>();
+        int found = 0;
+        for (QLabel *label : labels) {
+            if (label->text().size() < 40)
+                continue;
+            QVERIFY2(shown.contains(label->text().simplified()), qPrintable(label->text()));
+            ++found;
+        }
+        QCOMPARE(found, 3);
     }
 
     // Every page of the help has a title, and every link on it leads to
@@ -267,17 +499,79 @@ private slots:
         QVERIFY(!html.contains(QLatin1String(".hlp"), Qt::CaseInsensitive));
     }
 
+    // The examples of the mode pages are what the grid shows for them.
+    void modeExamples_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("interest");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("rate centre") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6 << "8.750%"
+                                     << "mode-rate.html";
+        QTest::newRow("rate top left") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 1 << 1
+                                       << "5.871%" << "mode-rate.html";
+        QTest::newRow("rate bottom right") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 7 << 11
+                                           << "11.148%" << "mode-rate.html";
+        QTest::newRow("rate of five digits") << int(cmRate) << "10000.00" << "8.750" << "1" << "1575.00" << 4 << 6
+                                             << "137.650%" << "mode-rate.html";
+        QTest::newRow("term centre") << int(cmTerm) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6
+                                     << "360.00" << "mode-term.html";
+        QTest::newRow("term of five digits") << int(cmTerm) << "100000.00" << "8.750" << "30" << "729.50" << 4 << 6
+                                             << "1058.60" << "mode-term.html";
+    }
+    void modeExamples()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, loan);
+        QFETCH(QString, interest);
+        QFETCH(QString, term);
+        QFETCH(QString, payment);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        QFETCH(QString, page);
+        REQUIRE_HELP();
+        struct : ZeroTermHandler {
+            void zeroTermReplaced(double, const QString &) override {}
+        } zeroTerm;
+        GridInputs inputs;
+        inputs.mode = mode;
+        inputs.loan = loan;
+        inputs.interest = interest;
+        inputs.term = term;
+        inputs.payment = payment;
+        GridModel grid;
+        CalcState state;
+        CleanGrid(grid, mode);
+        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        QCOMPARE(grid.cell(column, row).trimmed(), shown);
+
+        QHelpEngineCore engine(kBuiltHelp);
+        engine.setReadOnly(true);
+        QVERIFY(engine.setupData());
+        const QString html =
+            QString::fromUtf8(engine.fileData(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/") + page)));
+        QVERIFY2(html.contains(shown), qPrintable(shown));
+    }
+
     void linksOnPages_data()
     {
+        QTest::addColumn<QString>("via");    // the link followed first from the contents
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("page");   // the page shown afterwards
         QTest::addColumn<QString>("opened"); // what went to the shell
-        QTest::newRow("page of the help") << "increments.html" << "increments.html" << "";
-        QTest::newRow("web site") << kProductPage << "contact.html" << kProductPage;
-        QTest::newRow("mail") << "mailto:" + kSupportMail << "contact.html" << "mailto:" + kSupportMail;
+        QTest::newRow("page of the help") << "" << "increments.html" << "increments.html" << "";
+        QTest::newRow("web site") << "contact.html" << kProductPage << "contact.html" << kProductPage;
+        QTest::newRow("mail") << "contact.html" << "mailto:" + kSupportMail << "contact.html" << "mailto:" + kSupportMail;
     }
     void linksOnPages()
     {
+        QFETCH(QString, via);
         QFETCH(QString, link);
         QFETCH(QString, page);
         QFETCH(QString, opened);
@@ -286,10 +580,52 @@ private slots:
         QtHelpViewer viewer;
         viewer.command(kBuiltHelp, HelpCommand::Contents);
         HelpWindow *window = viewer.window();
-        window->showPage(QUrl(QStringLiteral("qthelp://example.orvanta.tessaly/help/contact.html")));
-        emit window->page()->anchorClicked(QUrl(link));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (!via.isEmpty()) {
+            QVERIFY(clickLink(window->page(), via));
+            QCOMPARE(pageName(window->currentPage()), via);
+        }
+        QVERIFY2(clickLink(window->page(), link), qPrintable(link));
         QCOMPARE(pageName(window->currentPage()), page);
         QCOMPARE(platform.shell.openedUrls, opened.isEmpty() ? QStringList() : QStringList{opened});
+    }
+
+    void helpFilesPutBack_data()
+    {
+        QTest::addColumn<bool>("closedBetween");
+        QTest::newRow("window left open") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    // Help reported missing opens once its files are back, without a restart.
+    void helpFilesPutBack()
+    {
+        QFETCH(bool, closedBetween);
+        REQUIRE_HELP();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("vendax.qhc"));
+        FakePlatform platform;
+        QtHelpViewer viewer;
+        viewer.command(file, HelpCommand::Contents);
+        QVERIFY(viewer.window() && !viewer.window()->isOpen());
+        if (closedBetween) {
+            viewer.window()->close();
+            QVERIFY(!viewer.window()->isVisible());
+        }
+        // Still missing: still said so.
+        viewer.command(file, HelpCommand::Contents);
+        QVERIFY(viewer.window() && !viewer.window()->isOpen() && viewer.window()->isVisible());
+        QVERIFY(QFile::copy(kBuiltHelp, file));
+        QVERIFY(QFile::copy(QFileInfo(kBuiltHelp).dir().filePath(QStringLiteral("vendax.qch")),
+                            folder.filePath(QStringLiteral("vendax.qch"))));
+        viewer.command(file, HelpCommand::Contents);
+        HelpWindow *window = viewer.window();
+        QVERIFY(window && window->isOpen() && window->isVisible());
+        QCOMPARE(pageName(window->currentPage()), QStringLiteral("index.html"));
+        QVERIFY(window->page()->toPlainText().contains(QLatin1String("The four calculation modes")));
+        QVERIFY(platform.messages.shown.isEmpty());
+        viewer.command(file, HelpCommand::Quit);
+        QTRY_VERIFY(!viewer.window());
     }
 
     void unreadableHelpFile_data()
@@ -331,10 +667,18 @@ private slots:
         if (!file.isEmpty())
             QVERIFY(text.contains(QDir::cleanPath(file)));
         QVERIFY(platform.messages.shown.isEmpty());
-        // The other requests report the same way, and Quit still closes.
-        viewer.command(file, HelpCommand::PartialKey);
-        viewer.command(file, HelpCommand::HelpOnHelp);
-        QVERIFY(viewer.window() == window && window->isVisible());
+        // The other requests look for the file again and report the same
+        // way, in one window; Quit still closes.
+        for (HelpCommand command : {HelpCommand::PartialKey, HelpCommand::HelpOnHelp}) {
+            viewer.command(file, command);
+            QVERIFY(viewer.window() && viewer.window()->isVisible() && !viewer.window()->isOpen());
+            QVERIFY(viewer.window()->page()->toPlainText().contains(QLatin1String("The help file cannot be opened.")));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown += qobject_cast<HelpWindow *>(top) && top->isVisible();
+        QCOMPARE(shown, 1);
         viewer.command(file, HelpCommand::Quit);
         QVERIFY(!viewer.window());
         if (kind == QLatin1String("missing"))

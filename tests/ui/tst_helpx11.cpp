@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
@@ -113,7 +113,7 @@ private slots:
         viewer.command(m_helpFile, HelpCommand::PartialKey);
         QCOMPARE(window->currentTab(), QStringLiteral("Index"));
         QTRY_VERIFY(window->keywordField()->hasFocus());
-        QWidget *list = window->engine()->indexWidget();
+        QWidget *list = window->keywordList();
         const QRect listArea = area(list);
         QImage indexShot;
         QTRY_VERIFY((indexShot = photograph(window, QStringLiteral("help-index.png")), true)

@@ -3,9 +3,13 @@
 #include "ui/splash.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace tessaly;
 
@@ -13,6 +17,9 @@ class TestSplash : public QObject {
     Q_OBJECT
 private slots:
     void lookAndTimer();
+    void border_data();
+    void border();
+    void subtitleReadsClearly();
     void timerHidesWithoutDestroying();
     void closingMainWindowEndsProgram();
 };
@@ -29,6 +36,94 @@ void TestSplash::lookAndTimer()
     QCOMPARE(splash.timer()->interval(), 7000);
     QVERIFY(!splash.timer()->isActive()); // start-up starts it
     QCOMPARE(TSplashScreen::startUpPicture().size(), QSize(300, 162));
+}
+
+namespace {
+const QColor kSilver(0xc0, 0xc0, 0xc0);
+const QColor kLight(0xff, 0xff, 0xff);
+const QColor kShadow(0x80, 0x80, 0x80);
+
+// Relative luminance and contrast ratio as accessibility guides define them.
+double luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+} // namespace
+
+void TestSplash::border_data()
+{
+    // Each ring of the frame, as a rectangle inset from the window's edge,
+    // with the colours of its top-left and bottom-right sides.
+    QTest::addColumn<int>("inset");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomRight");
+    QTest::newRow("outer bevel, raised") << 0 << kLight << kShadow;
+    for (int inset = 1; inset <= 5; ++inset)
+        QTest::newRow(qPrintable(QStringLiteral("silver border %1").arg(inset))) << inset << kSilver << kSilver;
+    QTest::newRow("inner bevel, lowered") << 6 << kShadow << kLight;
+    QTest::newRow("white panel") << 7 << QColor(Qt::white) << QColor(Qt::white);
+}
+
+void TestSplash::border()
+{
+    QFETCH(int, inset);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+    TSplashScreen splash;
+    const QImage shot = splash.grab().toImage();
+    QCOMPARE(shot.size(), QSize(326, 184));
+    const QRect ring = shot.rect().adjusted(inset, inset, -inset, -inset);
+    // The corners of a bevel belong to either side; the sides between them
+    // are checked whole.
+    for (int x = ring.left() + 1; x < ring.right(); ++x) {
+        QCOMPARE(shot.pixelColor(x, ring.top()), topLeft);
+        if (inset < 7)
+            QCOMPARE(shot.pixelColor(x, ring.bottom()), bottomRight);
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        QCOMPARE(shot.pixelColor(ring.left(), y), topLeft);
+        if (inset < 7)
+            QCOMPARE(shot.pixelColor(ring.right(), y), bottomRight);
+    }
+}
+
+// The line under the name stands on plain white, in a colour that contrasts
+// with it well, and the whole of it is inside the picture.
+void TestSplash::subtitleReadsClearly()
+{
+    const QImage picture = TSplashScreen::startUpPicture().toImage();
+    const QRect area = TSplashScreen::subtitleArea();
+    QVERIFY(picture.rect().contains(area));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    QVERIFY(QFontMetrics(font).horizontalAdvance(TSplashScreen::subtitle()) < area.width());
+    QVERIFY(TSplashScreen::subtitle().endsWith(QLatin1String("1.6.07")));
+    int background = 0;
+    int ink = 0;
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c == QColor(Qt::white)) {
+                ++background;
+                continue;
+            }
+            // Anything else is the text or its smoothed edge: never a colour
+            // of the band or the bars (warmer than it is blue).
+            QVERIFY2(c.blue() >= c.red(), qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(c.name())));
+            ++ink;
+            best = qMax(best, contrast(c, Qt::white));
+        }
+    }
+    QVERIFY(background > area.width() * area.height() * 3 / 4);
+    QVERIFY(ink > 100);
+    QVERIFY2(best >= 7.0, qPrintable(QString::number(best)));
 }
 
 void TestSplash::timerHidesWithoutDestroying()

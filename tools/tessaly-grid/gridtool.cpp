@@ -42,7 +42,9 @@ QString usage()
                "  --rate-step     %2\n"
                "  --payment-step  %3\n"
                "--locale chooses the regional settings (for example de_DE); numbers are read\n"
-               "and written with its decimal separator.\n")
+               "and written with its decimal separator. Without it the environment decides:\n"
+               "separators by LC_ALL, LC_NUMERIC or LANG, money by LC_ALL, LC_MONETARY or LANG.\n"
+               "Rate cells that no rate fits (a payment of 0 or less) read n/a.\n")
         .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()));
 }
 
@@ -263,8 +265,16 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         return 0;
     }
 
-    const RegionalSettings rs = options.locale ? RegionalSettings::fromLocale(QLocale(*options.locale))
-                                               : RegionalSettings::system();
+    std::optional<QLocale> locale;
+    if (options.locale) {
+        locale = localeNamed(*options.locale);
+        if (!locale) {
+            err << "tessaly-grid: the locale '" << *options.locale << "' is not known\n\n" << usage();
+            err.flush();
+            return 2;
+        }
+    }
+    const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
     try {
         // As the window's fields do: read the typed text, then show it with
         // the field's own decimals, which is what the grid reads back.
@@ -304,9 +314,10 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
                                     .regional = rs};
             try {
                 writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
-                              options.locale ? QLocale(*options.locale) : QLocale::system());
-            } catch (const PrintError &) {
-                err << "tessaly-grid: cannot write the chart to " << *options.pdf << Qt::endl;
+                              locale.value_or(QLocale::system()));
+            } catch (const PrintError &e) {
+                // The message names the file and why it could not be written.
+                err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
                 return 1;
             }
             return 0;

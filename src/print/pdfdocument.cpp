@@ -1,0 +1,82 @@
+#include "pdfdocument.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tessaly {
+
+QByteArray pdfDocument(const PageStore &pages, const QPageLayout &layout, const QString &title)
+{
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(pages.geometry().dpiX);
+        writer.setPageLayout(layout);
+        writer.setCreator(QStringLiteral("Tessaly"));
+        writer.setTitle(title);
+        pages.print(writer);
+    }
+    if (document.isEmpty())
+        throw PrintError("no document was made of the pages");
+    return document;
+}
+
+namespace {
+// A short write leaves no error in Qt's file, and some failed writes (a file
+// grown past its limit, say) are an unknown error there; the system's own
+// words say which.
+QString writeError(const QFileDevice &file, int cause)
+{
+    const bool unexplained = file.error() == QFileDevice::NoError || file.error() == QFileDevice::WriteError;
+    if (unexplained && cause != 0)
+        return QString::fromLocal8Bit(std::strerror(cause));
+    if (file.error() == QFileDevice::NoError)
+        return QStringLiteral("only part of it was written");
+    return file.errorString();
+}
+
+[[noreturn]] void cannotWrite(const QString &path, const QString &why)
+{
+    throw PrintError(QStringLiteral("cannot write the chart to %1: %2").arg(path, why).toStdString());
+}
+} // namespace
+
+void saveDocument(const QString &path, const QByteArray &document)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            cannotWrite(path, device.errorString());
+        errno = 0;
+        if (device.write(document) != document.size())
+            cannotWrite(path, writeError(device, errno));
+        device.close();
+        if (device.error() != QFileDevice::NoError)
+            cannotWrite(path, device.errorString());
+        return;
+    }
+    QSaveFile file(path);
+    // Unbuffered, so that a write that fails says why at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        cannotWrite(path, file.errorString());
+    errno = 0;
+    if (file.write(document) != document.size()) {
+        const QString why = writeError(file, errno);
+        file.cancelWriting();
+        cannotWrite(path, why);
+    }
+    errno = 0;
+    if (!file.commit())
+        cannotWrite(path, writeError(file, errno));
+}
+
+} // namespace tessaly

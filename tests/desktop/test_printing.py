@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Printing on a real desktop: the print button, the preview window and its Print
+button of the real program, sending the chart to a print system of the test's own (a
+cups-pdf queue on US Letter with edges it cannot reach, reachable only through a Unix
+socket in a private folder). The cups-pdf backend runs only as root; as anyone else
+each case says so and checks what a user without a printer meets instead."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import Failure  # noqa: E402
+
+PREVIEW_TITLE = "Print Preview"  # its accessible name
+# The queue's printable corner and the bottom of its printable area, in points from
+# the sheet's top-left corner (its PPD says 18 30 590 750 on a 612 x 792 sheet).
+CORNER_LEFT, CORNER_TOP, PRINTABLE_BOTTOM, PAPER_HEIGHT = 18.0, 42.0, 762.0, 792.0
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class PrintSystem:
+    """tessaly-localcupsd: the private cupsd with its queue, for one case."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([os.environ["TESSALY_LOCALCUPSD"]], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.socket = self.out = self.why = None
+        for line in self.process.stdout:
+            word, _, rest = line.strip().partition(" ")
+            if word == "socket":
+                self.socket = rest
+            elif word == "out":
+                self.out = rest
+            elif word == "none":
+                self.why = rest
+                break
+            elif word == "ready":
+                break
+        if not self.socket and not self.why:
+            self.why = "the print system helper said nothing"
+
+    @property
+    def real(self):
+        return self.why is None
+
+    def ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(timeout=30)
+        except Exception:
+            self.process.kill()
+
+
+def start(desk, program, ps):
+    """The program on the desktop, its print system the private one (or none)."""
+    if ps.real:
+        print("printer path: real printer, cups-pdf queue on a private cupsd at %s" % ps.socket)
+        server = ps.socket
+    else:
+        print("printer path: no printer (%s)" % ps.why)
+        server = os.path.join(desk.work, "no-cups.sock")
+    app = desk.launch(program, env={"CUPS_SERVER": server})
+    app.wait_ready()
+    return app
+
+
+def open_preview(app):
+    app.find("Print Preview", role="push button").click()
+    preview = app.window(PREVIEW_TITLE)
+    app.wait_until(lambda: preview.focused() or app.focused() is not None, what="the preview's focus")
+    return preview
+
+
+def words(pdf):
+    """{word: (left, bottom)} of the first page, in points from the top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-l", "1", pdf, "-"], capture_output=True, text=True,
+                         timeout=30).stdout
+    found = {}
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>', out):
+        found.setdefault(m.group(3), (float(m.group(1)), float(m.group(2))))
+    return found
+
+
+def message_box(app, timeout=5):
+    """A message box over the preview (itself a dialog): its text as one string."""
+    def box():
+        for w in app.windows():
+            if w.role in ("alert", "dialog") and w.name not in (desktop.MAIN_TITLE, PREVIEW_TITLE):
+                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
+    found = desktop._poll(box, timeout)
+    if found is None:
+        raise Failure("no message box appeared")
+    return found
+
+
+def no_message_box(app):
+    return not any(w.role in ("alert", "dialog") and w.name not in (desktop.MAIN_TITLE, PREVIEW_TITLE)
+                   for w in app.windows())
+
+
+def nothing_printed_without_printer(app):
+    app.find("Print", role="push button", within=app.window(PREVIEW_TITLE)).click()
+    message = message_box(app)
+    check("There is no printer to print on." in message, "message: %r" % message)
+    app.key("Return")
+
+
+def print_lands_at_the_printable_corner(desk, program):
+    # The first print, without Print Setup: the queue's own paper, the chart at its
+    # printable corner.
+    ps = PrintSystem()
+    try:
+        app = start(desk, program, ps)
+        preview = open_preview(app)
+        desk.screenshot("print-preview")
+        if not ps.real:
+            return nothing_printed_without_printer(app)
+        app.find("Print", role="push button", within=preview).click()
+        check(no_message_box(app), "a message appeared after Print")
+        check(ps.ask("idle") == "idle", "the queue did not finish the job")
+        pdfs = []
+        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
+                       timeout=30, what="the printed PDF")
+        pdf = os.path.join(ps.out, pdfs[0])
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, timeout=30).stdout
+        check("612 x 792 pts" in info, "not on the queue's Letter paper: %s" % info)
+        # The same chart on a whole Letter sheet, from the grid tool: across, each
+        # word moves by the corner; down, the bottoms of the words do (the print
+        # system re-embeds the fonts with other ascents), the footer's with the
+        # bottom edge.
+        reference = os.path.join(desk.work, "reference.pdf")
+        subprocess.run([os.path.join(os.path.dirname(program), "tessaly-grid"), "--pdf", reference],
+                       check=True, timeout=60)
+        printed, laid_out = words(pdf), words(reference)
+        for word, footer in (("Chart", False), ("$100000", False), ("Amount:", False), ("Printed", True)):
+            check(word in printed and word in laid_out, "no word %r" % word)
+            (left, bottom), (ref_left, ref_bottom) = printed[word], laid_out[word]
+            want_bottom = ref_bottom - (PAPER_HEIGHT - PRINTABLE_BOTTOM) if footer else ref_bottom + CORNER_TOP
+            check(abs(left - (ref_left + CORNER_LEFT)) < 1 and abs(bottom - want_bottom) < 1,
+                  "%s at %.1f, %.1f instead of %.1f, %.1f" % (word, left, bottom, ref_left + CORNER_LEFT,
+                                                             want_bottom))
+        app.find("Close", role="push button", within=preview).click()
+        app.wait_until(lambda: app.find("Print Preview", role="push button").enabled(),
+                       what="the print button to stay enabled")
+    finally:
+        ps.close()
+
+
+def print_with_the_scheduler_gone(desk, program):
+    # The print system goes away while the preview is open: Print says so and
+    # printing is disabled; the preview stays open.
+    ps = PrintSystem()
+    try:
+        app = start(desk, program, ps)
+        preview = open_preview(app)
+        if not ps.real:
+            return nothing_printed_without_printer(app)
+        check(ps.ask("stop") == "stopped", "the scheduler did not stop")
+        app.find("Print", role="push button", within=preview).click()
+        message = message_box(app, timeout=30)
+        desk.screenshot("print-failed")
+        check("An unidentified error has occurred." in message, "message: %r" % message)
+        app.key("Return")
+        app.wait_until(lambda: no_message_box(app), what="the message box to close")
+        check(app.window(PREVIEW_TITLE).showing(), "the preview closed")
+        app.find("Close", role="push button", within=preview).click()
+        button = app.find("Print Preview", role="push button")
+        app.wait_until(lambda: not button.enabled(), what="printing to be disabled")
+    finally:
+        ps.close()
+
+
+CASES = {
+    "print_lands_at_the_printable_corner": print_lands_at_the_printable_corner,
+    "print_with_the_scheduler_gone": print_with_the_scheduler_gone,
+}
+
+if __name__ == "__main__":
+    sys.exit(desktop.run_cases(CASES))
