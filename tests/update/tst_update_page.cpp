@@ -376,6 +376,7 @@ void TestUpdatePage::defaultsAndSettings()
     QCOMPARE(info.VersionFormat(), wfivBuildNumber);
     QCOMPARE(info.ProductDate(), 0.0);
     QCOMPARE(info.IdleTimeout(), 30000);
+    QCOMPARE(info.TransferDeadline(), 60000);
     QVERIFY(info.HttpCli() == nullptr);
 
     info.setActive(true);
