@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -24,6 +25,10 @@ const QString kNoLookup = QStringLiteral("can't resolve hostname to IP address")
 const QString kTooManyRedirects = QStringLiteral("Too many redirects");
 const QString kCutShort = QStringLiteral("Connection closed before the transfer completed");
 constexpr int kTransportFailure = 404;
+// The most the client reads at once, and the most Qt may hold for it
+// before it reads: a fast server cannot pile up data faster than we look.
+constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qint64 kReadBufferBytes = 4 * kChunkBytes;
 
 // "can't connect: Connection refused (Error #111)": the system's own words
 // for the socket error, as its error number says them.
@@ -83,7 +88,15 @@ QString standardReasonPhrase(int status)
 THttpCli::THttpCli(QObject *owner) : QObject(owner), FManager(new QNetworkAccessManager(this))
 {
     FIdleTimer.setSingleShot(true);
-    connect(&FIdleTimer, &QTimer::timeout, this, &THttpCli::idleTimeout);
+    connect(&FIdleTimer, &QTimer::timeout, this, &THttpCli::timedOut);
+    FDeadlineTimer.setSingleShot(true);
+    connect(&FDeadlineTimer, &QTimer::timeout, this, &THttpCli::timedOut);
+}
+
+void THttpCli::setSizeLimit(qint64 bytes, const QString &reason)
+{
+    FSizeLimit = bytes;
+    FTooLargeReason = reason;
 }
 
 THttpCli::~THttpCli()
@@ -102,6 +115,7 @@ void THttpCli::GetASync()
     FBusy = true;
     FAbortRequested = false;
     FTimedOut = false;
+    FTooLarge = false;
     FWriteFailure.clear();
     FStatusCode = 0;
     FReasonPhrase.clear();
@@ -136,11 +150,14 @@ void THttpCli::GetASync()
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion));
 
     FReply = FManager->get(request);
+    FReply->setReadBufferSize(kReadBufferBytes);
     connect(FReply, &QNetworkReply::metaDataChanged, this, &THttpCli::replyMetaData);
     connect(FReply, &QNetworkReply::readyRead, this, &THttpCli::replyReadyRead);
     connect(FReply, &QNetworkReply::redirected, this, [this] { FIdleTimer.start(FIdleTimeout); });
     connect(FReply, &QNetworkReply::finished, this, &THttpCli::replyFinished);
     FIdleTimer.start(FIdleTimeout);
+    if (FDeadline > 0)
+        FDeadlineTimer.start(FDeadline);
 }
 
 void THttpCli::failSoon(const QString &reason, quint16 error)
@@ -170,7 +187,7 @@ void THttpCli::Abort()
     }
 }
 
-void THttpCli::idleTimeout()
+void THttpCli::timedOut()
 {
     if (!FBusy || !FReply)
         return;
@@ -185,6 +202,11 @@ void THttpCli::replyMetaData()
     FIdleTimer.start(FIdleTimeout);
     const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
     FContentLength = length.isValid() ? length.toLongLong() : -1;
+    // More than we would take: no need to read any of it.
+    if (FSizeLimit >= 0 && FContentLength > FSizeLimit) {
+        FTooLarge = true;
+        FReply->abort();
+    }
 }
 
 void THttpCli::replyReadyRead()
@@ -192,18 +214,32 @@ void THttpCli::replyReadyRead()
     if (!FReply)
         return;
     FIdleTimer.start(FIdleTimeout);
-    const QByteArray chunk = FReply->readAll();
-    if (chunk.isEmpty())
-        return;
-    if (FRcvdStream) {
-        if (FRcvdStream->write(chunk) != chunk.size()) {
+    if (FChunk.size() != kChunkBytes)
+        FChunk.resize(kChunkBytes);
+    bool received = false;
+    while (FReply && FReply->bytesAvailable() > 0) {
+        // With a limit, never read more than one byte past it.
+        qint64 wanted = kChunkBytes;
+        if (FSizeLimit >= 0)
+            wanted = std::min(wanted, FSizeLimit - FRcvdCount + 1);
+        const qint64 count = FReply->read(FChunk.data(), wanted);
+        if (count <= 0)
+            break;
+        if (FSizeLimit >= 0 && FRcvdCount + count > FSizeLimit) {
+            FTooLarge = true;
+            FReply->abort();
+            return;
+        }
+        if (FRcvdStream && FRcvdStream->write(FChunk.constData(), count) != count) {
             FWriteFailure = QStringLiteral("Can't write received data: %1").arg(FRcvdStream->errorString());
             FReply->abort();
             return;
         }
+        FRcvdCount += count;
+        received = true;
     }
-    FRcvdCount += chunk.size();
-    emit OnDocData(this);
+    if (received)
+        emit OnDocData(this);
 }
 
 void THttpCli::replyFinished()
@@ -229,6 +265,9 @@ void THttpCli::replyFinished()
     if (!FWriteFailure.isEmpty()) {
         reason = FWriteFailure;
         code = httperrWrite;
+    } else if (FTooLarge) {
+        reason = FTooLargeReason;
+        code = httperrTooLarge;
     } else if (FAbortRequested) {
         reason = kAborted;
         code = httperrAborted;
@@ -244,6 +283,12 @@ void THttpCli::replyFinished()
             code = httperrTransfer;
         }
     } else if (isHttpLevelError(error) && statusAttribute.isValid()) {
+        status = httpStatus;
+        reason = phrase;
+    } else if (httpStatus >= 300 && httpStatus < 400 && error != QNetworkReply::TooManyRedirectsError &&
+               error != QNetworkReply::InsecureRedirectError) {
+        // A relocation we did not follow (no Location, or one we would not
+        // go to) is the server's answer, status and reason as it sent them.
         status = httpStatus;
         reason = phrase;
     } else {
@@ -298,6 +343,7 @@ void THttpCli::replyFinished()
 void THttpCli::finish(int status, const QString &reason, quint16 error)
 {
     FIdleTimer.stop();
+    FDeadlineTimer.stop();
     FStatusCode = status;
     FReasonPhrase = reason;
     FBusy = false;

@@ -34,6 +34,7 @@ enum THttpError : quint16 {
     httperrWrite = 6,     // the receive target refused data
     httperrProtocol = 7,  // not an http or https address
     httperrTransfer = 8,  // anything else that broke the transfer
+    httperrTooLarge = 9,  // the body grew past the size limit
 };
 
 // One GET at a time over QNetworkAccessManager, on the thread that owns it.
@@ -64,6 +65,16 @@ public:
     int IdleTimeout() const { return FIdleTimeout; }
     void setIdleTimeout(int milliseconds) { FIdleTimeout = milliseconds; }
 
+    // A body that grows past this many bytes is broken off as soon as it
+    // does (or at once when the server announces more), and the request ends
+    // with the given reason. -1: no limit, for transfers into a file.
+    qint64 SizeLimit() const { return FSizeLimit; }
+    void setSizeLimit(qint64 bytes, const QString &reason);
+    // A transfer still running this long after it started is broken off
+    // with "Connection timed out", however steadily it trickles. 0: none.
+    int Deadline() const { return FDeadline; }
+    void setDeadline(int milliseconds) { FDeadline = milliseconds; }
+
     // Starts the GET of URL and returns at once. Throws EHttpException
     // "HTTP component is busy" while another request runs.
     void GetASync();
@@ -87,7 +98,7 @@ private:
     void replyMetaData();
     void replyReadyRead();
     void replyFinished();
-    void idleTimeout();
+    void timedOut();
     void finish(int status, const QString &reason, quint16 error);
     void failSoon(const QString &reason, quint16 error);
 
@@ -95,10 +106,18 @@ private:
     QPointer<QNetworkReply> FReply;
     QPointer<QIODevice> FRcvdStream;
     QTimer FIdleTimer;
+    QTimer FDeadlineTimer;
     QString FURL;
     QString FProxy;
     QString FProxyPort = QStringLiteral("80");
     int FIdleTimeout = 30000;
+    qint64 FSizeLimit = -1;
+    QString FTooLargeReason;
+    int FDeadline = 0;
+    bool FTooLarge = false;
+    // Every read of the body lands here first: one buffer for the whole
+    // transfer, never a new one per chunk.
+    QByteArray FChunk;
     bool FBusy = false;
     bool FAbortRequested = false;
     bool FTimedOut = false;

@@ -62,7 +62,7 @@ bool hashFile(QFile &file, unsigned char digest[crypto_generichash_BYTES_MAX])
 } // namespace
 
 bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
-                    QString *reason)
+                    const QString &trustedComment, QString *reason)
 {
     if (sodium_init() < 0)
         return fail(reason, QStringLiteral("the signature library does not start"));
@@ -124,6 +124,10 @@ bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, co
                                     reinterpret_cast<const unsigned char *>(signedComment.constData()),
                                     signedComment.size(), pk) != 0)
         return fail(reason, QStringLiteral("the trusted comment does not match its signature"));
+    // Only now is the comment the signer's word, and it must name this file.
+    if (lines[2].mid(kTrusted.size()) != trustedComment.toUtf8())
+        return fail(reason, QStringLiteral("the signature is for \"%1\", not for \"%2\"")
+                                .arg(QString::fromUtf8(lines[2].mid(kTrusted.size())), trustedComment));
     return true;
 }
 

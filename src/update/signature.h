@@ -9,9 +9,11 @@ namespace tessaly {
 // prehashed "ED" form or the legacy "Ed" form) made with the key whose
 // public half is given. The public key is the text of a minisign public key
 // file or just its base64 line. Both the file signature and the signature
-// over the trusted comment must hold, and the key ids must match. On failure
-// returns false and says why in *reason.
+// over the trusted comment must hold, the key ids must match, and the
+// trusted comment must be exactly trustedComment: a signature vouches for
+// the one file it names, not for whatever else the key ever signed. On
+// failure returns false and says why in *reason.
 bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
-                    QString *reason = nullptr);
+                    const QString &trustedComment, QString *reason = nullptr);
 
 } // namespace tessaly

@@ -64,7 +64,8 @@ void CentreOnScreen(QWidget *window)
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 
-TWaitWindow::TWaitWindow(const QString &text, const QFont &font) : QDialog(nullptr, kDialogWithoutButtons)
+TWaitWindow::TWaitWindow(const QString &text, const QFont &font, THttpCli *client)
+    : QDialog(nullptr, kDialogWithoutButtons), FClient(client)
 {
     setObjectName(QStringLiteral("WaitWindow"));
     setWindowTitle(QStringLiteral("Please Wait"));
@@ -81,9 +82,17 @@ TWaitWindow::TWaitWindow(const QString &text, const QFont &font) : QDialog(nullp
     CentreOnScreen(this);
 }
 
+void TWaitWindow::reject()
+{
+    // The abort ends the request at once, and its end closes this window.
+    if (FClient && FClient->Busy())
+        FClient->Abort();
+}
+
 void TWaitWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    reject();
 }
 
 TWebDlProgress::TWebDlProgress(THttpCli *client, const QFont &font)

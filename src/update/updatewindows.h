@@ -26,20 +26,22 @@ int ExecModal(QDialog *window);
 
 void CentreOnScreen(QWidget *window);
 
-// "Please Wait": no buttons, nothing the user can do to it. Only the end of
-// its transfer (or the error hook) closes it.
+// "Please Wait": no buttons. The end of its transfer (or the error hook)
+// closes it. Escape or the window's close request break the transfer off
+// ("Connection aborted on request"), and that end closes it as any other.
 class TWaitWindow : public QDialog {
     Q_OBJECT
 public:
-    TWaitWindow(const QString &text, const QFont &font);
+    TWaitWindow(const QString &text, const QFont &font, THttpCli *client);
     QLabel *label() const { return FLabel; }
 
 protected:
-    void reject() override {}
+    void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *FLabel;
+    QPointer<THttpCli> FClient;
 };
 
 // The download progress window: a bar, the byte counts and Cancel.

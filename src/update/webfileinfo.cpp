@@ -24,6 +24,9 @@ namespace tessaly {
 namespace {
 
 const QString kCanNotStart = QStringLiteral("Can not start program.");
+// The first word of the trusted comment of a signature, by what it signs.
+const QString kUpdateSigned = QStringLiteral("tessaly-update");
+const QString kReadMeSigned = QStringLiteral("tessaly-readme");
 const QString kSaveFilters[] = {
     QStringLiteral("Application (*.EXE)"),
     QStringLiteral("Zipped File (*.ZIP)"),
@@ -45,6 +48,21 @@ MessageResult say(const QString &caption, const QString &text, MessageIcon icon,
 QString samePageKey(const QString &url)
 {
     return QUrl(url, QUrl::TolerantMode).adjusted(QUrl::NormalizePathSegments).toString();
+}
+
+// What a retrieval into memory may grow to. A larger answer is not what
+// the program asked for, and is never held whole.
+constexpr qint64 kKiB = 1024;
+constexpr qint64 kMiB = 1024 * kKiB;
+constexpr qint64 kPageLimit = 1 * kMiB;
+constexpr qint64 kReadMeLimit = 16 * kMiB;
+constexpr qint64 kSignatureLimit = 16 * kKiB;
+
+QString tooLarge(const QString &what, qint64 limit)
+{
+    const QString size = limit % kMiB == 0 ? QStringLiteral("%1 MiB").arg(limit / kMiB)
+                                           : QStringLiteral("%1 KiB").arg(limit / kKiB);
+    return QStringLiteral("%1 is larger than %2").arg(what, size);
 }
 
 QString versionOffer(const QString &current, const QString &server, const QString &question)
@@ -115,6 +133,11 @@ void TWebFileInfo::setIdleTimeout(int milliseconds)
     FIdleTimeout = milliseconds;
     if (FHttpCli)
         FHttpCli->setIdleTimeout(milliseconds);
+}
+
+void TWebFileInfo::setTransferDeadline(int milliseconds)
+{
+    FTransferDeadline = milliseconds;
 }
 
 QString TWebFileInfo::FormatThousands(qint64 value)
@@ -223,12 +246,14 @@ void TWebFileInfo::DocData()
         OnDownloadProgress(this, received, size);
 }
 
-void TWebFileInfo::StartMemoryTransfer(const QString &url)
+void TWebFileInfo::StartMemoryTransfer(const QString &url, const QString &what, qint64 limit)
 {
     EnsureClient();
     FBuffer = std::make_unique<QBuffer>();
     FBuffer->open(QIODevice::ReadWrite);
     FHttpCli->setRcvdStream(FBuffer.get());
+    FHttpCli->setSizeLimit(limit, tooLarge(what, limit));
+    FHttpCli->setDeadline(FTransferDeadline);
     FLastError.clear();
     FHttpCli->setURL(url);
     FTransferBroken = false;
@@ -306,9 +331,9 @@ bool TWebFileInfo::GetInfo()
 
         const QString url = FRedirectURL.isEmpty() ? FHomeURL : FRedirectURL;
         pagesRead.append(samePageKey(url));
-        StartMemoryTransfer(url);
+        StartMemoryTransfer(url, QStringLiteral("the version page"), kPageLimit);
         if (!FWaitWindow) {
-            FWaitWindow = new TWaitWindow(QStringLiteral("Checking For Update..."), FUIFont);
+            FWaitWindow = new TWaitWindow(QStringLiteral("Checking For Update..."), FUIFont, FHttpCli);
             chainWindow = FWaitWindow;
         }
         WaitForTransfer(FWaitWindow);
@@ -378,7 +403,11 @@ bool TWebFileInfo::DownloadFile(const QString &url, const QString &filePath, con
         throw EFCreateError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(filePath), file.errorString()));
 
+    // A file may be as large as the server says; the user watches it come
+    // and has Cancel.
     FHttpCli->setRcvdStream(&file);
+    FHttpCli->setSizeLimit(-1, QString());
+    FHttpCli->setDeadline(0);
     FDocDataConnection =
         connect(FHttpCli, &THttpCli::OnDocData, this, [this] { guarded(this, [this] { DocData(); }); });
     const auto detach = qScopeGuard([&] {
@@ -426,14 +455,23 @@ bool TWebFileInfo::DownloadUpdate(const QString &path)
     return DownloadFile(FDownloadURL, FTargetFile, QStringLiteral("Downloading Update"));
 }
 
-bool TWebFileInfo::VerifyDownload(const QString &url, const QString &filePath)
+bool TWebFileInfo::VerifyDownload(const QString &url, const QString &filePath, const QString &kind)
 {
     if (FPublicKey.trimmed().isEmpty()) {
         FLastError = QStringLiteral("No public key is set for checking signatures");
         return false;
     }
-    StartMemoryTransfer(url + QStringLiteral(".minisig"));
-    QPointer<TWaitWindow> wait = new TWaitWindow(QStringLiteral("Checking Signature..."), FUIFont);
+    // The signer names what the file is, for which version and under which
+    // name it is published, so an old installer or a signed read-me cannot
+    // pass for this update.
+    const QString name = LastPathSegment(url);
+    if (name.isEmpty() || FProductVersion.isEmpty()) {
+        FLastError = QStringLiteral("Nothing to check the signature against");
+        return false;
+    }
+    const QString comment = QStringLiteral("%1 %2 %3").arg(kind, FProductVersion, name);
+    StartMemoryTransfer(url + QStringLiteral(".minisig"), QStringLiteral("the signature"), kSignatureLimit);
+    QPointer<TWaitWindow> wait = new TWaitWindow(QStringLiteral("Checking Signature..."), FUIFont, FHttpCli);
     FWaitWindow = wait;
     WaitForTransfer(wait);
     if (FWaitWindow == wait)
@@ -448,7 +486,7 @@ bool TWebFileInfo::VerifyDownload(const QString &url, const QString &filePath)
         return false;
     }
     QString why;
-    if (!VerifyMinisign(filePath, signature, FPublicKey, &why)) {
+    if (!VerifyMinisign(filePath, signature, FPublicKey, comment, &why)) {
         FLastError = QStringLiteral("Signature check failed: %1").arg(why);
         return false;
     }
@@ -475,7 +513,7 @@ bool TWebFileInfo::ViewReadMe(bool askFirst)
         if (!folder.isEmpty() && !name.isEmpty()) {
             const QString local = folder + name;
             if (DownloadFile(FProductReadMeExt, local, QStringLiteral("Downloading ReadMe")) &&
-                VerifyDownload(FProductReadMeExt, local))
+                VerifyDownload(FProductReadMeExt, local, kReadMeSigned))
                 opened = Platform::shell().openDocument(local);
         }
         if (opened)
@@ -484,8 +522,8 @@ bool TWebFileInfo::ViewReadMe(bool askFirst)
     }
 
     if (!FProductReadMe.isEmpty()) {
-        StartMemoryTransfer(FProductReadMe);
-        QPointer<TWaitWindow> wait = new TWaitWindow(QStringLiteral("Retrieving ReadMe..."), FUIFont);
+        StartMemoryTransfer(FProductReadMe, QStringLiteral("the read-me"), kReadMeLimit);
+        QPointer<TWaitWindow> wait = new TWaitWindow(QStringLiteral("Retrieving ReadMe..."), FUIFont, FHttpCli);
         FWaitWindow = wait;
         const auto dropWait = qScopeGuard([&] {
             if (FWaitWindow == wait)
@@ -563,7 +601,7 @@ bool TWebFileInfo::OfferUpdate()
         return true;
 
     bool started = false;
-    if (VerifyDownload(FDownloadURL, FTargetFile)) {
+    if (VerifyDownload(FDownloadURL, FTargetFile, kUpdateSigned)) {
         // Our own verified download: it may run. The parameters go to it as
         // an argument list, never through a command interpreter.
         QFile::setPermissions(FTargetFile,
@@ -598,14 +636,19 @@ QString BuiltInUpdatePublicKey()
 #endif
 }
 
+QString BuiltInUpdateHomeURL()
+{
+#ifdef TESSALY_UPDATE_HOME_URL
+    return QStringLiteral(TESSALY_UPDATE_HOME_URL);
+#else
+    return kProductPage;
+#endif
+}
+
 void ApplyTessalySettings(TWebFileInfo &info)
 {
     info.setCurrentVersion(kAppVersion);
-#ifdef TESSALY_UPDATE_HOME_URL
-    info.setHomeURL(QStringLiteral(TESSALY_UPDATE_HOME_URL));
-#else
-    info.setHomeURL(kProductPage);
-#endif
+    info.setHomeURL(BuiltInUpdateHomeURL());
     TWfiTags &tags = info.InfoTags();
     tags.AuthorTag = QStringLiteral("author");
     tags.AuthorEMailTag = QStringLiteral("email");

@@ -112,7 +112,10 @@ public:
 
     // The maker's minisign public key (key file text or its base64 line):
     // a downloaded file is opened or started only with a valid signature
-    // made with its secret half, fetched from the file's URL + ".minisig".
+    // made with its secret half, fetched from the file's URL + ".minisig",
+    // whose trusted comment names it: "tessaly-update <version> <file name>"
+    // for the update, "tessaly-readme <version> <file name>" for a read-me
+    // document, with the page's version and the last segment of the URL.
     QString PublicKey() const { return FPublicKey; }
     void setPublicKey(const QString &key) { FPublicKey = key; }
 
@@ -120,6 +123,11 @@ public:
     // "Connection timed out".
     int IdleTimeout() const { return FIdleTimeout; }
     void setIdleTimeout(int milliseconds);
+    // A retrieval into memory (the version page, the plain-text read-me, a
+    // signature) that has not ended this long after it began fails with
+    // "Connection timed out". Downloads into a file have Cancel instead.
+    int TransferDeadline() const { return FTransferDeadline; }
+    void setTransferDeadline(int milliseconds);
 
     // Ends the program once an update has started (see the top of this
     // file). Unset: QCoreApplication::exit(0).
@@ -166,10 +174,14 @@ private:
     void EnsureClient();
     void ApplyProxy();
     void ClearProductProperties();
-    void StartMemoryTransfer(const QString &url);
+    // Into FBuffer, at most limit bytes; past that the transfer fails with
+    // "<what> is larger than <limit>".
+    void StartMemoryTransfer(const QString &url, const QString &what, qint64 limit);
     QByteArray TakeBuffer();
     void WaitForTransfer(QDialog *window);
-    bool VerifyDownload(const QString &url, const QString &filePath);
+    // Checks filePath against the signature at url + ".minisig", whose
+    // trusted comment must read "<kind> <ProductVersion> <file name of url>".
+    bool VerifyDownload(const QString &url, const QString &filePath, const QString &kind);
     void EndApplication();
 
     bool FActive = false;
@@ -202,6 +214,7 @@ private:
 
     QString FPublicKey;
     int FIdleTimeout = 30000;
+    int FTransferDeadline = 60000;
     ErrorHook FErrorHook{this};
     QPointer<THttpCli> FHttpCli;
     std::unique_ptr<THttpEvents> FHttpEvents;
@@ -215,6 +228,10 @@ private:
 // The settings this program gives its component: our version, the product
 // page, the tag names, the options, Arial 8 pt and the maker's public key.
 void ApplyTessalySettings(TWebFileInfo &info);
+
+// The version page's address built into the program: the build's setting,
+// or the product page when the build was given none.
+QString BuiltInUpdateHomeURL();
 
 // The maker's public key built into the program (empty unless the build was
 // given one; then no download is ever opened).

@@ -31,6 +31,22 @@ public:
             return answers.dequeue();
         return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
     }
+    // "caption|text" of every box shown so far, in order.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage &m : shown)
+            out << m.caption + QLatin1Char('|') + m.text;
+        return out;
+    }
+    // From now on every question is answered Yes, every other box OK.
+    void answerYesToAll()
+    {
+        onShow = [this](const ShownMessage &m) {
+            answers.enqueue(m.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok);
+        };
+    }
+
     QList<ShownMessage> shown;
     QQueue<MessageResult> answers; // taken in order; when empty: Ok, or No for Yes/No
     std::function<void(const ShownMessage &)> onShow;

@@ -212,11 +212,15 @@ public:
         return QString::fromUtf8(readFile(pub));
     }
 
-    static bool sign(const QString &secretKey, const QString &file, const QString &signature, bool legacy = false,
-                     const QString &trustedComment = QStringLiteral("Tessaly update"))
+    // Signs file into signature with the given trusted comment (a null
+    // string: minisign's own comment, which names no update).
+    static bool sign(const QString &secretKey, const QString &file, const QString &signature,
+                     const QString &trustedComment, bool legacy = false)
     {
         QStringList arguments{QStringLiteral("-S"), QStringLiteral("-s"), secretKey, QStringLiteral("-m"), file,
-                              QStringLiteral("-x"), signature, QStringLiteral("-t"), trustedComment};
+                              QStringLiteral("-x"), signature};
+        if (!trustedComment.isNull())
+            arguments << QStringLiteral("-t") << trustedComment;
         if (legacy)
             arguments << QStringLiteral("-l");
         return run(arguments);

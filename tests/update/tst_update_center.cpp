@@ -22,14 +22,6 @@ using namespace tessaly::testing;
 
 namespace {
 
-QStringList shown(const ScriptedMessageBoxes &boxes)
-{
-    QStringList out;
-    for (const ShownMessage &m : boxes.shown)
-        out << m.caption + QLatin1Char('|') + m.text;
-    return out;
-}
-
 QColor textColour(const QLabel *label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -211,7 +203,7 @@ void TestUpdateCenter::failedCheck()
     const QString reason = QStringLiteral("can't connect: %1 (Error #%2)")
                                .arg(QString::fromStdString(std::generic_category().message(ECONNREFUSED)))
                                .arg(ECONNREFUSED);
-    QCOMPARE(shown(platform.messages), (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\n" + reason}));
+    QCOMPARE(platform.messages.texts(), (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\n" + reason}));
     QCOMPARE(platform.messages.shown[1].icon, MessageIcon::None);
     QCOMPARE(label(dialog, "lblUpdateStatus")->text(), QStringLiteral("Update Status:  Unknown"));
     QCOMPARE(label(dialog, "lblVersion")->text(), QStringLiteral("Status Unknown"));
@@ -256,7 +248,7 @@ void TestUpdateCenter::retrieveUpdateAsksReadMeFirst()
     showAndCheck(dialog);
     platform.messages.answers << MessageResult::No << MessageResult::No;
     button(dialog, "btnRetrieveUpdate")->click();
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              (QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
                           "Would you like to view the ReadMe file?",
                           "Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"

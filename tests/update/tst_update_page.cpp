@@ -376,6 +376,7 @@ void TestUpdatePage::defaultsAndSettings()
     QCOMPARE(info.VersionFormat(), wfivBuildNumber);
     QCOMPARE(info.ProductDate(), 0.0);
     QCOMPARE(info.IdleTimeout(), 30000);
+    QCOMPARE(info.TransferDeadline(), 60000);
     QVERIFY(info.HttpCli() == nullptr);
 
     info.setActive(true);
@@ -383,7 +384,12 @@ void TestUpdatePage::defaultsAndSettings()
 
     ApplyTessalySettings(info);
     QCOMPARE(info.CurrentVersion(), QStringLiteral("1.6.07"));
-    QCOMPARE(info.HomeURL(), QStringLiteral("https://www.orvanta.example/Vendax/Vendax.htm"));
+    // The build may point the program at another page (a local server to
+    // try the update against); without that setting it reads the product page.
+    const QString setting = QStringLiteral(TESSALY_UPDATE_HOME_URL_SETTING);
+    QCOMPARE(BuiltInUpdateHomeURL(),
+             setting.isEmpty() ? QStringLiteral("https://www.orvanta.example/Vendax/Vendax.htm") : setting);
+    QCOMPARE(info.HomeURL(), BuiltInUpdateHomeURL());
     const TWfiTags &t = info.InfoTags();
     QCOMPARE((QStringList{t.AuthorTag, t.AuthorEMailTag, t.DateTag, t.DownloadTag, t.ProductNameTag, t.ReadMeTag,
                           t.ReadMeExtTag, t.RedirectTag, t.RunParamsTag, t.VersionTag}),

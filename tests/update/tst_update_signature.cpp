@@ -39,23 +39,38 @@ void TestUpdateSignature::verify_data()
     QTest::addColumn<bool>("legacy");     // the older, not prehashed form
     QTest::addColumn<QString>("change");  // what happens after signing
     QTest::addColumn<QString>("key");     // "file", "line", "other", "none", "garbage"
+    QTest::addColumn<QString>("signedAs"); // the trusted comment signed; null: minisign's own
     QTest::addColumn<bool>("valid");
 
-    QTest::newRow("prehashed, key file") << "maker" << false << "" << "file" << true;
-    QTest::newRow("prehashed, base64 line only") << "maker" << false << "" << "line" << true;
-    QTest::newRow("legacy form") << "maker" << true << "" << "file" << true;
-    QTest::newRow("file changed after signing") << "maker" << false << "file" << "file" << false;
-    QTest::newRow("legacy, file changed") << "maker" << true << "file" << "file" << false;
-    QTest::newRow("file grown after signing") << "maker" << false << "append" << "file" << false;
-    QTest::newRow("trusted comment changed") << "maker" << false << "comment" << "file" << false;
-    QTest::newRow("signature bit flipped") << "maker" << false << "signature" << "file" << false;
-    QTest::newRow("signed with another key") << "other" << false << "" << "file" << false;
-    QTest::newRow("checked against another key") << "maker" << false << "" << "other" << false;
-    QTest::newRow("no key set") << "maker" << false << "" << "none" << false;
-    QTest::newRow("key is not a key") << "maker" << false << "" << "garbage" << false;
-    QTest::newRow("signature file truncated") << "maker" << false << "truncate" << "file" << false;
-    QTest::newRow("signature file empty") << "maker" << false << "empty" << "file" << false;
-    QTest::newRow("signature is an HTML page") << "maker" << false << "html" << "file" << false;
+    // Every row is checked as the update 1.6.08 published as setup.exe.
+    const QString update = QStringLiteral("tessaly-update 1.6.08 setup.exe");
+    QTest::newRow("prehashed, key file") << "maker" << false << "" << "file" << update << true;
+    QTest::newRow("prehashed, base64 line only") << "maker" << false << "" << "line" << update << true;
+    QTest::newRow("legacy form") << "maker" << true << "" << "file" << update << true;
+    QTest::newRow("file changed after signing") << "maker" << false << "file" << "file" << update << false;
+    QTest::newRow("legacy, file changed") << "maker" << true << "file" << "file" << update << false;
+    QTest::newRow("file grown after signing") << "maker" << false << "append" << "file" << update << false;
+    QTest::newRow("old comment edited to name this update")
+        << "maker" << false << "comment" << "file" << "tessaly-update 1.6.06 setup.exe" << false;
+    QTest::newRow("signature bit flipped") << "maker" << false << "signature" << "file" << update << false;
+    QTest::newRow("signed with another key") << "other" << false << "" << "file" << update << false;
+    QTest::newRow("checked against another key") << "maker" << false << "" << "other" << update << false;
+    QTest::newRow("no key set") << "maker" << false << "" << "none" << update << false;
+    QTest::newRow("key is not a key") << "maker" << false << "" << "garbage" << update << false;
+    QTest::newRow("signature file truncated") << "maker" << false << "truncate" << "file" << update << false;
+    QTest::newRow("signature file empty") << "maker" << false << "empty" << "file" << update << false;
+    QTest::newRow("signature is an HTML page") << "maker" << false << "html" << "file" << update << false;
+    // A valid signature of the maker, but for something else.
+    QTest::newRow("comment names another version")
+        << "maker" << false << "" << "file" << "tessaly-update 1.6.06 setup.exe" << false;
+    QTest::newRow("comment names another file")
+        << "maker" << false << "" << "file" << "tessaly-update 1.6.08 readme.txt" << false;
+    QTest::newRow("comment of a read-me document")
+        << "maker" << false << "" << "file" << "tessaly-readme 1.6.08 setup.exe" << false;
+    QTest::newRow("comment with a blank more") << "maker" << false << "" << "file" << (update + " ") << false;
+    QTest::newRow("legacy, comment names another version")
+        << "maker" << true << "" << "file" << "tessaly-update 1.6.06 setup.exe" << false;
+    QTest::newRow("no comment of ours") << "maker" << false << "" << "file" << QString() << false;
 }
 
 void TestUpdateSignature::verify()
@@ -64,6 +79,7 @@ void TestUpdateSignature::verify()
     QFETCH(bool, legacy);
     QFETCH(QString, change);
     QFETCH(QString, key);
+    QFETCH(QString, signedAs);
     QFETCH(bool, valid);
 
     const QString file = m_dir.filePath(QStringLiteral("setup-%1.exe").arg(QTest::currentDataTag()));
@@ -72,7 +88,7 @@ void TestUpdateSignature::verify()
     for (int i = 0; i < content.size(); ++i)
         content[i] = char(i * 7 + 3);
     QVERIFY(writeFile(file, content));
-    QVERIFY(Minisign::sign(m_dir.filePath(signer + QStringLiteral(".key")), file, sigPath, legacy));
+    QVERIFY(Minisign::sign(m_dir.filePath(signer + QStringLiteral(".key")), file, sigPath, signedAs, legacy));
     QByteArray signature = readFile(sigPath);
     QVERIFY(!signature.isEmpty());
 
@@ -82,7 +98,8 @@ void TestUpdateSignature::verify()
     } else if (change == QLatin1String("append")) {
         QVERIFY(writeFile(file, content + "x"));
     } else if (change == QLatin1String("comment")) {
-        signature.replace("trusted comment: Tessaly update", "trusted comment: Tessaly updatE");
+        QVERIFY(signature.contains("trusted comment: tessaly-update 1.6.06 setup.exe\n"));
+        signature.replace("trusted comment: tessaly-update 1.6.06", "trusted comment: tessaly-update 1.6.08");
     } else if (change == QLatin1String("signature")) {
         QList<QByteArray> lines = signature.split('\n');
         QByteArray raw = QByteArray::fromBase64(lines[1]);
@@ -108,7 +125,8 @@ void TestUpdateSignature::verify()
         publicKey = QStringLiteral("untrusted comment: x\nnot base64 at all");
 
     QString reason;
-    QCOMPARE(VerifyMinisign(file, signature, publicKey, &reason), valid);
+    QCOMPARE(VerifyMinisign(file, signature, publicKey, QStringLiteral("tessaly-update 1.6.08 setup.exe"), &reason),
+             valid);
     QCOMPARE(reason.isEmpty(), valid);
 }
 

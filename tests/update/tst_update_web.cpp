@@ -50,14 +50,6 @@ public:
     QStringList errors;
 };
 
-QStringList shown(const ScriptedMessageBoxes &boxes)
-{
-    QStringList out;
-    for (const ShownMessage &m : boxes.shown)
-        out << m.caption + QLatin1Char('|') + m.text;
-    return out;
-}
-
 // Answers the Yes/No boxes in order from a script of 'Y' and 'N'; every
 // other box is answered OK.
 void answerWith(ScriptedMessageBoxes &boxes, const QString &script)
@@ -128,7 +120,9 @@ private slots:
 private:
     QString base() const { return m_server.url(QString()); }
     void page(const QString &name, const QList<QPair<QString, QString>> &tags);
-    void signedFile(const QString &name, const QByteArray &content);
+    // Signs as the maker would: by default as the update 1.6.08 under the
+    // file's own name.
+    void signedFile(const QString &name, const QByteArray &content, const QString &comment = QString());
     void configure(TWebFileInfo &info, const QString &home);
     QString newFolder();
 
@@ -168,16 +162,25 @@ void TestUpdateWeb::initTestCase()
         m_update[i] = char((i * 31 + 7) & 0xff);
     signedFile(QStringLiteral("setup.exe"), m_update);
     QVERIFY(writeFile(m_root + QStringLiteral("/unsigned.exe"), "unsigned"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/small.exe"), "0123456789abcdef"));
     signedFile(QStringLiteral("tampered.exe"), "as signed");
     QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
     QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
     QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("other.key")), m_root + QStringLiteral("/wrongkey.exe"),
-                           m_root + QStringLiteral("/wrongkey.exe.minisig")));
+                           m_root + QStringLiteral("/wrongkey.exe.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 wrongkey.exe")));
     QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe"), "malformed"));
     QVERIFY(writeFile(m_root + QStringLiteral("/malformed.exe.minisig"), "untrusted comment: x\nnonsense\n"));
     QVERIFY(writeFile(m_root + QStringLiteral("/readme.txt"), "<b>not bold</b>\r\nsecond line\r\n"));
-    signedFile(QStringLiteral("docs/notes.txt"), "the notes");
-    signedFile(QStringLiteral("docs/sub\\deep.txt"), "deep notes");
+    signedFile(QStringLiteral("docs/notes.txt"), "the notes", QStringLiteral("tessaly-readme 1.6.08 notes.txt"));
+    signedFile(QStringLiteral("docs/sub\\deep.txt"), "deep notes", QStringLiteral("tessaly-readme 1.6.08 deep.txt"));
+    // Files the maker really signed, but not as this update.
+    signedFile(QStringLiteral("old/setup.exe"), "the old installer", QStringLiteral("tessaly-update 1.6.06 setup.exe"));
+    signedFile(QStringLiteral("other/setup.exe"), "another file", QStringLiteral("tessaly-update 1.6.08 tool.exe"));
+    QVERIFY(writeFile(m_root + QStringLiteral("/nocomment/setup.exe"), "no comment"));
+    QVERIFY(Minisign::sign(m_makerKey, m_root + QStringLiteral("/nocomment/setup.exe"),
+                           m_root + QStringLiteral("/nocomment/setup.exe.minisig"), QString()));
+    signedFile(QStringLiteral("docs/update-notes.txt"), "notes signed as an update");
     QVERIFY(writeFile(m_root + QStringLiteral("/docs/unsigned-notes.txt"), "unsigned notes"));
 
     const QString P = base();
@@ -196,13 +199,24 @@ void TestUpdateWeb::initTestCase()
     page("tampered.htm", {newer, {"url", P + "tampered.exe"}});
     page("wrongkey.htm", {newer, {"url", P + "wrongkey.exe"}});
     page("malformed.htm", {newer, {"url", P + "malformed.exe"}});
+    page("oldsigned.htm", {newer, {"url", P + "old/setup.exe"}});
+    page("othersigned.htm", {newer, {"url", P + "other/setup.exe"}});
+    page("nocomment.htm", {newer, {"url", P + "nocomment/setup.exe"}});
+    page("readmeasupdate.htm", {newer, {"url", P + "docs/notes.txt"}});
     page("missingfile.htm", {newer, {"url", P + "missing.exe"}});
     page("short.htm", {newer, {"url", P + "short/setup.exe"}});
     page("stalled.htm", {newer, {"url", P + "slow/setup.exe"}});
+    // 16 bytes, one every 150 ms: 2.4 s in all, far past an idle timeout of 1 s.
+    page("dripping.htm", {newer, {"url", P + "drip/150/small.exe"}});
+    page("created.htm", {newer, {"url", P + "status/201/Created"}});
+    page("nocontent.htm", {newer, {"url", P + "status/204/No%20Content"}});
+    page("partial.htm", {newer, {"url", P + "status/206/Partial%20Content"}});
+    page("found.htm", {newer, {"url", P + "status/302/Found"}});
     page("rm-text.htm", {newer, {"readme", P + "readme.txt"}});
     page("rm-doc.htm", {newer, {"readmeext", P + "docs/notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-unsigned.htm", {newer, {"readmeext", P + "docs/unsigned-notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-deep.htm", {newer, {"readmeext", P + "docs/sub\\deep.txt"}});
+    page("rm-as-update.htm", {newer, {"readmeext", P + "docs/update-notes.txt"}, {"readme", P + "readme.txt"}});
     page("rm-missing.htm", {newer, {"readme", P + "missing.txt"}});
     page("rm-none.htm", {newer});
 }
@@ -242,11 +256,13 @@ void TestUpdateWeb::page(const QString &name, const QList<QPair<QString, QString
     QVERIFY(writeFile(m_root + QLatin1Char('/') + name, versionPage(tags)));
 }
 
-void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content)
+void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content, const QString &comment)
 {
     const QString path = m_root + QLatin1Char('/') + name;
     QVERIFY(writeFile(path, content));
-    QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig")));
+    const QString signedAs =
+        comment.isEmpty() ? QStringLiteral("tessaly-update 1.6.08 ") + LastPathSegment(name) : comment;
+    QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig"), signedAs));
 }
 
 void TestUpdateWeb::configure(TWebFileInfo &info, const QString &home)
@@ -290,6 +306,17 @@ void TestUpdateWeb::getInfo_data()
     QTest::newRow("host name that does not resolve")
         << "http://update.tessaly.invalid/Vendax/Vendax.htm" << 10000 << false
         << "can't resolve hostname to IP address" << "" << bare404;
+    // Only 200 is the page; any other answer is the server's status.
+    QTest::newRow("302 without Location") << P + "status/302/Found" << 10000 << false << "Found" << ""
+                                          << QStringList{"Tessaly|302"};
+    QTest::newRow("300 without Location") << P + "status/300/Multiple%20Choices" << 10000 << false
+                                          << "Multiple Choices" << "" << QStringList{"Tessaly|300"};
+    QTest::newRow("304 Not Modified") << P + "status/304/Not%20Modified" << 10000 << false << "Not Modified" << ""
+                                      << QStringList{"Tessaly|304"};
+    QTest::newRow("201 Created") << P + "status/201/Created" << 10000 << false << "Created" << ""
+                                 << QStringList{"Tessaly|201"};
+    QTest::newRow("204 No Content") << P + "status/204/No%20Content" << 10000 << false << "No Content" << ""
+                                    << QStringList{"Tessaly|204"};
     QTest::newRow("relocation followed") << P + "redirect/newer.htm" << 10000 << true << "" << "1.6.08" << none;
     QTest::newRow("relocation loop") << P + "loop/a" << 10000 << false << "Too many redirects" << "" << bare404;
     QTest::newRow("page names another page") << P + "pageA.htm" << 10000 << true << "" << "1.6.09" << none;
@@ -320,7 +347,7 @@ void TestUpdateWeb::getInfo()
     QCOMPARE(info.Active(), ok);
     QCOMPARE(info.LastError(), lastError);
     QCOMPARE(info.ProductVersion(), version);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QVERIFY(!info.HttpCli()->Busy());
     QVERIFY(m_application.errors.isEmpty());
     if (!ok) {
@@ -372,7 +399,7 @@ void TestUpdateWeb::httpsIsSpoken()
     QVERIFY(!info.GetInfo());
     QVERIFY2(info.LastError().contains(QStringLiteral("SSL")), qPrintable(info.LastError()));
     QCOMPARE(m_server.requests().size(), requests); // no plain GET ever reached it
-    QCOMPARE(shown(platform.messages), QStringList{"Tessaly|404"});
+    QCOMPARE(platform.messages.texts(), QStringList{"Tessaly|404"});
 }
 
 void TestUpdateWeb::activeReadsNothing()
@@ -454,7 +481,7 @@ void TestUpdateWeb::busyDuringWait()
     m_extraHook = [&](QDialog *) { info.HttpCli()->GetASync(); };
     QVERIFY(!info.GetInfo());
     QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Warning);
     QVERIFY(info.ProductVersion().isEmpty());
@@ -490,7 +517,7 @@ void TestUpdateWeb::busyAtStart()
     });
     QVERIFY(!returned);
     QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QVERIFY(!info.HttpCli()->Busy());
     QVERIFY(m_application.errors.isEmpty());
@@ -568,6 +595,22 @@ void TestUpdateWeb::offerUpdate_data()
         << "malformed.htm" << all << "YY" << setup << true << 10000
         << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
         << QByteArray("malformed");
+    QTest::newRow("old update's signature refused")
+        << "oldsigned.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("the old installer");
+    QTest::newRow("signature naming another file refused")
+        << "othersigned.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("another file");
+    QTest::newRow("signature without our comment refused")
+        << "nocomment.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("no comment");
+    QTest::newRow("signed read-me refused as the update")
+        << "readmeasupdate.htm" << all << "YY" << setup << true << 10000
+        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
+        << QByteArray("the notes");
     QTest::newRow("no public key set refused")
         << "newer.htm" << all << "NYY" << setup << false << 10000
         << (offered + QStringList{kInstallAndClose, kCanNotStart}) << true << false << false << update;
@@ -591,6 +634,21 @@ void TestUpdateWeb::offerUpdate_data()
         << "short.htm" << all << "Y" << setup << true << 10000
         << QStringList{kDownloadQuestion, downloadError("Connection closed before the transfer completed")} << false
         << false << false << QByteArray();
+    QTest::newRow("download trickling past the idle timeout completes")
+        << "dripping.htm" << quint8(ui) << "Y" << setup << true << 1000 << QStringList{kDownloadQuestion} << true
+        << false << false << QByteArray("0123456789abcdef");
+    QTest::newRow("download answered 201") << "created.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("Created")} << false
+                                           << false << false << QByteArray();
+    QTest::newRow("download answered 204") << "nocontent.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("No Content")} << false
+                                           << false << false << QByteArray();
+    QTest::newRow("download answered 206") << "partial.htm" << all << "Y" << setup << true << 10000
+                                           << QStringList{kDownloadQuestion, downloadError("Partial Content")}
+                                           << false << false << false << QByteArray();
+    QTest::newRow("download answered 302 without Location")
+        << "found.htm" << all << "Y" << setup << true << 10000
+        << QStringList{kDownloadQuestion, downloadError("Found")} << false << false << false << QByteArray();
     QTest::newRow("stalled transfer times out")
         << "stalled.htm" << all << "Y" << setup << true << 300
         << QStringList{kDownloadQuestion, downloadError("Connection timed out")} << false << false << false
@@ -626,7 +684,7 @@ void TestUpdateWeb::offerUpdate()
     info.OnEndApplication = [&] { endRequested = true; };
 
     QCOMPARE(info.OfferUpdate(), result);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
     QVERIFY(m_application.errors.isEmpty());
 
@@ -723,7 +781,7 @@ void TestUpdateWeb::cancelDownload()
     };
 
     QVERIFY(!info.OfferUpdate());
-    QCOMPARE(shown(platform.messages),
+    QCOMPARE(platform.messages.texts(),
              (QStringList{kDownloadQuestion, "Download Error|Error occurred while downloading update.\rError: "
                                              "\"Connection aborted on request.\""}));
     QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
@@ -800,6 +858,9 @@ void TestUpdateWeb::readMe_data()
     QTest::newRow("unsigned document refused, text shown")
         << "rm-unsigned.htm" << "Y" << true << (question + QStringList{kCanNotStart}) << "" << QStringList{text}
         << "";
+    QTest::newRow("document signed as an update refused, text shown")
+        << "rm-as-update.htm" << "Y" << true << (question + QStringList{kCanNotStart}) << "" << QStringList{text}
+        << "";
     QTest::newRow("document folder parts dropped")
         << "rm-deep.htm" << "Y" << true << question << "deep.txt" << QStringList{} << "";
     QTest::newRow("text not found: nothing shown")
@@ -838,7 +899,7 @@ void TestUpdateWeb::readMe()
     };
 
     QCOMPARE(info.ViewReadMe(true), result);
-    QCOMPARE(shown(platform.messages), messages);
+    QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(m_readMeTexts, readMeTexts);
     QCOMPARE(info.LastError(), lastError);
     if (opened.isEmpty()) {
