@@ -395,17 +395,26 @@ void TfrmMain::readLastValues()
 {
     // All four are read before any reaches a field: a value that does not
     // convert leaves every field at its design value.
+    IniFile ini(settingsFilePath());
+    if (ini.load() == IniFile::LoadResult::Unreadable) {
+        // The built-in values; the file is left alone, close included.
+        m_settingsUnreadable = true;
+        showInformation(QStringLiteral("Unable to read %1.").arg(settingsFilePath()));
+        return;
+    }
     try {
-        IniFile ini(settingsFilePath());
-        ini.load();
-        const auto read = [&](const char *key, const char *fallback) {
-            return store48(parseFloat(ini.value(kLastValues, QString::fromLatin1(key), QString::fromLatin1(fallback)),
-                                      m_regional));
+        // The built-in values are numbers, never parsed; a value from the file
+        // is read in the regional form or in the "." form, so a file written
+        // in one locale keeps its values in another (the values carry no digit
+        // grouping, so either reading is unambiguous).
+        const auto read = [&](const char *key, double builtIn) {
+            const std::optional<QString> text = ini.find(kLastValues, QString::fromLatin1(key));
+            return store48(text ? parseStoredNumber(*text) : builtIn);
         };
-        m_state.LastLoan = read("Loan", "100000");
-        m_state.LastInterest = read("Interest", "8.75");
-        m_state.LastTerm = read("Term", "30");
-        m_state.LastPayment = read("Payment", "786.7");
+        m_state.LastLoan = read("Loan", kDefaultLoan);
+        m_state.LastInterest = read("Interest", kDefaultInterest);
+        m_state.LastTerm = read("Term", kDefaultTerm);
+        m_state.LastPayment = read("Payment", kDefaultPayment);
     } catch (...) {
         ErrorChain::defaultReport(std::current_exception());
         return;
@@ -414,6 +423,21 @@ void TfrmMain::readLastValues()
     edtInterest->setValue(m_state.LastInterest);
     edtTerm->setValue(m_state.LastTerm);
     edtPayment->setValue(m_state.LastPayment);
+}
+
+double TfrmMain::parseStoredNumber(const QString &text) const
+{
+    try {
+        return parseFloat(text, m_regional);
+    } catch (const ConvertError &) {
+        if (m_regional.decimalSeparator == QLatin1String("."))
+            throw;
+        try {
+            return parseFloat(text, RegionalSettings{});
+        } catch (const ConvertError &) {
+        }
+        throw; // the message names the text as the regional parser saw it
+    }
 }
 
 void TfrmMain::CleanGrid(QObject *)
@@ -636,7 +660,12 @@ void TfrmMain::edtTermInvalidEntry(QObject *)
 void TfrmMain::SaveValuesAtExit()
 {
     IniFile ini(settingsFilePath());
-    ini.load();
+    if (ini.load() == IniFile::LoadResult::Unreadable) {
+        // Writing would replace what the file holds with four values.
+        if (!m_settingsUnreadable)
+            showInformation(QStringLiteral("Unable to read %1.").arg(settingsFilePath()));
+        return;
+    }
     const auto write = [&](const char *key, Real48 value) {
         ini.setValue(kLastValues, QString::fromLatin1(key), formatGeneral(value, 15, m_regional));
     };

@@ -101,6 +101,7 @@ private:
     void setFocusPosition(QWidget *control, int position);
     void applyFocusOrder();
     void readLastValues();
+    double parseStoredNumber(const QString &text) const;
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
     void helpCommand(HelpCommand command);
@@ -118,6 +119,7 @@ private:
     bool m_settlingAfterError = false;
     bool m_firstActivation = true;
     bool m_quitting = false;
+    bool m_settingsUnreadable = false; // reported at start; not reported again at close
     struct PreviousFocus {
         bool known = false;
         bool modal = false;

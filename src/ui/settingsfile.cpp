@@ -1,63 +1,233 @@
 #include "settingsfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
-#include <SimpleIni.h>
-
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace tessaly {
 
-struct IniFile::Data {
-    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
+namespace {
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+QByteArray trimmed(const QByteArray &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// One line of the file: [begin, end) is its text, the line end excluded;
+// next is where the following line begins.
+struct Line {
+    qsizetype begin;
+    qsizetype end;
+    qsizetype next;
 };
 
-IniFile::IniFile(QString path) : m_path(std::move(path)), m_data(new Data)
+std::vector<Line> splitLines(const QByteArray &bytes)
 {
-    m_data->ini.SetSpaces(false); // key=value, as private-profile files have them
+    std::vector<Line> lines;
+    qsizetype at = bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    while (at < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        if (lf < 0) {
+            lines.push_back({at, bytes.size(), bytes.size()});
+            break;
+        }
+        const qsizetype end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back({at, end, lf + 1});
+        at = lf + 1;
+    }
+    return lines;
 }
 
-IniFile::~IniFile()
+// The name of a section line ("[name]", blanks allowed around it and the
+// name); none for any other line, a "[" without its "]" included.
+std::optional<QByteArray> sectionName(const QByteArray &line)
 {
-    delete m_data;
+    const QByteArray t = trimmed(line);
+    if (!t.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = t.lastIndexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return trimmed(t.mid(1, close - 1));
 }
 
-void IniFile::load()
+struct KeyLine {
+    QByteArray key;
+    QByteArray value;
+};
+
+std::optional<KeyLine> keyLine(const QByteArray &line)
 {
-    m_data->ini.Reset();
+    const QByteArray t = trimmed(line);
+    if (t.startsWith(';'))
+        return std::nullopt;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0)
+        return std::nullopt;
+    QByteArray value = trimmed(t.mid(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return KeyLine{trimmed(t.left(eq)), value};
+}
+
+bool sameName(const QByteArray &a, const QByteArray &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a section is in the file: its header line and the lines up to the
+// next section line.
+struct SectionSpan {
+    qsizetype header = -1;
+    qsizetype last = -1; // the last line of the section that is not blank
+    qsizetype stop = -1; // the first line after the section
+};
+
+std::optional<SectionSpan> findSection(const QByteArray &bytes, const std::vector<Line> &lines,
+                                       const QByteArray &name)
+{
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const auto header = sectionName(bytes.mid(lines[i].begin, lines[i].end - lines[i].begin));
+        if (!header || !sameName(*header, name))
+            continue;
+        SectionSpan span{i, i, qsizetype(lines.size())};
+        for (qsizetype j = i + 1; j < qsizetype(lines.size()); ++j) {
+            const QByteArray text = bytes.mid(lines[j].begin, lines[j].end - lines[j].begin);
+            if (sectionName(text)) {
+                span.stop = j;
+                break;
+            }
+            if (!trimmed(text).isEmpty())
+                span.last = j;
+        }
+        return span;
+    }
+    return std::nullopt;
+}
+
+// The line end the file uses already, the platform's own for a new file.
+QByteArray lineEndOf(const QByteArray &bytes)
+{
+    const qsizetype lf = bytes.indexOf('\n');
+    if (lf > 0 && bytes[lf - 1] == '\r')
+        return "\r\n";
+    return "\n";
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+IniFile::LoadResult IniFile::load()
+{
+    m_bytes.clear();
+    m_loaded.clear();
+    m_existed = false;
+    m_unreadable = false;
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return LoadResult::Missing;
+    m_existed = true;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    m_data->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_unreadable = true;
+        return LoadResult::Unreadable;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_unreadable = true;
+        return LoadResult::Unreadable;
+    }
+    m_bytes = m_loaded = std::move(bytes);
+    return LoadResult::Read;
+}
+
+void IniFile::setBytes(QByteArray bytes)
+{
+    m_bytes = std::move(bytes);
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
-    const QByteArray s = section.toUtf8(), k = key.toUtf8();
-    const char *text = m_data->ini.GetValue(s.constData(), k.constData(), nullptr);
-    if (!text)
-        return fallback;
-    constexpr qsizetype kBuffer = 1023; // what a 1024-character buffer holds
-    return QString::fromUtf8(text).left(kBuffer);
+    return find(section, key).value_or(fallback);
+}
+
+std::optional<QString> IniFile::find(const QString &section, const QString &key) const
+{
+    const std::vector<Line> lines = splitLines(m_bytes);
+    const auto span = findSection(m_bytes, lines, section.toUtf8());
+    if (!span)
+        return std::nullopt;
+    const QByteArray name = key.toUtf8();
+    for (qsizetype i = span->header + 1; i < span->stop; ++i) {
+        const auto kv = keyLine(m_bytes.mid(lines[i].begin, lines[i].end - lines[i].begin));
+        if (kv && sameName(kv->key, name)) {
+            constexpr qsizetype kBuffer = 1023; // what a 1024-character buffer holds
+            return QString::fromUtf8(kv->value).left(kBuffer);
+        }
+    }
+    return std::nullopt;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &text)
 {
-    const QByteArray s = section.toUtf8(), k = key.toUtf8(), v = text.toUtf8();
-    m_data->ini.SetValue(s.constData(), k.constData(), v.constData());
+    const std::vector<Line> lines = splitLines(m_bytes);
+    const QByteArray name = key.toUtf8(), value = text.toUtf8();
+    const QByteArray newLine = name + '=' + value;
+    const QByteArray eol = lineEndOf(m_bytes);
+    // Appending after a last line that has no line end gives it one first.
+    const auto appendAt = [&](qsizetype at, const QByteArray &inserted) {
+        const bool unterminated = at == m_bytes.size() && !m_bytes.isEmpty() && !m_bytes.endsWith('\n')
+                                  && m_bytes != kByteOrderMark;
+        m_bytes.insert(at, (unterminated ? eol : QByteArray()) + inserted);
+    };
+
+    const auto span = findSection(m_bytes, lines, section.toUtf8());
+    if (!span) {
+        appendAt(m_bytes.size(), '[' + section.toUtf8() + ']' + eol + newLine + eol);
+        return;
+    }
+    for (qsizetype i = span->header + 1; i < span->stop; ++i) {
+        const Line &line = lines[i];
+        const auto kv = keyLine(m_bytes.mid(line.begin, line.end - line.begin));
+        if (!kv || !sameName(kv->key, name))
+            continue;
+        // A line that already says this is kept as the user wrote it.
+        if (kv->value != value)
+            m_bytes.replace(line.begin, line.end - line.begin, newLine);
+        return;
+    }
+    const Line &after = lines[span->last];
+    appendAt(after.next, newLine + eol);
 }
 
 bool IniFile::save()
 {
-    std::string text;
-    if (m_data->ini.Save(text) < 0)
+    // A file that is there but could not be read is never written over: its
+    // content would be lost.
+    if (m_unreadable)
         return false;
+    if (m_existed && m_bytes == m_loaded && QFileInfo::exists(m_path))
+        return true;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    if (file.write(m_bytes) != m_bytes.size()) {
         file.cancelWriting();
         return false;
     }

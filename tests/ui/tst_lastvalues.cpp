@@ -2,6 +2,7 @@
 #include "mainwindowfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -16,6 +17,7 @@ private slots:
     void badValue_data();
     void badValue();
     void unwritableFolder();
+    void unreadableFile();
     void typedButUnconfirmedNotSaved();
     void hiddenFieldSaved();
     void writeIsWholeFile();
@@ -50,8 +52,13 @@ void TestLastValues::readBack_data()
     QTest::newRow("zero term") << QByteArray("Term=0") << "edtTerm" << "30" << QByteArray("Term=0") << 1;
     QTest::newRow("short values come out as typed")
         << QByteArray("Interest=7.125") << "edtInterest" << "7.125" << QByteArray("Interest=7.125") << 0;
+    // A line whose value does not change is kept as the user wrote it.
     QTest::newRow("surrounding blanks") << QByteArray("Loan=  250000  ") << "edtLoan" << "250000.00"
-                                        << QByteArray("Loan=250000") << 0;
+                                        << QByteArray("Loan=  250000  ") << 0;
+    QTest::newRow("quoted") << QByteArray("Loan=\"120000\"") << "edtLoan" << "120000.00"
+                            << QByteArray("Loan=\"120000\"") << 0;
+    QTest::newRow("quoted, changed on the way") << QByteArray("Term=\"30.6\"") << "edtTerm" << "31"
+                                                << QByteArray("Term=31") << 0;
 }
 
 void TestLastValues::readBack()
@@ -133,6 +140,27 @@ void TestLastValues::unwritableFolder()
     QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("Unable to write to %1Vendax.Ini.").arg(missing));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
     QVERIFY(!QDir(missing).exists());
+}
+
+void TestLastValues::unreadableFile()
+{
+    MainWindowFixture f;
+    // A folder in the file's place cannot be read as a file, even by root.
+    QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Vendax.Ini")));
+    QFile kept(f.iniPath() + QStringLiteral("/kept"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    TfrmMain &w = f.start();
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("Unable to read %1.").arg(f.iniPath()));
+    QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
+    QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.platform.messages.shown.size(), 1); // told once
+    QVERIFY(QFileInfo(f.iniPath()).isDir());
+    QCOMPARE(QDir(f.iniPath()).entryList(QDir::Files), QStringList{"kept"});
 }
 
 void TestLastValues::typedButUnconfirmedNotSaved()

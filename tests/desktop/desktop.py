@@ -1,0 +1,519 @@
+"""A real desktop for the tests: the program in an X server with a window manager,
+driven by XTEST input and read through its accessibility tree.
+
+Run the tests that use it with /usr/bin/python3 (the system interpreter that has
+pyatspi). Everything runs in private instances: an X server on a display it picks
+itself (Xvfb -displayfd), openbox, a D-Bus session bus with the accessibility bus,
+and the program copied into a temporary folder of its own. Every process is ended
+when the desktop closes, also when a test fails.
+
+    import desktop
+
+    with desktop.Desktop(artefacts="build/artefacts") as desk:
+        app = desk.launch("build/bin/tessaly",
+                          settings=b"[LastValues]\\r\\nLoan=5000\\r\\n",  # Vendax.Ini beside the program
+                          extra_files=["build/bin/vendax.qhc", "build/bin/vendax.qch"],
+                          env={"LANG": "de_DE.UTF-8"})
+        app.wait_ready()                    # main window up, focused, splash gone
+        loan = app.find("Loan", role="text")
+        loan.text()                         # "100000.00"
+        app.key("ctrl+a"); app.type("200000"); app.key("Tab")
+        app.wait_until(lambda: app.grid()[6][4] == "...", what="the grid recalculated")
+        app.find("Loans", role="radio button").click()
+        app.close_window()                  # the window manager's close button
+        assert app.wait_exit() == 0
+        app.settings_bytes()                # the settings file after the run
+
+Desktop(artefacts, size=(1280, 1024))
+    display                 the DISPLAY value (":N"); env the environment of the desktop
+    launch(program, settings=None, extra_files=None, env=None, args=(), name="tessaly",
+           prepare=None)    starts the program from a folder of its own; settings is the
+                            content of Vendax.Ini (bytes) or None for no file; extra_files
+                            default to the help files beside program; prepare(app) runs
+                            just before the start; returns an App
+    screenshot(name)        saves artefacts/<name>.png of the whole screen
+    run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+
+App
+    folder                  the program's own folder (the settings file lives there)
+    wait_ready(timeout)     waits for the main window, its focus and the splash to go
+    window(title=None)      the top-level Control of the program titled title (the main
+                            window by default); windows() all showing top-levels
+    find(name, role=None, within=None, showing=True, timeout=5)
+                            waits for a Control by accessible name (and role name, as
+                            AT-SPI spells it: "text", "push button", "radio button",
+                            "table", "menu item", "dialog", "alert", ...)
+    find_all(predicate, within=None)
+    focused()               the Control with the keyboard focus, or None
+    key(*keys)              xdotool key names: "Tab", "alt+f", "Escape", "F1"
+    type(text)              types text through XTEST
+    click(x, y, button=1)   a pointer click at screen coordinates
+    grid(name="Loan grid")  the grid's cell texts, grid()[row][column]
+    message_box(timeout)    waits for a message box: a Control whose text() is its message
+    wait_until(predicate, timeout=5, what="")  polls; raises Failure with what
+    close_window(title=None)  clicks the window manager's close button of the window
+    close_request(title=None) asks through the window manager (its Alt+F4 binding)
+    wait_exit(timeout)      waits for the program to end, returns its exit status
+    settings_path, settings_bytes()
+    log()                   what the program wrote on stdout/stderr
+
+Control (one accessible object)
+    name, role, text(), geometry() -> (x, y, w, h) on the screen, centre()
+    focused(), checked(), pressed(), showing(), enabled(), states()
+    children(), parent(), cell(row, column) and table_size() for tables
+    click(button=1), right_click(), focus() (a click on it)
+
+Failure is the exception the harness raises for a check that does not hold.
+run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
+"--list" prints the names separated by ";" (for CMake), "--case NAME PROGRAM ARTEFACTS"
+runs one on a desktop of its own, with a screenshot "<name>-end" when it ends.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+MAIN_TITLE = "Tessaly 1.6.07"
+SETTINGS_NAME = "Vendax.Ini"
+
+
+class Failure(AssertionError):
+    pass
+
+
+def _start(argv, env, **kw):
+    # Each helper process leads a process group of its own, so that it and
+    # whatever it starts (the bus starts the accessibility services) end together.
+    return subprocess.Popen(argv, env=env, start_new_session=True, **kw)
+
+
+def _end(process, wait=3.0):
+    if process is None or process.poll() is not None:
+        return
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+def _poll(predicate, timeout, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = predicate()
+        except Exception:  # the tree changes under us while windows come and go
+            result = None
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self, artefacts, size=(1280, 1024)):
+        self.artefacts = artefacts
+        self.size = size
+        self.work = None
+        self.env = None
+        self.display = None
+        self._xvfb = self._wm = self._bus = None
+        self._apps = []
+        self._screenshot_tool = os.environ.get("TESSALY_SCREENSHOT")
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def start(self):
+        self.work = tempfile.mkdtemp(prefix="tessaly-desktop-")
+        os.makedirs(self.artefacts, exist_ok=True)
+        # A desktop of its own: no outer display, bus or session, and one
+        # locale (LANG; launch(env=...) gives another) with nothing overriding it.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                            "SESSION_MANAGER", "XDG_SESSION_TYPE", "LANGUAGE")
+               and not k.startswith("LC_")}
+        env["LANG"] = "C.UTF-8"
+        env["XDG_RUNTIME_DIR"] = os.path.join(self.work, "runtime")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        env["HOME"] = os.path.join(self.work, "home")
+        os.makedirs(env["HOME"])
+
+        read_fd, write_fd = os.pipe()
+        self._xvfb = _start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                             "%dx%dx24" % self.size, "-nolisten", "tcp"],
+                            env, pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        env["DISPLAY"] = self.display
+
+        ready = os.path.join(self.work, "wm-ready")
+        self._wm = _start(["openbox", "--sm-disable", "--startup", "touch " + ready], env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not _poll(lambda: os.path.exists(ready), 10):
+            raise Failure("openbox did not start")
+
+        self._bus = _start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = self._bus.stdout.readline().decode().strip()
+        if not address:
+            raise Failure("the session bus did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # The accessibility bus first: the program joins it when it starts.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=20)
+        self.env = env
+        # pyatspi finds the buses through the environment when it is first imported.
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        global pyatspi, Atspi
+        import pyatspi  # noqa: F401  (module-level for the Control class)
+        from gi.repository import Atspi  # noqa: F401
+
+    def close(self):
+        for app in self._apps:
+            app._end()
+        for process in (self._bus, self._wm, self._xvfb):
+            _end(process)
+        if self.work:
+            shutil.rmtree(self.work, ignore_errors=True)
+            self.work = None
+
+    def run(self, *argv, check=True):
+        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
+        return result.stdout
+
+    def screenshot(self, name):
+        if not self._screenshot_tool:
+            return
+        subprocess.run([self._screenshot_tool, os.path.join(self.artefacts, name + ".png")],
+                       env=dict(self.env, QT_QPA_PLATFORM="xcb"), capture_output=True, timeout=30)
+
+    def launch(self, program, settings=None, extra_files=None, env=None, args=(), name="tessaly",
+               prepare=None):
+        if extra_files is None:  # the help travels with the program
+            here = os.path.dirname(program)
+            extra_files = [os.path.join(here, f) for f in ("vendax.qhc", "vendax.qch")]
+        app = App(self, program, settings, extra_files, env or {}, args, name, prepare)
+        self._apps.append(app)
+        return app
+
+
+class Control:
+    def __init__(self, accessible, app):
+        self.acc = accessible
+        self.app = app
+
+    def __repr__(self):
+        return "<%s %r>" % (self.role, self.name)
+
+    def __eq__(self, other):
+        return isinstance(other, Control) and self.acc == other.acc
+
+    @property
+    def name(self):
+        return self.acc.name or ""
+
+    @property
+    def role(self):
+        return self.acc.getRoleName()
+
+    def _fresh(self):
+        # Nothing here runs the event loop that would keep a cache current.
+        try:
+            self.acc.clear_cache()
+        except Exception:
+            pass
+        return self.acc
+
+    def text(self):
+        acc = self._fresh()
+        try:
+            t = acc.queryText()
+            return t.getText(0, -1)
+        except NotImplementedError:
+            return acc.name or ""
+
+    def states(self):
+        return {pyatspi.stateToString(s) for s in self._fresh().getState().getStates()}
+
+    def focused(self):
+        return "focused" in self.states()
+
+    def checked(self):
+        return "checked" in self.states()
+
+    def pressed(self):
+        return "pressed" in self.states()
+
+    def showing(self):
+        return "showing" in self.states()
+
+    def enabled(self):
+        return "enabled" in self.states()
+
+    def geometry(self):
+        e = self._fresh().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    def centre(self):
+        x, y, w, h = self.geometry()
+        return (x + w // 2, y + h // 2)
+
+    def children(self):
+        return [Control(c, self.app) for c in self._fresh() if c is not None]
+
+    def parent(self):
+        p = self.acc.parent
+        return Control(p, self.app) if p is not None else None
+
+    def table_size(self):
+        t = self._fresh().queryTable()
+        return (t.nRows, t.nColumns)
+
+    def cell(self, row, column):
+        cell = self._fresh().queryTable().getAccessibleAt(row, column)
+        return Control(cell, self.app).text()
+
+    def click(self, button=1):
+        x, y = self.centre()
+        self.app.click(x, y, button)
+
+    def right_click(self):
+        self.click(button=3)
+
+    focus = click
+
+
+class App:
+    def __init__(self, desktop, program, settings, extra_files, env, args, name, prepare):
+        self.desktop = desktop
+        self.folder = tempfile.mkdtemp(prefix="app-", dir=desktop.work)
+        self.elsewhere = tempfile.mkdtemp(prefix="cwd-", dir=desktop.work)
+        self.path = os.path.join(self.folder, name)
+        shutil.copy2(program, self.path)
+        for f in extra_files:
+            if os.path.exists(f):
+                shutil.copy2(f, self.folder)
+        self.settings_path = os.path.join(self.folder, SETTINGS_NAME)
+        if settings is not None:
+            with open(self.settings_path, "wb") as f:
+                f.write(settings)
+        if prepare:
+            prepare(self)
+        run_env = dict(desktop.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        run_env.update(env)
+        self._log = open(os.path.join(desktop.work, name + ".log"), "wb")
+        self.process = _start([self.path, *args], run_env, cwd=self.elsewhere,
+                              stdout=self._log, stderr=subprocess.STDOUT)
+        self._root = None
+
+    # --- the process -------------------------------------------------------
+    def _end(self):
+        _end(self.process)
+        self._log.close()
+
+    def log(self):
+        self._log.flush()
+        with open(self._log.name, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def settings_bytes(self):
+        with open(self.settings_path, "rb") as f:
+            return f.read()
+
+    # --- the accessibility tree -------------------------------------------
+    def root(self, timeout=20):
+        if self._root is None:
+            def find():
+                for a in pyatspi.Registry.getDesktop(0):
+                    if a is not None and a.get_process_id() == self.process.pid:
+                        return a
+            self._root = _poll(find, timeout)
+            if self._root is None:
+                raise Failure("the program did not join the accessibility bus\n" + self.log())
+        return Control(self._root, self)
+
+    def windows(self):
+        return [w for w in self.root().children() if w.showing()]
+
+    def window(self, title=None, timeout=10):
+        title = MAIN_TITLE if title is None else title
+        found = _poll(lambda: next((w for w in self.windows() if w.name == title), None), timeout)
+        if not found:
+            raise Failure("no window titled %r; showing: %r" % (title, self.windows()))
+        return found
+
+    def find_all(self, predicate, within=None):
+        found = []
+
+        def walk(c, depth=0):
+            if depth > 30:
+                return
+            try:
+                if predicate(c):
+                    found.append(c)
+                kids = c.children()
+            except Exception:
+                return
+            for k in kids:
+                walk(k, depth + 1)
+        for top in ([within] if within else self.windows()):
+            walk(top)
+        return found
+
+    def find(self, name, role=None, within=None, showing=True, timeout=5):
+        def match(c):
+            return (c.name == name and (role is None or c.role == role)
+                    and (not showing or c.showing()))
+        found = _poll(lambda: (self.find_all(match, within) or [None])[0], timeout)
+        if not found:
+            raise Failure("no control %r (%s) on screen" % (name, role or "any role"))
+        return found
+
+    def focused(self):
+        hits = self.find_all(lambda c: c.role not in ("frame", "dialog", "alert", "window", "filler")
+                             and c.focused())
+        return hits[0] if hits else None
+
+    def grid(self, name="Loan grid"):
+        table = self.find(name, role="table")
+        rows, columns = table.table_size()
+        return [[table.cell(r, c) for c in range(columns)] for r in range(rows)]
+
+    def message_box(self, timeout=5):
+        def box():
+            for w in self.windows():
+                if w.role in ("alert", "dialog") and w.name != MAIN_TITLE:
+                    labels = self.find_all(lambda c: c.role == "label" and c.text(), within=w)
+                    return (w, labels)
+        found = _poll(box, timeout)
+        if not found:
+            raise Failure("no message box appeared")
+        w, labels = found
+        w.message = "\n".join(l.text() for l in labels)
+        return w
+
+    def no_message_box(self):
+        return not any(w.role in ("alert", "dialog") for w in self.windows())
+
+    def wait_until(self, predicate, timeout=5, what="the condition"):
+        if _poll(predicate, timeout) is None:
+            raise Failure("timed out waiting for " + what)
+
+    def wait_ready(self, timeout=30):
+        def main_or_box():
+            for w in self.windows():
+                if w.name == MAIN_TITLE or w.role in ("alert", "dialog"):
+                    return w
+        first = _poll(main_or_box, timeout)
+        if first is not None and first.name != MAIN_TITLE:
+            raise Failure("a message box before the window: %r" % self.message_box().message)
+        main = self.window(timeout=5)
+        # The splash stays on top for its seven seconds; input goes to the
+        # main window once it is gone.
+        self.wait_until(lambda: all(w.name == MAIN_TITLE or w.role in ("alert", "dialog")
+                                    for w in self.windows()), timeout=15, what="the splash to go")
+        self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
+        return main
+
+    # --- input ---------------------------------------------------------------
+    def key(self, *keys):
+        for k in keys:
+            self.desktop.run("xdotool", "key", "--delay", "40", k)
+        time.sleep(0.25)
+
+    def type(self, text):
+        self.desktop.run("xdotool", "type", "--delay", "40", text)
+        time.sleep(0.25)
+
+    def click(self, x, y, button=1):
+        self.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.1)
+        self.desktop.run("xdotool", "click", str(button))
+        time.sleep(0.3)
+
+    def xid(self, title=None):
+        title = MAIN_TITLE if title is None else title
+        out = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                               "--name", "^%s$" % title.replace(".", "\\."), check=False)
+        ids = out.split()
+        if not ids:
+            raise Failure("no X window titled %r" % title)
+        return ids[0]
+
+    def close_window(self, title=None):
+        # The frame's close button is the rightmost of the title bar, inside
+        # the frame's top extent.
+        xid = self.xid(title)
+        extents = self.desktop.run("xprop", "-id", xid, "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
+        x, y, w, h = self.window(title).geometry()
+        self.click(x + w + right - max(top // 2, 4) - 2, y - top // 2)
+
+    def close_request(self, title=None):
+        xid = self.xid(title)
+        self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
+        self.key("alt+F4")
+
+
+def run_cases(cases, argv=None):
+    """main() of a table of desktop cases: --list, or --case NAME PROGRAM ARTEFACTS."""
+    argv = sys.argv[1:] if argv is None else argv
+    if argv and argv[0] == "--list":
+        print(";".join(cases))
+        return 0
+    if len(argv) < 4 or argv[0] != "--case" or argv[1] not in cases:
+        print("usage: --list | --case NAME PROGRAM ARTEFACTS", file=sys.stderr)
+        return 2
+    name, program, artefacts = argv[1], argv[2], argv[3]
+    with Desktop(artefacts) as desk:
+        try:
+            cases[name](desk, program)
+        except Failure as e:
+            desk.screenshot(name + "-failed")
+            print("FAIL: %s: %s" % (name, e))
+            for app in desk._apps:
+                print("--- program output\n" + app.log())
+            return 1
+        desk.screenshot(name + "-end")
+    print("PASS: " + name)
+    return 0

@@ -1,0 +1,231 @@
+// The settings file's reader and writer on the bytes a user may have left in it.
+#include "ui/settingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tessaly;
+
+namespace {
+
+const QString kSection = QStringLiteral("LastValues");
+
+// What closing the program writes.
+void writeLastValues(IniFile &ini)
+{
+    ini.setValue(kSection, QStringLiteral("Loan"), QStringLiteral("100000"));
+    ini.setValue(kSection, QStringLiteral("Interest"), QStringLiteral("8.75"));
+    ini.setValue(kSection, QStringLiteral("Term"), QStringLiteral("30"));
+    ini.setValue(kSection, QStringLiteral("Payment"), QStringLiteral("786.700000000186"));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void unchangedFileNotRewritten();
+    void missingFileCreated();
+    void unreadable_data();
+    void unreadable();
+};
+
+void TestSettingsFile::read_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // "<none>": the fallback
+
+    QTest::newRow("plain") << QByteArray("[LastValues]\nLoan=5\n") << "Loan" << "5";
+    QTest::newRow("CRLF") << QByteArray("[LastValues]\r\nLoan=5\r\n") << "Loan" << "5";
+    QTest::newRow("blanks around key and value") << QByteArray("[LastValues]\n  Loan  =  5  \n") << "Loan" << "5";
+    QTest::newRow("blanks inside the brackets") << QByteArray("[ LastValues ]\nLoan=5\n") << "Loan" << "5";
+    QTest::newRow("letter case") << QByteArray("[lastvalues]\nLOAN=5\n") << "Loan" << "5";
+    QTest::newRow("double quotes") << QByteArray("[LastValues]\nLoan=\"120000\"\n") << "Loan" << "120000";
+    QTest::newRow("single quotes") << QByteArray("[LastValues]\nLoan='120000'\n") << "Loan" << "120000";
+    QTest::newRow("one quote stays") << QByteArray("[LastValues]\nLoan=\"120000\n") << "Loan" << "\"120000";
+    QTest::newRow("first of two keys") << QByteArray("[LastValues]\nLoan=1\nLoan=2\n") << "Loan" << "1";
+    QTest::newRow("first of two sections") << QByteArray("[LastValues]\nLoan=1\n[LastValues]\nLoan=2\nTerm=9\n")
+                                           << "Term" << "<none>";
+    QTest::newRow("present but empty") << QByteArray("[LastValues]\nTerm=\n") << "Term" << "";
+    QTest::newRow("other section") << QByteArray("[Other]\nLoan=1\n") << "Loan" << "<none>";
+    QTest::newRow("comment line") << QByteArray("[LastValues]\n;Loan=1\n") << "Loan" << "<none>";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[LastValues]\nLoan=5\n") << "Loan" << "5";
+    QTest::newRow("after a NUL byte") << QByteArray("[LastValues]\nNote=a\0b\nLoan=5\n", 29) << "Loan" << "5";
+    QTest::newRow("unclosed bracket is no section")
+        << QByteArray("[LastValues]\n[Broken\nLoan=5\n") << "Loan" << "5";
+    QTest::newRow("no line end at the end") << QByteArray("[LastValues]\nLoan=5") << "Loan" << "5";
+    QTest::newRow("cut to 1023 characters") << QByteArray("[LastValues]\nLoan=" + QByteArray(2000, '7') + "\n")
+                                            << "Loan" << QString(1023, QLatin1Char('7'));
+}
+
+void TestSettingsFile::read()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    IniFile ini;
+    ini.setBytes(content);
+    QCOMPARE(ini.value(kSection, key, QStringLiteral("<none>")), expected);
+}
+
+void TestSettingsFile::write_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray four("Loan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QTest::newRow("empty file") << QByteArray() << "[LastValues]\n" + four;
+    QTest::newRow("values replaced in place")
+        << QByteArray("[LastValues]\nLoan=1\nInterest=2\nTerm=3\nPayment=4\n") << "[LastValues]\n" + four;
+    QTest::newRow("CRLF kept")
+        << QByteArray("[LastValues]\r\nLoan=1\r\nTerm=3\r\n")
+        << QByteArray("[LastValues]\r\nLoan=100000\r\nTerm=30\r\nInterest=8.75\r\nPayment=786.700000000186\r\n");
+    QTest::newRow("odd lines, indents, blank lines and comments kept")
+        << QByteArray("; mine\n\n[LastValues]\nno equals sign\n  Indented = yes\n\nLoan=1\n; after the last key\n"
+                      "\n\n[Other]\nA = 1\n")
+        << QByteArray("; mine\n\n[LastValues]\nno equals sign\n  Indented = yes\n\nLoan=100000\n; after the last key\n"
+                      "Interest=8.75\nTerm=30\nPayment=786.700000000186\n\n\n[Other]\nA = 1\n");
+    QTest::newRow("second section and second key untouched")
+        << QByteArray("[LastValues]\nLoan=1\nLoan=2\n[LastValues]\nTerm=7\n")
+        << QByteArray("[LastValues]\nLoan=100000\nLoan=2\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n"
+                      "[LastValues]\nTerm=7\n");
+    QTest::newRow("letter case of the user's section")
+        << QByteArray("[lastvalues]\nLOAN=1\n")
+        << QByteArray("[lastvalues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QTest::newRow("unchanged lines kept as written")
+        << QByteArray("[LastValues]\nLoan = \"100000\"\nInterest=8.75\nTerm= 30\nPayment=786.700000000186\n")
+        << QByteArray("[LastValues]\nLoan = \"100000\"\nInterest=8.75\nTerm= 30\nPayment=786.700000000186\n");
+    const QByteArray nul("[Other]\nA=1\0junk\n[Later]\nB=2\n", 29);
+    QTest::newRow("NUL byte and what follows kept") << nul << nul + "[LastValues]\n" + four;
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF[LastValues]\r\nLoan=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[LastValues]\r\nLoan=100000\r\nInterest=8.75\r\nTerm=30\r\n"
+                      "Payment=786.700000000186\r\n");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << "\xEF\xBB\xBF[LastValues]\n" + four;
+    QTest::newRow("unclosed bracket kept")
+        << QByteArray("[Broken\nX=1\n[LastValues]\nLoan=1\n")
+        << QByteArray("[Broken\nX=1\n[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QTest::newRow("section added in the file's line ends")
+        << QByteArray("[Other]\r\nA=1")
+        << QByteArray("[Other]\r\nA=1\r\n[LastValues]\r\nLoan=100000\r\nInterest=8.75\r\nTerm=30\r\n"
+                      "Payment=786.700000000186\r\n");
+    QTest::newRow("key added to a last line without line end")
+        << QByteArray("[LastValues]\nLoan=1")
+        << QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QTest::newRow("key added before the next section")
+        << QByteArray("[LastValues]\nLoan=1\n\n[Other]\nA=1\n")
+        << QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n\n[Other]\nA=1\n");
+}
+
+void TestSettingsFile::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+
+    IniFile ini(path);
+    QCOMPARE(ini.load(), IniFile::LoadResult::Read);
+    writeLastValues(ini);
+    QVERIFY(ini.save());
+    QCOMPARE(readFile(path), after);
+    // What was written reads back.
+    IniFile again(path);
+    again.load();
+    QCOMPARE(again.value(kSection, QStringLiteral("Payment"), {}), QStringLiteral("786.700000000186"));
+}
+
+void TestSettingsFile::unchangedFileNotRewritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    file.close();
+    // A hard link sees a rename over the path as the old file staying behind.
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()) == 0);
+    IniFile ini(path);
+    ini.load();
+    writeLastValues(ini);
+    QVERIFY(ini.save());
+    struct stat atPath {}, atLink {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &atPath) == 0);
+    QVERIFY(::stat(QFile::encodeName(link).constData(), &atLink) == 0);
+    QCOMPARE(atPath.st_ino, atLink.st_ino);
+}
+
+void TestSettingsFile::missingFileCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    IniFile ini(path);
+    QCOMPARE(ini.load(), IniFile::LoadResult::Missing);
+    QCOMPARE(ini.value(kSection, QStringLiteral("Loan"), QStringLiteral("none")), QStringLiteral("none"));
+    writeLastValues(ini);
+    QVERIFY(ini.save());
+    QCOMPARE(readFile(path), QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Vendax.Ini"});
+}
+
+void TestSettingsFile::unreadable_data()
+{
+    QTest::addColumn<bool>("asFolder");
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+void TestSettingsFile::unreadable()
+{
+    QFETCH(bool, asFolder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    const QByteArray content("[Mine]\nA=1\n");
+    if (asFolder) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Vendax.Ini")));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+    IniFile ini(path);
+    QCOMPARE(ini.load(), IniFile::LoadResult::Unreadable);
+    QCOMPARE(ini.value(kSection, QStringLiteral("Loan"), QStringLiteral("none")), QStringLiteral("none"));
+    writeLastValues(ini);
+    QVERIFY(!ini.save());
+    if (asFolder) {
+        QVERIFY(QFileInfo(path).isDir());
+    } else {
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readFile(path), content);
+    }
+}
+
+QTEST_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
