@@ -28,6 +28,8 @@ packages=(
   python3 tinyproxy
   # benchmarks
   libbenchmark-dev
+  # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()
