@@ -108,9 +108,8 @@ void checkParserAgainstZeros(const QString &text, const RegionalSettings &rs)
 {
     const Outcome plain = parse(text, rs);
     const qsizetype at = mantissaStart(text);
-    const bool mantissaFollows = at < text.size()
-        && (text[at].isDigit() || QStringView(text).sliced(at).startsWith(rs.decimalSeparator));
-    if (!mantissaFollows)
+    // Before a digit only: a zero before a lone separator makes a number.
+    if (at >= text.size() || text[at] < QLatin1Char('0') || text[at] > QLatin1Char('9'))
         return;
     for (const int zeros : {1, 400}) {
         QString padded = text;

@@ -76,12 +76,16 @@ QByteArray withoutCr(QByteArray line)
     return line;
 }
 
-bool isSectionOf(const QByteArray &line, const QString &section)
+// A section line of that name; without its closing bracket only when
+// `unclosed` is set, for readers differ on such a line.
+bool isSectionOf(const QByteArray &line, const QString &section, bool unclosed = false)
 {
     const QByteArray t = line.trimmed();
     if (!t.startsWith('['))
         return false;
     const qsizetype close = t.indexOf(']');
+    if (close < 0 && !unclosed)
+        return false;
     const QByteArray name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
     return QString::fromUtf8(name).compare(section, Qt::CaseInsensitive) == 0;
 }
@@ -98,15 +102,19 @@ bool isSectionLine(const QByteArray &line)
 QList<bool> ownedLines(const QList<QByteArray> &all, const QList<QString> &keysSet)
 {
     QList<bool> owned(all.size(), false);
-    bool inSection = false;
+    // Under the section by either reading of a line without its bracket: a
+    // section line, or not one at all.
+    bool inSection = false, inSectionIfUnclosed = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QByteArray &line = all[i];
         if (isSectionLine(line)) {
-            inSection = isSectionOf(line, kSection);
+            if (line.contains(']'))
+                inSection = isSectionOf(line, kSection);
+            inSectionIfUnclosed = isSectionOf(line, kSection, true);
             continue;
         }
         const qsizetype eq = line.indexOf('=');
-        if (!inSection || eq < 0)
+        if (!(inSection || inSectionIfUnclosed) || eq < 0)
             continue;
         const QString key = QString::fromUtf8(line.left(eq)).trimmed();
         for (const QString &k : keysSet)
@@ -147,6 +155,9 @@ void checkBytesKept(const QByteArray &before, const QByteArray &after, const QLi
             continue;
         const QByteArray line = withoutCr(now[j]);
         bool known = isSectionOf(line, kSection) && line.trimmed().size() == kSection.size() + 2;
+        // A line a key might own, kept as it was.
+        for (qsizetype i = 0; i < old.size() && !known; ++i)
+            known = owned[i] && withoutCr(old[i]) == line;
         // A key keeps the spelling the file gave it.
         const qsizetype eq = line.indexOf('=');
         for (qsizetype k = 0; k < keysSet.size() && eq >= 0; ++k)
