@@ -106,9 +106,7 @@ bool wellFormedText(const QString &out)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Never destroyed, as in the numeric field's target.
-    static QCoreApplication *app = new QCoreApplication(*argc, *argv);
-    Q_UNUSED(app);
+    fuzz::startApplication<QCoreApplication>(argc, argv);
     return 0;
 }
 

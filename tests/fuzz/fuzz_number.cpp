@@ -30,15 +30,6 @@ namespace {
 const RegionalSettings &regional(int choice)
 {
     static const RegionalSettings us;
-    static const RegionalSettings german = [] {
-        RegionalSettings rs;
-        rs.decimalSeparator = QStringLiteral(",");
-        rs.thousandSeparator = QStringLiteral(".");
-        rs.currencySymbol = QStringLiteral("\u20ac");
-        rs.positiveCurrencyPattern = QStringLiteral("# \u00a4");
-        rs.negativeCurrencyPattern = QStringLiteral("-# \u00a4");
-        return rs;
-    }();
     // Separators of more than one character, and one outside Latin-1.
     static const RegionalSettings wide = [] {
         RegionalSettings rs;
@@ -49,7 +40,7 @@ const RegionalSettings &regional(int choice)
     }();
     switch (choice % 3) {
     case 0: return us;
-    case 1: return german;
+    case 1: return fuzz::commaDecimal();
     default: return wide;
     }
 }

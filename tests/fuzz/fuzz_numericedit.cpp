@@ -67,13 +67,7 @@ Key keyFor(std::uint8_t b, const RegionalSettings &rs)
 const RegionalSettings &regional(int choice)
 {
     static const RegionalSettings us;
-    static const RegionalSettings german = [] {
-        RegionalSettings rs;
-        rs.decimalSeparator = QStringLiteral(",");
-        rs.thousandSeparator = QStringLiteral(".");
-        return rs;
-    }();
-    return choice ? german : us;
+    return choice ? fuzz::commaDecimal() : us;
 }
 
 QString describe(const TFnpNumericEdit &field)
@@ -118,12 +112,7 @@ void checkText(const TFnpNumericEdit &field, const RegionalSettings &rs, bool ne
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the application outlives every widget, and Qt's own
-    // objects go before it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
+    fuzz::startApplication<QApplication>(argc, argv);
     return 0;
 }
 

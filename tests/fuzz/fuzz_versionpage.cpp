@@ -13,26 +13,31 @@
 
 #include "grid/numberformat.h"
 #include "update/infopage.h"
+#include "update/webfileinfo.h"
+
+#include <QGuiApplication>
 
 using namespace tessaly;
 
 namespace {
 
-TWfiTags builtInTags(bool readMeExtension)
+// The program's own tag names, as the update component is set up.
+const TWfiTags &programTags()
 {
-    TWfiTags tags;
-    tags.AuthorTag = QStringLiteral("author");
-    tags.AuthorEMailTag = QStringLiteral("email");
-    tags.DateTag = QStringLiteral("date");
-    tags.DownloadTag = QStringLiteral("url");
-    tags.ProductNameTag = QStringLiteral("name");
-    tags.ReadMeTag = QStringLiteral("readme");
-    // Empty, as the program has it, or a name of its own.
+    static const TWfiTags tags = [] {
+        TWebFileInfo info;
+        ApplyTessalySettings(info);
+        return info.InfoTags();
+    }();
+    return tags;
+}
+
+TWfiTags tagsFor(bool readMeExtension)
+{
+    TWfiTags tags = programTags();
+    // The program reads no extension tag; one of its own reaches that path.
     if (readMeExtension)
         tags.ReadMeExtTag = QStringLiteral("readmeext");
-    tags.RedirectTag = QStringLiteral("redirect");
-    tags.RunParamsTag = QStringLiteral("runparams");
-    tags.VersionTag = QStringLiteral("version");
     return tags;
 }
 
@@ -48,6 +53,13 @@ void checkFileName(const QString &url)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // The update component's settings name a font.
+    fuzz::startApplication<QGuiApplication>(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::InputReader in(data, size);
@@ -61,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TWfiPageValues page;
     try {
-        page = ParseInfoPage(lines, builtInTags(choice & 2), dateFormat);
+        page = ParseInfoPage(lines, tagsFor(choice & 2), dateFormat);
     } catch (const ConvertError &) {
         // The date did not read; the values before it are not used then.
         return 0;

@@ -4,8 +4,11 @@
 // ends the run when a property does not hold (so the fuzzer keeps the input
 // and its replay fails), and a small reader over the input bytes.
 
+#include "grid/regional.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +55,34 @@ private:
     std::size_t m_size;
     std::size_t m_at = 0;
 };
+
+// Regional settings with a comma as decimal separator and a point between
+// digit groups.
+inline const RegionalSettings &commaDecimal()
+{
+    static const RegionalSettings rs = [] {
+        RegionalSettings r;
+        r.decimalSeparator = QStringLiteral(",");
+        r.thousandSeparator = QStringLiteral(".");
+        r.currencySymbol = QStringLiteral("\u20ac");
+        r.positiveCurrencyPattern = QStringLiteral("# \u00a4");
+        r.negativeCurrencyPattern = QStringLiteral("-# \u00a4");
+        return r;
+    }();
+    return rs;
+}
+
+// The application object of a target, made once and never destroyed: it
+// outlives every object of the runs, and Qt's own objects go before it at
+// exit. A graphical one draws offscreen unless told otherwise.
+template <typename Application>
+void startApplication(int *argc, char ***argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static Application *app = new Application(*argc, *argv);
+    Q_UNUSED(app);
+}
 
 } // namespace tessaly::fuzz
 
