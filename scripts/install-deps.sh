@@ -18,7 +18,7 @@ packages=(
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus
   openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils
-  # a comma-decimal locale for the regional tests (generated below)
+  # the locales the regional tests run under (generated below)
   locales
   # reading back PDFs
   poppler-utils
@@ -26,11 +26,15 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   # local HTTP server and proxy in the update tests
   python3 tinyproxy
-  # benchmarks
-  libbenchmark-dev
+  # benchmarks; exact roots for the rate accuracy check
+  libbenchmark-dev python3-mpmath
   # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
   clang libclang-rt-14-dev
 )
+
+# Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY, so the
+# environments they try are ones a real system can have.
+test_locales=(de_DE.UTF-8 en_US.UTF-8)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,14 +51,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The German locale (comma as decimal separator) that the regional tests start
-# the program in; generated once, skipped when present.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-  echo "Generating the de_DE.UTF-8 locale"
-  if grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    "${sudo[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-  fi
+# `locale -a` spells de_DE.UTF-8 as de_DE.utf8.
+generated=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8$/utf8/')
+to_generate=()
+for l in "${test_locales[@]}"; do
+  normal=$(printf '%s' "$l" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8$/utf8/')
+  grep -qxF "$normal" <<<"$generated" || to_generate+=("$l")
+done
+if [ ${#to_generate[@]} -gt 0 ]; then
+  echo "Generating locales: ${to_generate[*]}"
+  for l in "${to_generate[@]}"; do
+    line="$l ${l#*.}"
+    # Uncomment the line when it is there, add it when it is not.
+    if grep -qE "^# *${line}\$" /etc/locale.gen 2>/dev/null; then
+      "${sudo[@]}" sed -i -E "s/^# *(${line})\$/\1/" /etc/locale.gen
+    elif ! grep -qxF "$line" /etc/locale.gen 2>/dev/null; then
+      echo "$line" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   "${sudo[@]}" locale-gen >/dev/null
 fi

@@ -191,28 +191,37 @@ Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Rea
     return store48(checked::div(-checked::mul(a, c), r));
 }
 
-Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment)
+std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real48 deductedFraction,
+                                     Real48 payment)
 {
     const Real48 netPrincipal = store48(principal * (1 - static_cast<long double>(deductedFraction)));
-    if (months == 0 || netPrincipal == 0 || payment == 0)
+    if (months == 0 || netPrincipal == 0)
         return 0;
+    if (payment == 0)
+        return std::nullopt;
 
     // A rate r > -1 solves principal = payment * A(r) only where the ratio
     // lies in the range of the annuity factor: (0, inf) for N > 0 and
     // (-inf, -1) for N < 0; for N = -1 the factor is -1 at every rate.
     const long double ratio = static_cast<long double>(netPrincipal) / payment;
-    if (months == -1) {
-        if (ratio == -1)
-            return 0;
-        throw MathError(MathError::InvalidOperation);
-    }
+    if (months == -1)
+        return ratio == -1 ? std::optional<Real48>(0) : std::nullopt;
     if (months > 0 ? !(ratio > 0) : !(ratio < -1))
-        throw MathError(MathError::InvalidOperation);
+        return std::nullopt;
     if (ratio == months)
         return 0; // the payments add up to the principal exactly
 
     const Real48 monthly = store48(std::expm1(solveMonthlyLog(months, ratio)));
     return store48(checked::mul(monthly, 1200));
+}
+
+Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment)
+{
+    if (payment == 0)
+        return 0;
+    if (const std::optional<Real48> rate = annualRateRoot(months, principal, deductedFraction, payment))
+        return *rate;
+    throw MathError(MathError::InvalidOperation);
 }
 
 Real48 CalcNUM(Real48 principal, Real48 payment, Real48 annualPercent)

@@ -3,6 +3,7 @@
 #include "real48.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tessaly {
 
@@ -19,8 +20,15 @@ Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
 Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment);
 
 // Annual rate in percent at which N payments repay the principal less the
-// deducted fraction of it.
+// deducted fraction of it; 0 for no months, no principal or no payment.
+// InvalidOperation where no rate solves the equation.
 Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment);
+
+// The same rate, or nothing where the equation has no root: no rate repays a
+// positive principal with payments of zero or less, nor one of the other sign.
+// No months or no principal still give 0. Overflow raises MathError.
+std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real48 deductedFraction,
+                                     Real48 payment);
 
 // Number of months (not rounded) in which the payment repays the principal at
 // the annual rate in percent; 0 when the payment does not cover the interest.

@@ -6,6 +6,7 @@
 #include "numberformat.h"
 
 #include <array>
+#include <cmath>
 
 namespace tessaly {
 
@@ -20,14 +21,26 @@ struct Axes {
     std::array<Real48, 11> row{};
 };
 
-// Each value afresh from the centre, never by adding steps up.
+// The value `offset` steps from the centre, afresh, never by adding steps up.
+// The centre carries the rounding of its 40-bit store (a typed 0.3 is off by
+// about 2e-13), which k steps of 0.1 leave behind instead of 0; no typed value
+// lies that close to a multiple of its step otherwise, so a value within a
+// millionth of a step of zero is zero.
+Real48 axisValue(Real48 centre, int offset, long double step)
+{
+    const long double value = centre + offset * step;
+    if (std::fabs(value) < std::fabs(step) * 1e-6L)
+        return 0;
+    return store48(value);
+}
+
 Axes buildAxes(Real48 columnCentre, long double columnStep, Real48 rowCentre, long double rowStep)
 {
     Axes axes;
     for (int j = -kColumnOffsets; j <= kColumnOffsets; ++j)
-        axes.column[j + kColumnOffsets] = store48(columnCentre + j * columnStep);
+        axes.column[j + kColumnOffsets] = axisValue(columnCentre, j, columnStep);
     for (int i = -kRowOffsets; i <= kRowOffsets; ++i)
-        axes.row[i + kRowOffsets] = store48(rowCentre + i * rowStep);
+        axes.row[i + kRowOffsets] = axisValue(rowCentre, i, rowStep);
     return axes;
 }
 
@@ -59,6 +72,8 @@ public:
         appendCurrency(m_text, v, precision, decimals, m_rs);
         end(c, r, "");
     }
+
+    void text(int c, int r, QStringView text) { m_grid.setCell(c, r, text); }
 
 private:
     void begin(const char *lead)
@@ -153,8 +168,12 @@ void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
     const Real48 payment = fieldValue(in.payment, rs);
     const Axes axes = paymentLoanFrame(in, loan, payment, out);
     for (int c = 1; c <= 7; ++c)
-        for (int r = 1; r <= 11; ++r)
-            out.fixed(c, r, " ", CalcIR(months, axes.row[r - 1], 0, axes.column[c - 1]), 5, 3, "%");
+        for (int r = 1; r <= 11; ++r) {
+            if (const std::optional<Real48> rate = annualRateRoot(months, axes.row[r - 1], 0, axes.column[c - 1]))
+                out.fixed(c, r, " ", *rate, 5, 3, "%");
+            else
+                out.text(c, r, kNoRootCell);
+        }
 }
 
 void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)

@@ -47,6 +47,10 @@ inline const QString kArithmeticMessage = QStringLiteral(
     "Please try again with reasonable values.");
 inline const QString kUnidentifiedMessage = QStringLiteral("An unidentified error has occurred.");
 
+// A rate-grid cell whose equation has no root (no rate repays the loan with
+// that payment): a marker that no one reads as a rate.
+inline const QString kNoRootCell = QStringLiteral(" n/a");
+
 // Built-in input defaults.
 constexpr double kDefaultLoan = 100000;
 constexpr double kDefaultInterest = 8.75;

@@ -22,20 +22,51 @@ constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Digits before the decimal point of a (> 0): an estimate from the binary
-// exponent, corrected against the exact powers of ten where they reach.
+// Exact for every double: a double's decimal expansion ends within 767
+// significant digits, so that many digits are the value itself and cannot
+// round up across a power of ten.
+int exactDecimalExponent(double a)
+{
+    char buffer[800];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 766).ptr;
+    const char *e = buffer;
+    while (e < end && *e != 'e')
+        ++e;
+    int exponent = 0;
+    if (e < end)
+        ++e;
+    if (e < end && *e == '+')
+        ++e;
+    std::from_chars(e, end, exponent);
+    return exponent + 1;
+}
+
+// Whether a >= 10^k, exactly.
+bool atLeastPowerOfTen(double a, int k)
+{
+    if (k >= 0 && k <= kExactPowers)
+        return a >= kPowersOfTen[k];
+    if (k < 0 && -k <= kExactPowers) {
+        // a * 10^-k >= 1 with one rounding: the sign of the fused a * m - 1
+        // is the sign of the exact difference.
+        const double m = kPowersOfTen[-k];
+        const double product = a * m;
+        if (product != 1)
+            return product > 1;
+        return std::fma(a, m, -1.0) >= 0;
+    }
+    return exactDecimalExponent(a) > k;
+}
+
+// Digits before the decimal point of a (> 0), so that 10^(E-1) <= a < 10^E.
+// The estimate from the binary exponent is that of the power of two at or
+// below a, so it is exact or one short; one exact comparison settles which.
 int decimalExponent(double a)
 {
     int binary = 0;
-    std::frexp(a, &binary);
-    int e10 = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521)) + 1;
-    if (e10 >= 0 && e10 <= kExactPowers && a >= kPowersOfTen[e10])
-        ++e10;
-    else if (e10 >= 1 && e10 - 1 <= kExactPowers && a < kPowersOfTen[e10 - 1])
-        --e10;
-    else if (e10 <= 0 && -e10 + 1 <= kExactPowers && a * kPowersOfTen[-e10 + 1] < 1)
-        --e10;
-    return e10;
+    std::frexp(a, &binary); // a lies in [2^(binary-1), 2^binary)
+    const int e10 = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521)) + 1;
+    return atLeastPowerOfTen(a, e10) ? e10 + 1 : e10;
 }
 
 void setDigits(RoundedDecimal &d, std::uint64_t n, int decimalsKept)
@@ -270,16 +301,25 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    int mantissaDigits = 0, integerDigits = 0;
-    bool seenSeparator = false, nonZero = false;
+    // Where the first significant digit stands: leading zeros, before or after
+    // the separator, say nothing about the value's size.
+    int mantissaDigits = 0, integerDigits = 0, fractionDigits = 0;
+    int zerosBefore = 0;
+    bool seenSeparator = false, nonZero = false, firstInFraction = false;
     while (i < end) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             ascii += static_cast<char>(c.unicode());
             ++mantissaDigits;
+            if (!nonZero && c != QLatin1Char('0')) {
+                nonZero = true;
+                firstInFraction = seenSeparator;
+                zerosBefore = seenSeparator ? fractionDigits : integerDigits;
+            }
             if (!seenSeparator)
                 ++integerDigits;
-            nonZero = nonZero || c != QLatin1Char('0');
+            else
+                ++fractionDigits;
             ++i;
         } else if (!seenSeparator && !rs.decimalSeparator.isEmpty()
                    && QStringView(text).sliced(i, end - i).startsWith(rs.decimalSeparator)) {
@@ -323,7 +363,9 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
         if (!nonZero)
             return 0.0;
         // Out of range either way: too large is an overflow, too small is 0.
-        if (integerDigits + exponent > 0)
+        // The value lies below 10^order, order counting significant digits only.
+        const long long order = firstInFraction ? -zerosBefore : integerDigits - zerosBefore;
+        if (order + exponent > 0)
             throw MathError(MathError::Overflow);
         return 0.0;
     }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLocale;
+class QProcessEnvironment;
 
 namespace tessaly {
 
@@ -20,10 +23,29 @@ struct RegionalSettings {
     // Settings of the given locale; the C/POSIX locale, which carries no
     // currency, maps to the United States reference.
     static RegionalSettings fromLocale(const QLocale &locale);
-    // The user's settings, from QLocale::system().
+    // Separators from the numeric locale; symbol, its place and the negative
+    // form from the monetary one. Each maps to the United States reference
+    // on its own when it is the C/POSIX locale.
+    static RegionalSettings fromLocales(const QLocale &numeric, const QLocale &monetary);
+    // The user's settings. Where the environment names locales (POSIX
+    // systems), each category follows its own variables: LC_ALL, then
+    // LC_NUMERIC or LC_MONETARY, then LANG, a null value counting as unset; a
+    // category that none names, or names a locale not known, is C. Elsewhere
+    // the platform's own settings, from QLocale::system().
     static RegionalSettings system();
+    static RegionalSettings fromEnvironment(const QProcessEnvironment &environment);
 
     bool operator==(const RegionalSettings &) const = default;
 };
+
+// The locale a name such as de_DE, de_DE.UTF-8, sr_Latn_RS or de_DE@euro
+// means, C and POSIX (with or without a codeset) included; nothing when its
+// language, script or territory is not known.
+std::optional<QLocale> localeNamed(const QString &name);
+
+// The locale name in effect for a category ("LC_NUMERIC", "LC_MONETARY"):
+// LC_ALL, then the category, then LANG, the first that is set and not null;
+// "C" when none is.
+QString localeNameFor(const QProcessEnvironment &environment, const QString &category);
 
 } // namespace tessaly

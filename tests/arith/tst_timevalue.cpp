@@ -28,6 +28,8 @@ private slots:
     void rateSolvesEquation();
     void errors_data();
     void errors();
+    void rateRoots_data();
+    void rateRoots();
 };
 
 void TestTimeValue::results_data()
@@ -189,6 +191,47 @@ void TestTimeValue::errors()
         QFAIL(qPrintable(QStringLiteral("no error; returned %1").arg(v, 0, 'g', 17)));
     } catch (const MathError &e) {
         QCOMPARE(e.kind(), kind);
+    }
+}
+
+// Where the level-payment equation has a root, annualRateRoot gives CalcIR's
+// rate; where it has none, nothing, and CalcIR raises an invalid operation.
+void TestTimeValue::rateRoots_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::addColumn<double>("principal");
+    QTest::addColumn<double>("payment");
+    QTest::addColumn<bool>("hasRoot");
+
+    QTest::newRow("ordinary loan") << 360 << 100000.0 << 786.7 << true;
+    QTest::newRow("payment below principal/N") << 360 << 100000.0 << 250.0 << true;
+    QTest::newRow("no months") << 0 << 100000.0 << -25.0 << true;
+    QTest::newRow("no principal") << 360 << 0.0 << -25.0 << true;
+    QTest::newRow("one month back, repaid in kind") << -1 << 100.0 << -100.0 << true;
+    QTest::newRow("negative payment") << 360 << 100000.0 << -25.0 << false;
+    QTest::newRow("zero payment") << 360 << 100000.0 << 0.0 << false;
+    QTest::newRow("negative principal") << 360 << -100000.0 << 786.7 << false;
+    QTest::newRow("negative term, same signs") << -360 << 100000.0 << 786.7 << false;
+    QTest::newRow("one month back, other amount") << -1 << 100.0 << 5.0 << false;
+}
+
+void TestTimeValue::rateRoots()
+{
+    QFETCH(int, months);
+    QFETCH(double, principal);
+    QFETCH(double, payment);
+    QFETCH(bool, hasRoot);
+    const std::optional<Real48> root = annualRateRoot(months, principal, 0, payment);
+    QCOMPARE(root.has_value(), hasRoot);
+    if (hasRoot) {
+        QCOMPARE(*root, CalcIR(months, principal, 0, payment));
+    } else if (payment != 0) {
+        try {
+            CalcIR(months, principal, 0, payment);
+            QFAIL("no error");
+        } catch (const MathError &e) {
+            QCOMPARE(e.kind(), MathError::InvalidOperation);
+        }
     }
 }
 

@@ -82,11 +82,20 @@ private slots:
     void formatLimits_data();
     void formatLimits();
     void zeroAndNegativeRates();
+    void rateAxisThroughZero_data();
+    void rateAxisThroughZero();
+    void rateHeaderDigits();
+    void noRootColumns_data();
+    void noRootColumns();
     void zeroTerm();
+    void zeroTermMessageBeforeCells();
     void zeroTermOtherModes_data();
     void zeroTermOtherModes();
     void negativeTerm();
     void loanCentsComputedNotShown();
+    void rowLoanIsTheStoredValue();
+    void incrementTables_data();
+    void incrementTables();
     void recordsStateBeforeValidating();
     void failurePartWay();
     void conversionFailures_data();
@@ -234,6 +243,94 @@ void TestLoanGrid::zeroAndNegativeRates()
     QCOMPARE(run.grid.cell(1, 6), QStringLiteral(" $267.46"));
 }
 
+// A typed rate carries the rounding of its 40-bit store; the column k steps
+// away that should be 0 is exactly 0, with the zero-rate results.
+void TestLoanGrid::rateAxisThroughZero_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("interest");
+    QTest::addColumn<int>("rateIndex");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("centreRow");
+
+    // Payment grid: principal / N (100000 / 360); loan grid: payment x N (786.70 x 360).
+    const struct {
+        const char *rate;
+        int index;
+        int column;
+    } cases[] = {{"0.300", 0, 1}, {"0.100", 0, 3}, {"0.200", 0, 2}, {"0.200", 2, 3}, {"0.400", 2, 2}, {"0.600", 2, 1}};
+    for (const auto &c : cases) {
+        QTest::addRow("payment, %s step %d", c.rate, c.index)
+            << int(cmPayment) << c.rate << c.index << c.column << " $277.78";
+        QTest::addRow("loan, %s step %d", c.rate, c.index) << int(cmLoan) << c.rate << c.index << c.column << " $283,212";
+    }
+}
+
+void TestLoanGrid::rateAxisThroughZero()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, interest);
+    QFETCH(int, rateIndex);
+    QFETCH(int, column);
+    QFETCH(QString, centreRow);
+    Run run(mode);
+    run.inputs.interest = interest;
+    run.inputs.rateIndex = rateIndex;
+    run.compute();
+    QCOMPARE(run.grid.cell(column, 0), QStringLiteral("  0%"));
+    QCOMPARE(run.grid.cell(column, 6), centreRow);
+    if (mode == cmPayment)
+        QCOMPARE(run.grid.cell(column, 1), QStringLiteral(" $263.89")); // 95000 / 360
+    else
+        QCOMPARE(run.grid.cell(column, 1), QStringLiteral(" $148,212")); // 411.70 x 360
+    QCOMPARE(run.grid.selectedColumn(), 4);
+}
+
+void TestLoanGrid::rateHeaderDigits()
+{
+    Run run(cmPayment);
+    run.inputs.interest = "0.450";
+    run.inputs.rateIndex = 4; // one third
+    QCOMPARE(run.compute().columnHeaders(),
+             prefixed("  ", {"-0.55%", "-0.21667%", "0.11667%", "0.45%", "0.78333%", "1.1167%", "1.45%"}));
+}
+
+// No rate repays a positive loan with a payment of zero or less, nor any
+// loan with a negative term: those cells carry the marker, the rest of the
+// grid is computed and highlighted as usual.
+void TestLoanGrid::noRootColumns_data()
+{
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("markedColumns");
+    QTest::addColumn<QString>("centre");
+
+    QTest::newRow("a payment of -25") << "200.00" << "30" << 1 << " -2.075%";
+    QTest::newRow("payments of -75 and 0") << "150.00" << "30" << 2 << " -3.744%";
+    QTest::newRow("negative term") << "786.70" << "-30" << 7 << " n/a";
+}
+
+void TestLoanGrid::noRootColumns()
+{
+    QFETCH(QString, payment);
+    QFETCH(QString, term);
+    QFETCH(int, markedColumns);
+    QFETCH(QString, centre);
+    Run run(cmRate);
+    run.inputs.payment = payment;
+    run.inputs.term = term;
+    run.compute();
+    for (int c = 1; c <= markedColumns; ++c)
+        QCOMPARE(run.column(c), QStringList(11, QStringLiteral(" n/a")));
+    for (int c = markedColumns + 1; c <= 7; ++c)
+        for (const QString &text : run.column(c))
+            QVERIFY2(text.startsWith(QLatin1Char(' ')) && text.endsWith(QLatin1Char('%')), qPrintable(text));
+    QCOMPARE(run.grid.cell(4, 6), centre);
+    QCOMPARE(run.grid.selectedColumn(), 4);
+    QCOMPARE(run.grid.selectedRow(), 6);
+    QCOMPARE(run.grid.columnShade(4), GridModel::Shade::Yellow);
+}
+
 void TestLoanGrid::zeroTerm()
 {
     Run run(cmPayment);
@@ -244,6 +341,50 @@ void TestLoanGrid::zeroTerm()
     QCOMPARE(run.zeroTerm.lastMessage, QStringLiteral("The number of years must be greater than 0."));
     QCOMPARE(run.state.LastTerm, 0.0);
     QCOMPARE(run.grid.cell(4, 6), QStringLiteral(" $786.70"));
+}
+
+namespace {
+// Keeps the grid's cells as they stand when the message is shown.
+class SnapshotZeroTerm : public ZeroTermHandler {
+public:
+    explicit SnapshotZeroTerm(const GridModel &grid) : m_grid(grid) {}
+    void zeroTermReplaced(double, const QString &message) override
+    {
+        this->message = message;
+        cells.clear();
+        for (int c = 0; c < m_grid.columnCount(); ++c)
+            for (int r = 0; r < m_grid.rowCount(); ++r)
+                cells << m_grid.cell(c, r);
+    }
+    QString message;
+    QStringList cells;
+
+private:
+    const GridModel &m_grid;
+};
+} // namespace
+
+void TestLoanGrid::zeroTermMessageBeforeCells()
+{
+    GridModel grid;
+    CleanGrid(grid, cmPayment);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = 1; r <= 11; ++r)
+            grid.setCell(c, r, QStringLiteral("old"));
+    QStringList before;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        for (int r = 0; r < grid.rowCount(); ++r)
+            before << grid.cell(c, r);
+
+    GridInputs inputs;
+    inputs.term = "0";
+    CalcState state;
+    SnapshotZeroTerm handler(grid);
+    CalculatePaymentTable(inputs, RegionalSettings(), grid, state, handler);
+    QCOMPARE(handler.message, kZeroTermMessage);
+    QCOMPARE(handler.cells, before);
+    QCOMPARE(grid.cell(4, 6), QStringLiteral(" $786.70"));
+    QCOMPARE(grid.cell(1, 0), QStringLiteral("  8%"));
 }
 
 void TestLoanGrid::zeroTermOtherModes_data()
@@ -287,6 +428,57 @@ void TestLoanGrid::loanCentsComputedNotShown()
     round.inputs.loan = "10000000.00";
     QCOMPARE(big.compute().grid.cell(0, 6), round.compute().grid.cell(0, 6));
     QVERIFY(big.state.LastLoan != round.state.LastLoan);
+}
+
+// The rows compute with the loan as stored, cents and all, not with the
+// whole dollars their header shows.
+void TestLoanGrid::rowLoanIsTheStoredValue()
+{
+    Run cents(cmPayment);
+    cents.inputs.loan = "100003.40";
+    Run whole(cmPayment);
+    whole.inputs.loan = "100003.00";
+    cents.compute();
+    whole.compute();
+    QCOMPARE(cents.grid.cell(0, 5), QStringLiteral(" $99,003"));
+    QCOMPARE(whole.grid.cell(0, 5), QStringLiteral(" $99,003"));
+    QCOMPARE(cents.grid.cell(6, 5), QStringLiteral(" $814.48"));
+    QCOMPARE(whole.grid.cell(6, 5), QStringLiteral(" $814.47"));
+}
+
+void TestLoanGrid::incrementTables_data()
+{
+    QTest::addColumn<int>("group"); // 0 loan, 1 rate, 2 payment
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<double>("step");
+
+    const QStringList loanItems{"100", "250", "500", "1000", "2000", "2500", "3000", "4000", "5000"};
+    const double loans[] = {100, 250, 500, 1000, 2000, 2500, 3000, 4000, 5000};
+    const QStringList rateItems{".10", ".125", ".20", ".25", ".333", ".375", ".5", ".75", "1.0"};
+    const double rates[] = {0.1, 0.125, 0.2, 0.25, 1.0 / 3.0, 0.375, 0.5, 0.75, 1.0};
+    const QStringList paymentItems{"10", "25", "50", "75", "100", "125", "150", "175", "200"};
+    const double payments[] = {10, 25, 50, 75, 100, 125, 150, 175, 200};
+    for (int i = 0; i < 9; ++i) {
+        QTest::addRow("loan %d", i) << 0 << i << loanItems[i] << loans[i];
+        QTest::addRow("rate %d", i) << 1 << i << rateItems[i] << rates[i];
+        QTest::addRow("payment %d", i) << 2 << i << paymentItems[i] << payments[i];
+    }
+}
+
+void TestLoanGrid::incrementTables()
+{
+    QFETCH(int, group);
+    QFETCH(int, index);
+    QFETCH(QString, item);
+    QFETCH(double, step);
+    const QStringList items = group == 0 ? loanStepItems() : group == 1 ? rateStepItems() : paymentStepItems();
+    const long double value = group == 0 ? loanStep(index) : group == 1 ? rateStep(index) : paymentStep(index);
+    QCOMPARE(items.size(), 9);
+    QCOMPARE(items[index], item);
+    QCOMPARE(double(value), step);
+    if (group == 1 && index == 4)
+        QCOMPARE(value, 1.0L / 3.0L); // one third to the last bit, not .333
 }
 
 void TestLoanGrid::recordsStateBeforeValidating()

@@ -236,16 +236,22 @@ void TestChartLayout::headerFieldNotANumber()
 void TestChartLayout::detailRowsInGridOrder_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("payment") << int(cmPayment);
-    QTest::newRow("loan") << int(cmLoan);
-    QTest::newRow("rate") << int(cmRate);
-    QTest::newRow("term") << int(cmTerm);
+    QTest::addColumn<QString>("payment");
+    QTest::newRow("payment") << int(cmPayment) << "786.70";
+    QTest::newRow("loan") << int(cmLoan) << "786.70";
+    QTest::newRow("rate") << int(cmRate) << "786.70";
+    QTest::newRow("term") << int(cmTerm) << "786.70";
+    // Step 75: the first column pays -25, which no rate turns into a loan.
+    QTest::newRow("rate, a column without a rate") << int(cmRate) << "200.00";
 }
 
 void TestChartLayout::detailRowsInGridOrder()
 {
     QFETCH(int, mode);
-    ChartFixture f(mode);
+    QFETCH(QString, payment);
+    GridInputs gridInputs;
+    gridInputs.payment = payment;
+    ChartFixture f(mode, gridInputs);
     f.chart.Rep.prepare(printerPage());
     const RecordedPage page = replay(f.chart.Rep.pages(), 0);
     const QList<DrawnText> texts = detailTexts(page, dev(kDetailTop), dev(kDetailTop + 12 * 24));
@@ -268,6 +274,12 @@ void TestChartLayout::detailRowsInGridOrder()
     if (mode == cmPayment) {
         QCOMPARE(texts[6 * 8 + 4].text, QStringLiteral(" $786.70"));
         QCOMPARE(texts[0].text, QStringLiteral(" Loan / Rate"));
+    }
+    if (payment == QLatin1String("200.00")) {
+        QCOMPARE(texts[1].text, QStringLiteral("  ($25.00)"));
+        for (int row = 1; row < 12; ++row)
+            QCOMPARE(texts[row * 8 + 1].text, QStringLiteral(" n/a"));
+        QCOMPARE(texts[6 * 8 + 4].text, QStringLiteral(" -2.075%"));
     }
 }
 

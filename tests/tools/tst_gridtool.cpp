@@ -13,13 +13,17 @@ struct Result {
     QString err;
 };
 
-Result runTool(const QStringList &arguments)
+// Runs the tool with no locale variable set but the given "NAME=value" ones
+// (LC_ALL=C unless told otherwise).
+Result runTool(const QStringList &arguments, const QStringList &locale = {QStringLiteral("LC_ALL=C")})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    env.remove(QStringLiteral("LANG"));
-    env.remove(QStringLiteral("LANGUAGE"));
+    for (const QString &name : env.keys())
+        if (name.startsWith(QLatin1String("LC_")) || name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE"))
+            env.remove(name);
+    for (const QString &setting : locale)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TESSALY_GRID_TOOL), arguments);
     if (!process.waitForFinished(30000))
@@ -52,7 +56,13 @@ private slots:
     void badInput_data();
     void badInput();
     void zeroTermGoesOn();
+    void edgeCells_data();
+    void edgeCells();
+    void noRootInEveryFormat();
     void otherLocale();
+    void unknownLocale();
+    void environmentLocales_data();
+    void environmentLocales();
 };
 
 void TestGridTool::rateModeJson()
@@ -170,6 +180,59 @@ void TestGridTool::zeroTermGoesOn()
     QCOMPARE(zero.out, runTool({"--format", "json"}).out);
 }
 
+void TestGridTool::edgeCells_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("payment axis through 0%") << QStringList{"--rate", "0.3", "--rate-step", "0"} << 0 << 1 << "  0%";
+    QTest::newRow("payment at 0%") << QStringList{"--rate", "0.3", "--rate-step", "0"} << 6 << 1 << " $277.78";
+    QTest::newRow("loan axis through 0%") << QStringList{"--mode", "loan", "--rate", "0.3", "--rate-step", "0"} << 0
+                                          << 1 << "  0%";
+    QTest::newRow("loan at 0%") << QStringList{"--mode", "loan", "--rate", "0.3", "--rate-step", "0"} << 6 << 1
+                                << " $283,212";
+    QTest::newRow("0.2 step .20 through 0%") << QStringList{"--rate", "0.2", "--rate-step", "2"} << 0 << 3 << "  0%";
+    QTest::newRow("no rate for a payment of -25") << QStringList{"--mode", "rate", "--payment", "200"} << 1 << 1
+                                                  << " n/a";
+    QTest::newRow("the rest of that grid") << QStringList{"--mode", "rate", "--payment", "200"} << 6 << 4
+                                           << " -2.075%";
+    QTest::newRow("five digits just above a tenth") << QStringList{"--rate", "0.45", "--rate-step", "4"} << 0 << 3
+                                                    << "  0.11667%";
+    QTest::newRow("ten digits at 1e32") << QStringList{"--mode", "loan", "--payment", "1e30"} << 1 << 1
+                                        << " 1.362834941E32";
+}
+
+void TestGridTool::edgeCells()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    const Result r = runTool(arguments << "--format" << "json");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(cell(cellsOf(r), row, column), text);
+}
+
+void TestGridTool::noRootInEveryFormat()
+{
+    const QStringList rate{"--mode", "rate", "--payment", "200"};
+    const Result csv = runTool(QStringList(rate) << "--format" << "csv");
+    QCOMPARE(csv.exitCode, 0);
+    const QStringList lines = csv.out.split(QStringLiteral("\r\n"));
+    for (int row = 1; row <= 11; ++row)
+        // After the quoted loan ("$95,000"), the first column's field.
+        QVERIFY2(lines[row].section(QStringLiteral("\","), 1).startsWith(QLatin1String("n/a,")), qPrintable(lines[row]));
+    const Result text = runTool(rate);
+    QCOMPARE(text.exitCode, 0);
+    const QStringList rows = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 13);
+    for (int row = 2; row < 13; ++row)
+        QVERIFY2(rows[row].simplified().section(QLatin1Char(' '), 1, 1) == QLatin1String("n/a"), qPrintable(rows[row]));
+}
+
 void TestGridTool::otherLocale()
 {
     const Result r = runTool({"--locale", "de_DE", "--rate", "8,75", "--format", "json"});
@@ -178,6 +241,73 @@ void TestGridTool::otherLocale()
     QCOMPARE(cell(cells, 0, 2), QStringLiteral("  8,25%"));
     QVERIFY2(cell(cells, 6, 0).contains(QStringLiteral("100.000")), qPrintable(cell(cells, 6, 0)));
     QVERIFY2(cell(cells, 6, 4).contains(QStringLiteral("786,70")), qPrintable(cell(cells, 6, 4)));
+}
+
+void TestGridTool::unknownLocale()
+{
+    for (const QString &name : {QStringLiteral("xx_YY"), QStringLiteral("en_XX"), QStringLiteral("de_DE_extra")}) {
+        const Result r = runTool({"--locale", name});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(QStringLiteral("tessaly-grid: the locale '%1' is not known").arg(name)),
+                 qPrintable(r.err));
+    }
+}
+
+// The regional settings of the system, read from the environment: each
+// category by LC_ALL, then its own variable, then LANG.
+void TestGridTool::environmentLocales_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("loanHeader"); // (0, 6) of the payment grid
+    QTest::addColumn<QString>("rateHeader"); // (2, 0)
+    QTest::addColumn<QString>("centre");     // (4, 6)
+    QTest::addColumn<QString>("negative");   // (4, 6) for a term of -30 years
+
+    const QString us[] = {" $100,000", "  8.25%", " $786.70", " ($57.53)"};
+    const QString de[] = {u" 100.000\u00a0€"_qs, "  8,25%", u" 786,70\u00a0€"_qs, u" -57,53\u00a0€"_qs};
+    const auto row = [](const char *name, const QStringList &env, const QString(&t)[4]) {
+        QTest::newRow(name) << env << t[0] << t[1] << t[2] << t[3];
+    };
+    row("nothing set", {}, us);
+    row("LANG", {"LANG=de_DE.UTF-8"}, de);
+    row("LANG C.UTF-8", {"LANG=C.UTF-8"}, us);
+    row("numeric and monetary over LANG", {"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "LC_MONETARY=de_DE.UTF-8"}, de);
+    row("LC_ALL over everything",
+        {"LC_ALL=de_DE.UTF-8", "LC_NUMERIC=en_US.UTF-8", "LC_MONETARY=C", "LANG=en_US.UTF-8"}, de);
+    row("a null LC_ALL counts as unset", {"LC_ALL=", "LANG=de_DE.UTF-8"}, de);
+    row("an unknown name is C", {"LC_ALL=xx_YY.UTF-8", "LANG=de_DE.UTF-8"}, us);
+    QTest::newRow("numeric alone") << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"} << " $100.000"
+                                   << "  8,25%" << " $786,70" << " ($57,53)";
+    QTest::newRow("monetary alone") << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE.UTF-8"}
+                                    << u" 100,000\u00a0€"_qs << "  8.25%" << u" 786.70\u00a0€"_qs << u" -57.53\u00a0€"_qs;
+    QTest::newRow("monetary C under a German LANG")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_MONETARY=C"} << " $100.000" << "  8,25%" << " $786,70" << " ($57,53)";
+    QTest::newRow("numeric POSIX under a German LANG")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_NUMERIC=POSIX"} << u" 100,000\u00a0€"_qs << "  8.25%"
+        << u" 786.70\u00a0€"_qs << u" -57.53\u00a0€"_qs;
+}
+
+void TestGridTool::environmentLocales()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, loanHeader);
+    QFETCH(QString, rateHeader);
+    QFETCH(QString, centre);
+    QFETCH(QString, negative);
+
+    const Result r = runTool({"--format", "json"}, environment);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray cells = cellsOf(r);
+    QCOMPARE(cell(cells, 6, 0), loanHeader);
+    QCOMPARE(cell(cells, 0, 2), rateHeader);
+    QCOMPARE(cell(cells, 6, 4), centre);
+
+    // Typed numbers are read with the same decimal separator.
+    const QString rate = rateHeader.contains(QLatin1Char(',')) ? QStringLiteral("8,75") : QStringLiteral("8.75");
+    const Result negativeTerm = runTool({"--term", "-30", "--rate", rate, "--format", "json"}, environment);
+    QCOMPARE(negativeTerm.exitCode, 0);
+    QCOMPARE(cell(cellsOf(negativeTerm), 6, 4), negative);
 }
 
 QTEST_GUILESS_MAIN(TestGridTool)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -43,6 +44,9 @@ private slots:
     void errorRecoveryPerMode_data();
     void errorRecoveryPerMode();
     void nonNumericText();
+    void rateColumnWithoutRoot();
+    void regionalSettingsFromEnvironment_data();
+    void regionalSettingsFromEnvironment();
     void recoveryFailsAgain_data();
     void recoveryFailsAgain();
     void printingFollowsCalculations();
@@ -375,6 +379,85 @@ void TestMainWindow::errorRecoveryPerMode()
     // The next calculation the user starts enables printing again.
     QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
     QVERIFY(f.printingEnabled());
+}
+
+// A payment that repays no loan has no rate: its column says so, the rest of
+// the grid is computed and nothing is reported or reset.
+void TestMainWindow::rateColumnWithoutRoot()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    f.chooseMode(cmRate);
+    f.typeAndLeave(w.edtLoan, QStringLiteral("123456.00"));
+    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    f.platform.messages.shown.clear();
+    f.typeAndLeave(w.edtPayment, QStringLiteral("200.00")); // step 75: the first column pays -25
+
+    QVERIFY(f.platform.messages.shown.isEmpty());
+    QCOMPARE(w.edtLoan->text(), QStringLiteral("123456.00"));
+    QCOMPARE(w.edtTerm->text(), QStringLiteral("15"));
+    QCOMPARE(w.edtPayment->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.cell(1, 0), QStringLiteral("  ($25.00)"));
+    for (int r = 1; r <= 11; ++r)
+        QCOMPARE(f.cell(1, r), QStringLiteral(" n/a"));
+    QVERIFY(f.cell(2, 6).endsWith(QLatin1Char('%')));
+    QVERIFY(f.cell(7, 11).endsWith(QLatin1Char('%')));
+    QCOMPARE(w.grid().selectedColumn(), 4);
+    QVERIFY(f.printingEnabled());
+}
+
+// The window takes its regional settings from the environment as the tool
+// does: separators from the numeric category, currency from the monetary one.
+void TestMainWindow::regionalSettingsFromEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("loanHeader");
+    QTest::addColumn<QString>("centre");
+    QTest::addColumn<QString>("negative");
+
+    QTest::newRow("German numbers and money under an American LANG")
+        << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "LC_MONETARY=de_DE.UTF-8"}
+        << u" 100.000\u00a0€"_qs << u" 786,70\u00a0€"_qs << u" -57,53\u00a0€"_qs;
+    QTest::newRow("German numbers, American money")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_MONETARY=en_US.UTF-8"} << " $100.000" << " $786,70" << " ($57,53)";
+}
+
+void TestMainWindow::regionalSettingsFromEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, loanHeader);
+    QFETCH(QString, centre);
+    QFETCH(QString, negative);
+
+    const QStringList variables{"LC_ALL", "LC_NUMERIC", "LC_MONETARY", "LANG"};
+    QHash<QString, QByteArray> saved;
+    for (const QString &name : variables) {
+        if (qEnvironmentVariableIsSet(qPrintable(name)))
+            saved.insert(name, qgetenv(qPrintable(name)));
+        qunsetenv(qPrintable(name));
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const QString &name : variables) {
+            if (saved.contains(name))
+                qputenv(qPrintable(name), saved.value(name));
+            else
+                qunsetenv(qPrintable(name));
+        }
+    });
+    for (const QString &setting : environment)
+        qputenv(qPrintable(setting.section(QLatin1Char('='), 0, 0)), setting.section(QLatin1Char('='), 1).toUtf8());
+
+    MainWindowFixture f;
+    // Last values as a German desk keeps them.
+    f.writeIni("[LastValues]\r\nLoan=100000\r\nInterest=8,75\r\nTerm=30\r\nPayment=786,7\r\n");
+    TfrmMain &w = f.start();
+    QVERIFY2(f.platform.messages.shown.isEmpty(), qPrintable(f.platform.messages.shown.value(0).text));
+    QCOMPARE(f.cell(0, 6), loanHeader);
+    QCOMPARE(f.cell(4, 6), centre);
+    QCOMPARE(f.cell(2, 0), QStringLiteral("  8,25%"));
+    f.typeAndLeave(w.edtTerm, QStringLiteral("-30"));
+    QCOMPARE(f.cell(4, 6), negative);
+    QVERIFY(f.platform.messages.shown.isEmpty());
 }
 
 void TestMainWindow::nonNumericText()

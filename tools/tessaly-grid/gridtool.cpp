@@ -263,8 +263,16 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         return 0;
     }
 
-    const RegionalSettings rs = options.locale ? RegionalSettings::fromLocale(QLocale(*options.locale))
-                                               : RegionalSettings::system();
+    std::optional<QLocale> locale;
+    if (options.locale) {
+        locale = localeNamed(*options.locale);
+        if (!locale) {
+            err << "tessaly-grid: the locale '" << *options.locale << "' is not known\n\n" << usage();
+            err.flush();
+            return 2;
+        }
+    }
+    const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
     try {
         // As the window's fields do: read the typed text, then show it with
         // the field's own decimals, which is what the grid reads back.
@@ -304,7 +312,7 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
                                     .regional = rs};
             try {
                 writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
-                              options.locale ? QLocale(*options.locale) : QLocale::system());
+                              locale.value_or(QLocale::system()));
             } catch (const PrintError &) {
                 err << "tessaly-grid: cannot write the chart to " << *options.pdf << Qt::endl;
                 return 1;
