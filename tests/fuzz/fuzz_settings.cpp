@@ -106,7 +106,10 @@ QList<bool> ownedLines(const QList<QByteArray> &all, const QList<QString> &keysS
     // section line, or not one at all.
     bool inSection = false, inSectionIfUnclosed = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const QByteArray &line = all[i];
+        QByteArray line = all[i];
+        // A byte-order mark in front of the first line belongs to no line.
+        if (i == 0 && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
         if (isSectionLine(line)) {
             if (line.contains(']'))
                 inSection = isSectionOf(line, kSection);
