@@ -21,6 +21,7 @@
 #include "grid/numberformat.h"
 
 #include <cmath>
+#include <limits>
 #include <variant>
 
 using namespace tessaly;
@@ -198,6 +199,12 @@ void checkReadsBack(const QString &shown, double value, int precision, int decim
                     const char *format)
 {
     const Outcome back = parse(plainNumber(shown, rs), rs);
+    // Rounded up past the largest double, the text is right and reads as an
+    // overflow.
+    if (std::holds_alternative<Overflow>(back)
+        && std::fabs(static_cast<long double>(value)) + tolerance(value, precision, decimals)
+               > std::numeric_limits<double>::max())
+        return;
     FUZZ_CHECK(std::holds_alternative<double>(back),
                QStringLiteral("%1 of %2 shows '%3', which reads as %4")
                    .arg(QLatin1String(format), QString::number(value, 'g', 17), shown, describe(back)));
