@@ -69,9 +69,10 @@ QList<QByteArray> lines(const QByteArray &bytes)
     return out;
 }
 
-QByteArray withoutCr(QByteArray line)
+// The line without the CRs at its end.
+QByteArray withoutCrs(QByteArray line)
 {
-    if (line.endsWith('\r'))
+    while (line.endsWith('\r'))
         line.chop(1);
     return line;
 }
@@ -146,7 +147,7 @@ void checkBytesKept(const QByteArray &before, const QByteArray &after, const QLi
             continue;
         // The last line may gain the line end it lacked.
         const bool last = i == old.size() - 1 && !before.endsWith('\n');
-        while (at < now.size() && now[at] != old[i] && !(last && withoutCr(now[at]) == old[i]))
+        while (at < now.size() && now[at] != old[i] && !(last && now[at] == old[i] + '\r'))
             ++at;
         FUZZ_CHECK(at < now.size(), QStringLiteral("line %1 '%2' of\n%3\nis lost in\n%4")
                                         .arg(i + 1).arg(show(old[i]), show(before), show(after)));
@@ -156,11 +157,12 @@ void checkBytesKept(const QByteArray &before, const QByteArray &after, const QLi
     for (qsizetype j = 0; j < now.size(); ++j) {
         if (matched[j])
             continue;
-        const QByteArray line = withoutCr(now[j]);
+        const QByteArray line = withoutCrs(now[j]);
         bool known = isSectionOf(line, kSection) && line.trimmed().size() == kSection.size() + 2;
-        // A line a key might own, kept as it was.
+        // A line a key might own, kept as it was (a last line may have
+        // gained a line end behind a CR of its own).
         for (qsizetype i = 0; i < old.size() && !known; ++i)
-            known = owned[i] && withoutCr(old[i]) == line;
+            known = owned[i] && withoutCrs(old[i]) == withoutCrs(line);
         // A key keeps the spelling the file gave it.
         const qsizetype eq = line.indexOf('=');
         for (qsizetype k = 0; k < keysSet.size() && eq >= 0; ++k)
