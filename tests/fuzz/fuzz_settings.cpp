@@ -107,10 +107,7 @@ QList<bool> ownedLines(const QList<QByteArray> &all, const QList<QString> &keysS
     // section line, or not one at all.
     bool inSection = false, inSectionIfUnclosed = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        QByteArray line = all[i];
-        // A byte-order mark in front of the first line belongs to no line.
-        if (i == 0 && line.startsWith("\xEF\xBB\xBF"))
-            line.remove(0, 3);
+        const QByteArray &line = all[i];
         if (isSectionLine(line)) {
             if (line.contains(']'))
                 inSection = isSectionOf(line, kSection);
@@ -135,8 +132,13 @@ QString show(const QByteArray &bytes)
 void checkBytesKept(const QByteArray &before, const QByteArray &after, const QList<QString> &keysSet,
                     const QList<QString> &textsSet)
 {
-    const QList<QByteArray> old = lines(before);
-    const QList<QByteArray> now = lines(after);
+    // A byte-order mark belongs to no line, and stays in front.
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool marked = before.startsWith(bom);
+    FUZZ_CHECK(!marked || after.startsWith(bom),
+               QStringLiteral("the byte-order mark of\n%1\nis lost in\n%2").arg(show(before), show(after)));
+    const QList<QByteArray> old = lines(marked ? before.mid(bom.size()) : before);
+    const QList<QByteArray> now = lines(marked ? after.mid(bom.size()) : after);
     const QList<bool> owned = ownedLines(old, keysSet);
 
     // The old lines not owned, in order, among the new ones.
