@@ -32,6 +32,8 @@ packages=(
   python3 tinyproxy
   # benchmarks; exact roots for the rate accuracy check
   libbenchmark-dev python3-mpmath
+  # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 # Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY (the German

@@ -94,6 +94,9 @@ void TFnpNumericEdit::typeDigit(QChar digit)
     }
     if (at == 0 && digit == QLatin1Char('0'))
         return;
+    // Nothing goes in front of the sign.
+    if (at == 0 && t.startsWith(QLatin1Char('-')))
+        return;
     t.insert(at, digit);
     setText(t);
     setCursorPosition(at + 1);

@@ -186,8 +186,10 @@ bool IsNewerSimpleString(const QString &current, const QString &server)
 
 QString FormatThousands(qint64 value)
 {
+    // The magnitude as unsigned: negating the smallest qint64 would overflow.
     const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
     return negative ? QLatin1Char('-') + digits : digits;

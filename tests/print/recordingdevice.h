@@ -13,6 +13,7 @@
 #include <QPen>
 
 #include <memory>
+#include <utility>
 
 namespace tessaly::testing {
 
@@ -132,13 +133,17 @@ struct RecordedPage {
     int paths = 0;
     int polygons = 0;
 
-    const DrawnText *text(const QString &shown) const
+    // The pointer points into this page, so the page must outlive it: the
+    // compiler refuses a look-up on a temporary page.
+    const DrawnText *text(const QString &shown) const &
     {
         for (const DrawnText &t : texts)
             if (t.text == shown)
                 return &t;
         return nullptr;
     }
+    const DrawnText *text(const QString &shown) const && = delete;
+    bool hasText(const QString &shown) const { return std::as_const(*this).text(shown) != nullptr; }
 };
 
 class RecordingDevice : public QPaintDevice {

@@ -193,7 +193,7 @@ void TestChartLayout::headerValues()
     const std::map<QString, ReportText *> elements{
         {"lblOne", &f.chart.lblOne}, {"lblTwo", &f.chart.lblTwo}, {"lblThree", &f.chart.lblThree}};
     QCOMPARE(elements.at(element)->text(), shown);
-    QVERIFY(replay(f.chart.Rep.pages(), 0).text(shown));
+    QVERIFY(replay(f.chart.Rep.pages(), 0).hasText(shown));
 }
 
 void TestChartLayout::headerFieldNotANumber_data()
@@ -522,7 +522,8 @@ void TestChartLayout::disclaimer()
     ChartFixture f(cmTerm);
     const PageGeometry geometry = printerPage();
     f.chart.Rep.prepare(geometry);
-    const DrawnText *t = replay(f.chart.Rep.pages(), 0).text(text);
+    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    const DrawnText *t = page.text(text);
     QVERIFY(t);
     QVERIFY(!t->clipped);
     QCOMPARE(t->font.pixelSize(), dev(11));

@@ -113,7 +113,7 @@ void TestChartPrinter::printToPdfFile()
         QVERIFY(pages.geometry().printer);
         // The sheet is the paper the setup chose.
         QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A4)));
-        QVERIFY(replay(pages, 0).text(title));
+        QVERIFY(replay(pages, 0).hasText(title));
         button(preview, "bbPrint")->click();
         QVERIFY(preview.isVisible());
         checked = true;

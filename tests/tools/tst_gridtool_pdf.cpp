@@ -72,6 +72,8 @@ QList<Word> words(const QString &pdf)
     return found;
 }
 
+// The pointer points into the list, so the list must outlive it: the
+// compiler refuses a look-up in a temporary list.
 const Word *find(const QList<Word> &all, const QString &text)
 {
     for (const Word &w : all)
@@ -79,6 +81,7 @@ const Word *find(const QList<Word> &all, const QString &text)
             return &w;
     return nullptr;
 }
+const Word *find(QList<Word> &&all, const QString &text) = delete;
 
 QString text(const QString &pdf)
 {
@@ -233,7 +236,8 @@ void TestGridToolPdf::paper()
     const QString info = run(poppler("pdfinfo"), {pdf}).out;
     QVERIFY2(info.contains("Page size:       " + size), qPrintable(info));
     // The footer sits at the bottom of that paper: printable height - 109 + 79.
-    const Word *printed = find(words(pdf), "Printed");
+    const QList<Word> all = words(pdf);
+    const Word *printed = find(all, "Printed");
     QVERIFY(printed);
     QVERIFY(qAbs(printed->box.top() - (height - pt(109 - 79))) < 2);
 }

@@ -17,6 +17,8 @@ class TestNumericEdit : public QObject {
 private slots:
     void typing_data();
     void typing();
+    void typingWithASign_data();
+    void typingWithASign();
     void enterIsSwallowed();
     void pasteTakenUnchanged();
     void setValue_data();
@@ -68,6 +70,35 @@ void TestNumericEdit::typing()
     QTest::keyClicks(&edit, keys);
     QCOMPARE(edit.text(), expected);
     QCOMPARE(edit.cursorPosition(), expectedCaret);
+}
+
+// A field whose minimum lies below 0 takes the minus key.
+void TestNumericEdit::typingWithASign_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("minus adds the sign") << "5.00" << 1 << "-" << "-5.00";
+    QTest::newRow("minus again takes it away") << "-5.00" << 1 << "-" << "5.00";
+    QTest::newRow("a digit behind the sign goes in") << "-5.00" << 1 << "7" << "-75.00";
+    QTest::newRow("no digit in front of the sign") << "-5.00" << 0 << "7" << "-5.00";
+    QTest::newRow("no 0 in front of the sign") << "-5.00" << 0 << "0" << "-5.00";
+}
+
+void TestNumericEdit::typingWithASign()
+{
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    TFnpNumericEdit edit(2, m_us);
+    edit.setRange(-1000, 1000);
+    edit.setText(start);
+    edit.setCursorPosition(caret);
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.text(), expected);
 }
 
 void TestNumericEdit::enterIsSwallowed()

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <limits>
+
 using namespace tessaly;
 using tessaly::testing::FakePlatform;
 
@@ -304,6 +306,11 @@ void TestUpdatePage::formatThousands_data()
     QTest::newRow("2048") << qint64(2048) << "2,048";
     QTest::newRow("1234567") << qint64(1234567) << "1,234,567";
     QTest::newRow("largest 32-bit") << qint64(2147483647) << "2,147,483,647";
+    QTest::newRow("-1") << qint64(-1) << "-1";
+    QTest::newRow("-1000") << qint64(-1000) << "-1,000";
+    QTest::newRow("-999999") << qint64(-999999) << "-999,999";
+    QTest::newRow("largest 64-bit") << std::numeric_limits<qint64>::max() << "9,223,372,036,854,775,807";
+    QTest::newRow("smallest 64-bit") << std::numeric_limits<qint64>::min() << "-9,223,372,036,854,775,808";
 }
 
 void TestUpdatePage::formatThousands()
