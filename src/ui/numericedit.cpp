@@ -22,13 +22,20 @@ TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional,
     setAlignment(Qt::AlignCenter);
     // The focus that went to the menu bar may go on from there to another
     // control of the window: that is when the field has been left.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!m_leftForMenuBar || !now || qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
             return;
         m_leftForMenuBar = false;
         if (now != this && now->window() == window())
             guarded(this, [this] { leave(); });
     });
+}
+
+// QWidget's destructor gives the focus away, and the application reports that
+// while this part of the object is already gone: stop listening first.
+TFnpNumericEdit::~TFnpNumericEdit()
+{
+    disconnect(m_focusWatch);
 }
 
 double TFnpNumericEdit::value() const

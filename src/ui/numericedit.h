@@ -13,6 +13,7 @@ class TFnpNumericEdit : public QLineEdit {
     Q_OBJECT
 public:
     TFnpNumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent = nullptr);
+    ~TFnpNumericEdit() override;
 
     int decimals() const { return m_decimals; }
 
@@ -54,6 +55,7 @@ private:
     double m_minimum = 0;
     double m_maximum = 0;
     bool m_leftForMenuBar = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace tessaly
