@@ -518,7 +518,8 @@ class App:
         time.sleep(0.25)
 
     def type(self, text):
-        self.desktop.run("xdotool", "type", "--delay", "40", text)
+        # "--" so that a text beginning with a minus is typed, not read as an option.
+        self.desktop.run("xdotool", "type", "--delay", "40", "--", text)
         time.sleep(0.25)
 
     def click(self, x, y, button=1):
