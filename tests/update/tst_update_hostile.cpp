@@ -30,8 +30,20 @@ namespace {
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kMiB = 1024 * kKiB;
 // What the process may grow by beyond a transfer's own limit: Qt's buffers,
-// the chunk the client reads into, the allocator's slack.
+// the chunk the client reads into, the allocator's slack. AddressSanitizer's
+// allocator adds red zones and its own caches, and on a loaded machine holds
+// a few MiB more; an unbounded transfer still ends far beyond either figure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSlack = 24 * kMiB;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kSlack = 24 * kMiB;
+#else
 constexpr qint64 kSlack = 6 * kMiB;
+#endif
+#else
+constexpr qint64 kSlack = 6 * kMiB;
+#endif
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM", "VmSize").
 qint64 statusBytes(const char *field)
