@@ -1,7 +1,7 @@
 # Writes the desktop entry at install time: included by the install rules with
 # TESSALY_DESKTOP_IN (the template), TESSALY_DESKTOP_OUT, TESSALY_LAUNCHER and
-# TESSALY_ICON set. Values are written as the Desktop Entry Specification
-# reads them, so any prefix works, blanks and all.
+# TESSALY_ICON set. Values are written as freedesktop.org's desktop entry
+# rules read them, so any prefix works, blanks and all.
 
 # A value of type string: backslash, tab, newline and carriage return are
 # escaped, and so is a blank in front.

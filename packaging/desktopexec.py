@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads the Exec key of a desktop entry as a desktop's launcher does (the
-Desktop Entry Specification: string escapes first, then the quoting rules and
+freedesktop.org desktop entry rules: string escapes first, then the quoting rules and
 the field codes), prints the command's words one a line, and with --run starts
 the command and checks that it keeps running for a moment.
 

@@ -112,7 +112,7 @@ check("\"Exec=/opt/tessaly/${BINDIR}/tessaly\" IN_LIST staged_lines"
 # started from there (directly, and by GLib's launcher) the program runs.
 # GLib's launcher reads the program's name before it undoes the doubled
 # percent sign, so it cannot start a program under a folder with one; the
-# entry is still what the Desktop Entry Specification asks for.
+# entry still follows freedesktop.org's desktop entry rules.
 set(odd_prefixes "${work}/pre fix" "${work}/it's $HOME & co" "${work}/100%")
 foreach(prefix IN LISTS odd_prefixes)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
