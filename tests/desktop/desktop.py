@@ -71,7 +71,8 @@ Control (one accessible object)
     (its text) and cell_at(row, column) (its Control)
     click(button=1), right_click(), focus() (a click on it)
 
-Failure is the exception the harness raises for a check that does not hold.
+Failure is the exception the harness raises for a check that does not hold;
+check(condition, message) raises it unless condition holds.
 run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
 "--list" prints the names separated by ";" (for CMake), "--case NAME PROGRAM ARTEFACTS"
 runs one on a desktop of its own, with a screenshot "<name>-end" when it ends.
@@ -95,6 +96,12 @@ SETTINGS_NAME = "Vendax.Ini"
 
 class Failure(AssertionError):
     pass
+
+
+def check(condition, message):
+    """Raises Failure(message) unless condition holds."""
+    if not condition:
+        raise Failure(message)
 
 
 def _start(argv, env, **kw):

@@ -10,15 +10,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure  # noqa: E402
+from desktop import Failure, check  # noqa: E402
 
 HELP_TITLE = "Tessaly Help"
 HELP_FILES = ("vendax.qhc", "vendax.qch")
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def activate(app, title):

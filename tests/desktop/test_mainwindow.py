@@ -8,12 +8,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure  # noqa: E402
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+from desktop import Failure, check  # noqa: E402
 
 
 def last_values(app):

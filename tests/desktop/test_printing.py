@@ -9,21 +9,15 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure  # noqa: E402
+from desktop import Failure, check  # noqa: E402
 
 PREVIEW_TITLE = "Print Preview"  # its accessible name
 # The queue's printable corner and the bottom of its printable area, in points from
 # the sheet's top-left corner (its PPD says 18 30 590 750 on a 612 x 792 sheet).
 CORNER_LEFT, CORNER_TOP, PRINTABLE_BOTTOM, PAPER_HEIGHT = 18.0, 42.0, 762.0, 792.0
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class PrintSystem:

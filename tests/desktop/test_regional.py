@@ -7,18 +7,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure  # noqa: E402
+from desktop import check  # noqa: E402
 
 NBSP = "\u00a0"
 # German numbers and money under an American LANG.
 GERMAN_CATEGORIES = {"LANG": "en_US.UTF-8", "LC_NUMERIC": "de_DE.UTF-8", "LC_MONETARY": "de_DE.UTF-8"}
 # Last values as a German desk keeps them.
 GERMAN_VALUES = b"[LastValues]\r\nLoan=100000\r\nInterest=8,75\r\nTerm=30\r\nPayment=786,7\r\n"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def retype(app, field, text):
