@@ -47,6 +47,22 @@ QString writeError(const QFileDevice &file, int cause)
 {
     throw PrintError(QStringLiteral("cannot write the chart to %1: %2").arg(path, why).toStdString());
 }
+
+// Unbuffered, so that a write that fails says why at once.
+void openToWrite(QFileDevice &file, const QString &path)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        cannotWrite(path, file.errorString());
+}
+
+// Empty when every byte went, else why not.
+QString writeWhole(QFileDevice &file, const QByteArray &document)
+{
+    errno = 0;
+    if (file.write(document) == document.size())
+        return {};
+    return writeError(file, errno);
+}
 } // namespace
 
 void saveDocument(const QString &path, const QByteArray &document)
@@ -54,23 +70,17 @@ void saveDocument(const QString &path, const QByteArray &document)
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
         QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            cannotWrite(path, device.errorString());
-        errno = 0;
-        if (device.write(document) != document.size())
-            cannotWrite(path, writeError(device, errno));
+        openToWrite(device, path);
+        if (const QString why = writeWhole(device, document); !why.isEmpty())
+            cannotWrite(path, why);
         device.close();
         if (device.error() != QFileDevice::NoError)
             cannotWrite(path, device.errorString());
         return;
     }
     QSaveFile file(path);
-    // Unbuffered, so that a write that fails says why at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        cannotWrite(path, file.errorString());
-    errno = 0;
-    if (file.write(document) != document.size()) {
-        const QString why = writeError(file, errno);
+    openToWrite(file, path);
+    if (const QString why = writeWhole(file, document); !why.isEmpty()) {
         file.cancelWriting();
         cannotWrite(path, why);
     }

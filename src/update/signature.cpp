@@ -118,16 +118,17 @@ bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, co
         return fail(reason, QStringLiteral("the signature does not match the file"));
 
     // The trusted comment is signed together with the file signature.
+    const QByteArray comment = lines[2].mid(kTrusted.size());
     QByteArray signedComment(reinterpret_cast<const char *>(sig), crypto_sign_BYTES);
-    signedComment += lines[2].mid(kTrusted.size());
+    signedComment += comment;
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(globalSignature.constData()),
                                     reinterpret_cast<const unsigned char *>(signedComment.constData()),
                                     signedComment.size(), pk) != 0)
         return fail(reason, QStringLiteral("the trusted comment does not match its signature"));
     // Only now is the comment the signer's word, and it must name this file.
-    if (lines[2].mid(kTrusted.size()) != trustedComment.toUtf8())
+    if (comment != trustedComment.toUtf8())
         return fail(reason, QStringLiteral("the signature is for \"%1\", not for \"%2\"")
-                                .arg(QString::fromUtf8(lines[2].mid(kTrusted.size())), trustedComment));
+                                .arg(QString::fromUtf8(comment), trustedComment));
     return true;
 }
 

@@ -135,11 +135,6 @@ void TWebFileInfo::setIdleTimeout(int milliseconds)
         FHttpCli->setIdleTimeout(milliseconds);
 }
 
-void TWebFileInfo::setTransferDeadline(int milliseconds)
-{
-    FTransferDeadline = milliseconds;
-}
-
 QString TWebFileInfo::FormatThousands(qint64 value)
 {
     return tessaly::FormatThousands(value);

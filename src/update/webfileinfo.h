@@ -127,7 +127,7 @@ public:
     // signature) that has not ended this long after it began fails with
     // "Connection timed out". Downloads into a file have Cancel instead.
     int TransferDeadline() const { return FTransferDeadline; }
-    void setTransferDeadline(int milliseconds);
+    void setTransferDeadline(int milliseconds) { FTransferDeadline = milliseconds; }
 
     // Ends the program once an update has started (see the top of this
     // file). Unset: QCoreApplication::exit(0).

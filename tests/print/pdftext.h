@@ -42,7 +42,15 @@ inline QList<PdfWord> pdfWords(const QString &path)
         const auto w = m.next();
         const QPointF topLeft(w.captured(1).toDouble(), w.captured(2).toDouble());
         const QPointF bottomRight(w.captured(3).toDouble(), w.captured(4).toDouble());
-        found.append({w.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")), QRectF(topLeft, bottomRight)});
+        // The word as XML text: its entities back to characters, the
+        // ampersand last so that "&amp;lt;" stays "&lt;".
+        QString text = w.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        found.append({text, QRectF(topLeft, bottomRight)});
     }
     return found;
 }
