@@ -37,9 +37,11 @@ def exact_annual(n, p, m):
         return mpmath.mpf(0)
     f = lambda r: m * (1 - (1 + r) ** -n) / r - p
     lo, hi = mpmath.mpf("-0.999"), mpmath.mpf(10)
+    # lo only ever moves to a point of its own sign, so the sign is known.
+    lo_positive = f(lo) > 0
     for _ in range(210):  # 2^-210 of the bracket: far below any stored digit
         mid = (lo + hi) / 2
-        if mid != 0 and (f(mid) > 0) == (f(lo) > 0):
+        if mid != 0 and (f(mid) > 0) == lo_positive:
             lo = mid
         else:
             hi = mid

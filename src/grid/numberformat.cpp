@@ -2,6 +2,7 @@
 
 #include "arith/matherror.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,20 @@ constexpr std::array<double, kExactPowers + 1> kPowersOfTen{
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// E of a scientific text from to_chars (d.ddd...e+XX), the value being
+// 0.dddd... x 10^E; `e` points at its 'e'. to_chars writes no terminator: the
+// exponent is read within the text's bounds.
+int scientificExponent(const char *e, const char *end)
+{
+    if (e < end)
+        ++e;
+    if (e < end && *e == '+')
+        ++e;
+    int exponent = 0;
+    std::from_chars(e, end, exponent);
+    return exponent + 1;
+}
+
 // Exact for every double: a double's decimal expansion ends within 767
 // significant digits, so that many digits are the value itself and cannot
 // round up across a power of ten.
@@ -29,16 +44,7 @@ int exactDecimalExponent(double a)
 {
     char buffer[800];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 766).ptr;
-    const char *e = buffer;
-    while (e < end && *e != 'e')
-        ++e;
-    int exponent = 0;
-    if (e < end)
-        ++e;
-    if (e < end && *e == '+')
-        ++e;
-    std::from_chars(e, end, exponent);
-    return exponent + 1;
+    return scientificExponent(std::find(buffer, end, 'e'), end);
 }
 
 // Whether a >= 10^k, exactly.
@@ -92,13 +98,7 @@ void roundExact(RoundedDecimal &d, double magnitude, bool negative, int maxSigni
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
             digits[count++] = *p;
-    // to_chars writes no terminator: the exponent is read within its bounds.
-    int exponentDigits = 0;
-    const char *e = p + 1;
-    if (e < end && *e == '+')
-        ++e;
-    std::from_chars(e, end, exponentDigits);
-    const int e10 = exponentDigits + 1;
+    const int e10 = scientificExponent(p, end);
 
     int keep = maxSignificant;
     if (maxDecimals >= 0 && e10 + maxDecimals < keep)
@@ -301,25 +301,20 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    // Where the first significant digit stands: leading zeros, before or after
-    // the separator, say nothing about the value's size.
-    int mantissaDigits = 0, integerDigits = 0, fractionDigits = 0;
-    int zerosBefore = 0;
-    bool seenSeparator = false, nonZero = false, firstInFraction = false;
+    // Zeros before the first significant digit, on either side of the
+    // separator, say nothing about the value's size.
+    int mantissaDigits = 0, integerDigits = 0, leadingZeros = 0;
+    bool seenSeparator = false, nonZero = false;
     while (i < end) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             ascii += static_cast<char>(c.unicode());
             ++mantissaDigits;
-            if (!nonZero && c != QLatin1Char('0')) {
-                nonZero = true;
-                firstInFraction = seenSeparator;
-                zerosBefore = seenSeparator ? fractionDigits : integerDigits;
-            }
             if (!seenSeparator)
                 ++integerDigits;
-            else
-                ++fractionDigits;
+            nonZero = nonZero || c != QLatin1Char('0');
+            if (!nonZero)
+                ++leadingZeros;
             ++i;
         } else if (!seenSeparator && !rs.decimalSeparator.isEmpty()
                    && QStringView(text).sliced(i, end - i).startsWith(rs.decimalSeparator)) {
@@ -364,7 +359,7 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
             return 0.0;
         // Out of range either way: too large is an overflow, too small is 0.
         // The value lies below 10^order, order counting significant digits only.
-        const long long order = firstInFraction ? -zerosBefore : integerDigits - zerosBefore;
+        const long long order = integerDigits - leadingZeros;
         if (order + exponent > 0)
             throw MathError(MathError::Overflow);
         return 0.0;

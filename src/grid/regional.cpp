@@ -84,13 +84,13 @@ std::optional<QLocale> localeNamed(const QString &name)
     if (language == QLocale::AnyLanguage || language == QLocale::C)
         return std::nullopt;
     QLocale::Script script = QLocale::AnyScript;
-    if (m.hasCaptured(2) && !m.captured(2).isEmpty()) {
+    if (m.hasCaptured(2)) {
         script = QLocale::codeToScript(m.captured(2));
         if (script == QLocale::AnyScript)
             return std::nullopt;
     }
     QLocale::Territory territory = QLocale::AnyTerritory;
-    if (m.hasCaptured(3) && !m.captured(3).isEmpty()) {
+    if (m.hasCaptured(3)) {
         territory = QLocale::codeToTerritory(m.captured(3));
         if (territory == QLocale::AnyTerritory)
             return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "fuzzcheck.h"
 
+#include "grid/gridmodel.h"
 #include "tessaly-grid/gridtool.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,9 @@ using namespace tessaly;
 
 namespace {
 
-constexpr int kRows = 12;
-constexpr int kColumns = 8;
+// Every format writes the whole grid, headers included.
+constexpr int kRows = GridModel::kMaxRows;
+constexpr int kColumns = GridModel::kColumns;
 
 bool wellFormedJson(const QString &out)
 {

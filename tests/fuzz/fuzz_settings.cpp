@@ -15,6 +15,7 @@
 #include "arith/matherror.h"
 #include "arith/real48.h"
 #include "grid/numberformat.h"
+#include "platform/appinfo.h"
 #include "ui/settingsfile.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ const QString kAbsent = QStringLiteral("\u0001absent");
 QString filePath()
 {
     static QTemporaryDir folder;
-    return folder.filePath(QStringLiteral("Vendax.Ini"));
+    return folder.filePath(kSettingsFileName);
 }
 
 QByteArray readAll(const QString &path)

@@ -12,6 +12,7 @@
 #include "fuzzcheck.h"
 
 #include "grid/numberformat.h"
+#include "platform/appinfo.h"
 #include "update/infopage.h"
 #include "update/webfileinfo.h"
 
@@ -89,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkFileName(page.ProductReadMeExt);
     checkFileName(page.ProductReadMe);
 
-    // Never both newer than the other, never newer than itself.
-    const QString current = QStringLiteral("1.6.07");
+    // Never both newer than the other, never newer than itself; the program's
+    // own version on one side, as the update check compares.
+    const QString &current = kAppVersion;
     const QString &server = page.ProductVersion;
     FUZZ_CHECK(!(IsNewerBuildNumber(current, server) && IsNewerBuildNumber(server, current)), server);
     FUZZ_CHECK(!IsNewerBuildNumber(server, server), server);

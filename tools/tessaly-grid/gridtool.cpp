@@ -44,8 +44,8 @@ QString usage()
                "--locale chooses the regional settings (for example de_DE); numbers are read\n"
                "and written with its decimal separator. Without it the environment decides:\n"
                "separators by LC_ALL, LC_NUMERIC or LANG, money by LC_ALL, LC_MONETARY or LANG.\n"
-               "Rate cells that no rate fits (a payment of 0 or less) read n/a.\n")
-        .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()));
+               "Rate cells that no rate fits (a payment of 0 or less) read %4.\n")
+        .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()), kNoRootCell.trimmed());
 }
 
 struct Options {
@@ -253,12 +253,14 @@ QString readableMessage(const QString &boxText)
 
 int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    Options options;
-    if (const auto problem = parseOptions(arguments, options)) {
-        err << "tessaly-grid: " << *problem << "\n\n" << usage();
+    const auto usageError = [&](const QString &problem) {
+        err << "tessaly-grid: " << problem << "\n\n" << usage();
         err.flush();
         return 2;
-    }
+    };
+    Options options;
+    if (const auto problem = parseOptions(arguments, options))
+        return usageError(*problem);
     if (options.help) {
         out << usage();
         out.flush();
@@ -268,11 +270,8 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     std::optional<QLocale> locale;
     if (options.locale) {
         locale = localeNamed(*options.locale);
-        if (!locale) {
-            err << "tessaly-grid: the locale '" << *options.locale << "' is not known\n\n" << usage();
-            err.flush();
-            return 2;
-        }
+        if (!locale)
+            return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
     }
     const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
     try {
