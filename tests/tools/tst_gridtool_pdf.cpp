@@ -1,5 +1,7 @@
 // tessaly-grid --pdf: the Payment Chart written as a PDF file by the real
 // binary, read back with pdftotext and pdfinfo (poppler-utils).
+#include "pdftext.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,6 +12,8 @@
 #include <algorithm>
 
 #include <unistd.h>
+
+using namespace tessaly::testing;
 
 namespace {
 
@@ -48,40 +52,6 @@ QString poppler(const QString &name)
 {
     return QStandardPaths::findExecutable(name);
 }
-
-// A word of the page with its box, in points from the top-left corner.
-struct Word {
-    QString text;
-    QRectF box;
-};
-
-QList<Word> words(const QString &pdf)
-{
-    const Result r = run(poppler("pdftotext"), {"-bbox", pdf, "-"});
-    QList<Word> found;
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto m = word.globalMatch(r.out); m.hasNext();) {
-        const auto w = m.next();
-        const QPointF topLeft(w.captured(1).toDouble(), w.captured(2).toDouble());
-        const QPointF bottomRight(w.captured(3).toDouble(), w.captured(4).toDouble());
-        QString text = w.captured(5);
-        text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
-        found.append({text, QRectF(topLeft, bottomRight)});
-    }
-    return found;
-}
-
-// The pointer points into the list, so the list must outlive it: the
-// compiler refuses a look-up in a temporary list.
-const Word *find(const QList<Word> &all, const QString &text)
-{
-    for (const Word &w : all)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-const Word *find(QList<Word> &&all, const QString &text) = delete;
 
 QString text(const QString &pdf)
 {
@@ -172,28 +142,28 @@ void TestGridToolPdf::layoutOnThePage()
 {
     const QString pdf = file("layout.pdf");
     QCOMPARE(tool({"--pdf", pdf}).exitCode, 0);
-    const QList<Word> all = words(pdf);
+    const QList<PdfWord> all = pdfWords(pdf);
 
     // The title, centred on 396 units with its top at 68.
-    const Word *chart = find(all, "Chart");
-    const Word *payments = find(all, "Payments");
+    const auto chart = pdfWord(all, "Chart");
+    const auto payments = pdfWord(all, "Payments");
     QVERIFY(chart && payments);
     QVERIFY(qAbs((chart->box.left() + payments->box.right()) / 2 - pt(396)) < 2);
     QVERIFY(qAbs(chart->box.top() - pt(68)) < 2);
     // The first value of the header starts at 182, its caption ends near 177.
-    const Word *loan = find(all, "$100000");
+    const auto loan = pdfWord(all, "$100000");
     QVERIFY(loan);
     QVERIFY(qAbs(loan->box.left() - pt(182)) < 1);
-    const Word *amount = find(all, "Amount:");
+    const auto amount = pdfWord(all, "Amount:");
     QVERIFY(amount);
     QVERIFY(amount->box.right() < pt(177) && amount->box.right() > pt(170));
     // The centre cell: column 4's box centre, grid row 6.
-    const Word *centre = find(all, "$786.70");
+    const auto centre = pdfWord(all, "$786.70");
     QVERIFY(centre);
     QVERIFY(qAbs(centre->box.center().x() - pt(401 + 41)) < 3);
     QVERIFY(qAbs(centre->box.top() - pt(195 + 6 * 24 + 3)) < 2);
     // The time it was made, at the footer's 318 across, 79 below its top.
-    const Word *printed = find(all, "Printed");
+    const auto printed = pdfWord(all, "Printed");
     QVERIFY(printed);
     QVERIFY(qAbs(printed->box.left() - pt(318)) < 1);
     QVERIFY(qAbs(printed->box.top() - pt(1056 - 109 + 79)) < 2);
@@ -203,13 +173,13 @@ void TestGridToolPdf::rowsInGridOrder()
 {
     const QString pdf = file("rows.pdf");
     QCOMPARE(tool({"--pdf", pdf, "--loan-step", "0"}).exitCode, 0);
-    QList<Word> first;
-    for (const Word &w : words(pdf))
+    QList<PdfWord> first;
+    for (const PdfWord &w : pdfWords(pdf))
         if (w.box.left() < pt(140) && w.box.top() > pt(190) && w.box.top() < pt(195 + 12 * 24))
             first.append(w);
-    std::sort(first.begin(), first.end(), [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+    std::sort(first.begin(), first.end(), [](const PdfWord &a, const PdfWord &b) { return a.box.top() < b.box.top(); });
     QStringList column;
-    for (const Word &w : first)
+    for (const PdfWord &w : first)
         column << w.text;
     QCOMPARE(column, (QStringList{"Loan", "/", "Rate", "$99,500", "$99,600", "$99,700", "$99,800", "$99,900",
                                   "$100,000", "$100,100", "$100,200", "$100,300", "$100,400", "$100,500"}));
@@ -236,8 +206,8 @@ void TestGridToolPdf::paper()
     const QString info = run(poppler("pdfinfo"), {pdf}).out;
     QVERIFY2(info.contains("Page size:       " + size), qPrintable(info));
     // The footer sits at the bottom of that paper: printable height - 109 + 79.
-    const QList<Word> all = words(pdf);
-    const Word *printed = find(all, "Printed");
+    const QList<PdfWord> all = pdfWords(pdf);
+    const auto printed = pdfWord(all, "Printed");
     QVERIFY(printed);
     QVERIFY(qAbs(printed->box.top() - (height - pt(109 - 79))) < 2);
 }
