@@ -11,7 +11,6 @@
 
 namespace tessaly {
 
-
 namespace {
 // A single-line text sized to itself, its top-left corner at the given point.
 QLabel *textLine(QWidget *parent, const char *name, int x, int y, const QString &text)

@@ -4,7 +4,6 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 
 namespace tessaly {
 

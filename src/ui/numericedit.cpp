@@ -3,16 +3,15 @@
 #include "grid/numberformat.h"
 #include "platform/errorhook.h"
 
-#include <QFocusEvent>
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 
 namespace tessaly {
 
@@ -279,7 +278,7 @@ void TFnpNumericEdit::contextMenuEvent(QContextMenuEvent *event)
         connect(action, &QAction::triggered, this, [this, run] { guarded(this, run); });
     };
     const bool selection = hasSelectedText();
-    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
     add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
     menu->addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, selection, [this] {

@@ -76,7 +76,7 @@ bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
     // The arrow keys move the choice, in item order and round the ends, and
     // the focus goes with it.
     const int from = m_group->id(qobject_cast<QAbstractButton *>(watched));
-    if (from < 0 || count() == 0)
+    if (from < 0)
         return QWidget::eventFilter(watched, event);
     const int to = (from + step + count()) % count();
     QRadioButton *target = button(to);

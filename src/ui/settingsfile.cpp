@@ -17,21 +17,6 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 // (and so never written over) rather than filling the memory.
 constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-QByteArray trimmed(const QByteArray &text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
 // One line of the file: [begin, end) is its text, the line end excluded;
 // next is where the following line begins.
 struct Line {
@@ -57,17 +42,22 @@ std::vector<Line> splitLines(const QByteArray &bytes)
     return lines;
 }
 
+QByteArray textOf(const QByteArray &bytes, const Line &line)
+{
+    return bytes.mid(line.begin, line.end - line.begin);
+}
+
 // The name of a section line ("[name]", blanks allowed around it and the
 // name); none for any other line, a "[" without its "]" included.
 std::optional<QByteArray> sectionName(const QByteArray &line)
 {
-    const QByteArray t = trimmed(line);
+    const QByteArray t = line.trimmed();
     if (!t.startsWith('['))
         return std::nullopt;
     const qsizetype close = t.lastIndexOf(']');
     if (close < 0)
         return std::nullopt;
-    return trimmed(t.mid(1, close - 1));
+    return t.mid(1, close - 1).trimmed();
 }
 
 struct KeyLine {
@@ -77,16 +67,16 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(const QByteArray &line)
 {
-    const QByteArray t = trimmed(line);
+    const QByteArray t = line.trimmed();
     if (t.startsWith(';'))
         return std::nullopt;
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    QByteArray value = trimmed(t.mid(eq + 1));
+    QByteArray value = t.mid(eq + 1).trimmed();
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    return KeyLine{trimmed(t.left(eq)), value};
+    return KeyLine{t.left(eq).trimmed(), value};
 }
 
 bool sameName(const QByteArray &a, const QByteArray &b)
@@ -106,20 +96,37 @@ std::optional<SectionSpan> findSection(const QByteArray &bytes, const std::vecto
                                        const QByteArray &name)
 {
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-        const auto header = sectionName(bytes.mid(lines[i].begin, lines[i].end - lines[i].begin));
+        const auto header = sectionName(textOf(bytes, lines[i]));
         if (!header || !sameName(*header, name))
             continue;
         SectionSpan span{i, i, qsizetype(lines.size())};
         for (qsizetype j = i + 1; j < qsizetype(lines.size()); ++j) {
-            const QByteArray text = bytes.mid(lines[j].begin, lines[j].end - lines[j].begin);
+            const QByteArray text = textOf(bytes, lines[j]);
             if (sectionName(text)) {
                 span.stop = j;
                 break;
             }
-            if (!trimmed(text).isEmpty())
+            if (!text.trimmed().isEmpty())
                 span.last = j;
         }
         return span;
+    }
+    return std::nullopt;
+}
+
+// The first line of a section that sets the key, and the value it gives.
+struct KeyAt {
+    qsizetype line;
+    QByteArray value;
+};
+
+std::optional<KeyAt> findKey(const QByteArray &bytes, const std::vector<Line> &lines, const SectionSpan &span,
+                             const QByteArray &name)
+{
+    for (qsizetype i = span.header + 1; i < span.stop; ++i) {
+        const auto kv = keyLine(textOf(bytes, lines[i]));
+        if (kv && sameName(kv->key, name))
+            return KeyAt{i, kv->value};
     }
     return std::nullopt;
 }
@@ -178,15 +185,11 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     const auto span = findSection(m_bytes, lines, section.toUtf8());
     if (!span)
         return std::nullopt;
-    const QByteArray name = key.toUtf8();
-    for (qsizetype i = span->header + 1; i < span->stop; ++i) {
-        const auto kv = keyLine(m_bytes.mid(lines[i].begin, lines[i].end - lines[i].begin));
-        if (kv && sameName(kv->key, name)) {
-            constexpr qsizetype kBuffer = 1023; // what a 1024-character buffer holds
-            return QString::fromUtf8(kv->value).left(kBuffer);
-        }
-    }
-    return std::nullopt;
+    const auto found = findKey(m_bytes, lines, *span, key.toUtf8());
+    if (!found)
+        return std::nullopt;
+    constexpr qsizetype kBuffer = 1023; // what a 1024-character buffer holds
+    return QString::fromUtf8(found->value).left(kBuffer);
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &text)
@@ -207,14 +210,12 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         appendAt(m_bytes.size(), '[' + section.toUtf8() + ']' + eol + newLine + eol);
         return;
     }
-    for (qsizetype i = span->header + 1; i < span->stop; ++i) {
-        const Line &line = lines[i];
-        const auto kv = keyLine(m_bytes.mid(line.begin, line.end - line.begin));
-        if (!kv || !sameName(kv->key, name))
-            continue;
+    if (const auto found = findKey(m_bytes, lines, *span, name)) {
         // A line that already says this is kept as the user wrote it.
-        if (kv->value != value)
+        if (found->value != value) {
+            const Line &line = lines[found->line];
             m_bytes.replace(line.begin, line.end - line.begin, newLine);
+        }
         return;
     }
     const Line &after = lines[span->last];

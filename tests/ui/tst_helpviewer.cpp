@@ -3,33 +3,33 @@
 // file that cannot be opened.
 #include "fakehelp.h"
 #include "fakeplatform.h"
-#include "platform/appinfo.h"
 #include "grid/loangrid.h"
+#include "platform/appinfo.h"
+#include "ui/disclaim.h"
 #include "ui/helpviewer.h"
 
 #include <QApplication>
-#include <QHelpContentItem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpContentItem>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QListView>
 #include <QTextBlock>
 #include <QTextBrowser>
-
-#include <functional>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
-#include "ui/disclaim.h"
-#include <QLabel>
+
+#include <functional>
 
 using namespace tessaly;
 using namespace tessaly::testing;

@@ -1,9 +1,8 @@
 #include "mainwindowfixture.h"
 
 #include "grid/loangrid.h"
-#include "ui/statusline.h"
-
 #include "ui/splash.h"
+#include "ui/statusline.h"
 
 #include <QDialog>
 #include <QLabel>

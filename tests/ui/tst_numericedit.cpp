@@ -196,25 +196,23 @@ void TestNumericEdit::rangeCheckOffWhenEqual()
 // menu bar is not one, but the control the focus goes on to from there is.
 void TestNumericEdit::leavingByReason_data()
 {
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("toMenuBar");
+    QTest::addColumn<int>("reason"); // the menu bar's reason: to the menu bar, else to the other field
     QTest::addColumn<QString>("then"); // where the focus goes next: "", "field" or "back"
     QTest::addColumn<int>("leaves");
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << false << "" << 1;
-    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << false << "" << 1;
-    QTest::newRow("click") << int(Qt::MouseFocusReason) << false << "" << 1;
-    QTest::newRow("program") << int(Qt::OtherFocusReason) << false << "" << 1;
-    QTest::newRow("menu") << int(Qt::PopupFocusReason) << false << "" << 0;
-    QTest::newRow("other window") << int(Qt::ActiveWindowFocusReason) << false << "" << 0;
-    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << true << "" << 0;
-    QTest::newRow("menu bar, back") << int(Qt::MenuBarFocusReason) << true << "back" << 0;
-    QTest::newRow("menu bar, then a field") << int(Qt::MenuBarFocusReason) << true << "field" << 1;
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << "" << 1;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << "" << 1;
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << "" << 1;
+    QTest::newRow("program") << int(Qt::OtherFocusReason) << "" << 1;
+    QTest::newRow("menu") << int(Qt::PopupFocusReason) << "" << 0;
+    QTest::newRow("other window") << int(Qt::ActiveWindowFocusReason) << "" << 0;
+    QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << "" << 0;
+    QTest::newRow("menu bar, back") << int(Qt::MenuBarFocusReason) << "back" << 0;
+    QTest::newRow("menu bar, then a field") << int(Qt::MenuBarFocusReason) << "field" << 1;
 }
 
 void TestNumericEdit::leavingByReason()
 {
     QFETCH(int, reason);
-    QFETCH(bool, toMenuBar);
     QFETCH(QString, then);
     QFETCH(int, leaves);
     QWidget window;
@@ -228,6 +226,7 @@ void TestNumericEdit::leavingByReason()
     QSignalSpy left(&edit, &TFnpNumericEdit::left);
     edit.setFocus(Qt::TabFocusReason);
     QVERIFY(edit.hasFocus());
+    const bool toMenuBar = reason == Qt::MenuBarFocusReason;
     QWidget *target = toMenuBar ? static_cast<QWidget *>(&menuBar) : &other;
     target->setFocus(static_cast<Qt::FocusReason>(reason));
     QCOMPARE(left.count(), toMenuBar ? 0 : leaves);
