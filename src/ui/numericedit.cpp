@@ -179,8 +179,14 @@ void TFnpNumericEdit::eraseForward()
 void TFnpNumericEdit::keyPressEvent(QKeyEvent *event)
 {
     guarded(this, [&] {
-        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
-            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::SelectAll)
+        if (event->matches(QKeySequence::Cut)) {
+            // As the edit menu's Cut: selected decimals turn to zeros.
+            copy();
+            removeSelection();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::SelectAll)
             || event->matches(QKeySequence::Undo)) {
             QLineEdit::keyPressEvent(event); // pasted text is taken as it is
             return;

@@ -28,6 +28,8 @@ private slots:
     void rangeCheckOffWhenEqual();
     void leavingByReason_data();
     void leavingByReason();
+    void cutByKey_data();
+    void cutByKey();
     void editMenu_data();
     void editMenu();
 
@@ -240,6 +242,34 @@ void TestNumericEdit::leavingByReason()
         other.setFocus(Qt::TabFocusReason);
         QCOMPARE(left.count(), 1);
     }
+}
+
+// Ctrl+X cuts as the edit menu's Cut does: what stays keeps its decimals.
+void TestNumericEdit::cutByKey_data()
+{
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("all") << 0 << ".00" << "1234.56";
+    QTest::newRow("decimals") << 4 << "1234.00" << ".56";
+    QTest::newRow("whole part") << 2 << "12.00" << "34.56";
+}
+
+void TestNumericEdit::cutByKey()
+{
+    QFETCH(int, selectFrom);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QApplication::clipboard()->clear();
+    QWidget window;
+    TFnpNumericEdit edit(2, m_us, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit.setText(QStringLiteral("1234.56"));
+    edit.setSelection(selectFrom, 7 - selectFrom);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 // The edit menu's commands; erasing follows the field's rules.
