@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "helpwindow.h"
+
 namespace tessaly {
 
 namespace {
@@ -28,14 +30,21 @@ Slot<FileDialogs, QtFileDialogs> &fileDialogSlot()
     static Slot<FileDialogs, QtFileDialogs> slot;
     return slot;
 }
+Slot<HelpViewer, QtHelpViewer> &helpViewerSlot()
+{
+    static Slot<HelpViewer, QtHelpViewer> slot;
+    return slot;
+}
 } // namespace
 
 MessageBoxes &Platform::messages() { return messageSlot().get(); }
 Shell &Platform::shell() { return shellSlot().get(); }
 FileDialogs &Platform::fileDialogs() { return fileDialogSlot().get(); }
+HelpViewer &Platform::helpViewer() { return helpViewerSlot().get(); }
 
 void Platform::setMessages(MessageBoxes *messages) { messageSlot().current = messages; }
 void Platform::setShell(Shell *shell) { shellSlot().current = shell; }
 void Platform::setFileDialogs(FileDialogs *dialogs) { fileDialogSlot().current = dialogs; }
+void Platform::setHelpViewer(HelpViewer *viewer) { helpViewerSlot().current = viewer; }
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filedialogs.h"
+#include "helpviewer.h"
 #include "messageboxes.h"
 #include "shell.h"
 
@@ -13,12 +14,14 @@ public:
     static MessageBoxes &messages();
     static Shell &shell();
     static FileDialogs &fileDialogs();
+    static HelpViewer &helpViewer();
 
     // Replaces a service; nullptr restores the Qt implementation. The caller
     // keeps ownership and must outlive its use.
     static void setMessages(MessageBoxes *messages);
     static void setShell(Shell *shell);
     static void setFileDialogs(FileDialogs *dialogs);
+    static void setHelpViewer(HelpViewer *viewer);
 };
 
 } // namespace tessaly

@@ -3,7 +3,7 @@
 #include "previewicons.h"
 #include "qrpreview.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/errorhook.h"
 #include "platform/pictures.h"
 #include "platform/platform.h"

@@ -1,15 +1,15 @@
 #include "mainwindow.h"
 
-#include "about.h"
+#include "aboutbox.h"
 #include "arith/matherror.h"
-#include "disclaim.h"
+#include "disclaimerwindow.h"
 #include "grid/increments.h"
 #include "grid/numberformat.h"
-#include "gridview.h"
-#include "helpviewer.h"
+#include "loangridview.h"
+#include "platform/helpviewer.h"
 #include "numericedit.h"
 #include "platform/pictures.h"
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/platform.h"
 #include "print/chartprinter.h"
 #include "radiogroup.h"
@@ -50,15 +50,15 @@ QFont windowFont()
 // What choosing a mode does to the panel.
 struct ModeLayout {
     const char *labels[3];
-    TFnpNumericEdit *TfrmMain::*slotFields[3];
-    TFnpNumericEdit *TfrmMain::*hiddenField;
-    TRadioGroup *TfrmMain::*leftGroup;
-    TRadioGroup *TfrmMain::*rightGroup;
-    TRadioGroup *TfrmMain::*hiddenGroup;
+    NumericEdit *TfrmMain::*slotFields[3];
+    NumericEdit *TfrmMain::*hiddenField;
+    RadioGroup *TfrmMain::*leftGroup;
+    RadioGroup *TfrmMain::*rightGroup;
+    RadioGroup *TfrmMain::*hiddenGroup;
     const char *leftCaption;
     const char *rightCaption;
     // The focus positions, in the order they are set.
-    std::array<std::pair<TFnpNumericEdit *TfrmMain::*, int>, 4> focusMoves;
+    std::array<std::pair<NumericEdit *TfrmMain::*, int>, 4> focusMoves;
 };
 
 const std::array<ModeLayout, 4> kModeLayouts{{
@@ -124,14 +124,14 @@ TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
     buildToolbar(client);
     buildPanel(client);
 
-    grdLS = new TStringAlignGrid(m_grid, client);
+    grdLS = new LoanGridView(m_grid, client);
     grdLS->setObjectName(QStringLiteral("grdLS"));
     grdLS->setAccessibleName(QStringLiteral("Loan grid"));
     grdLS->setGeometry(0, 129, 612, 257);
     QFont gridFont = windowFont();
     grdLS->setFont(gridFont);
 
-    NStatusLine1 = new TNStatusLine(client);
+    NStatusLine1 = new StatusLine(client);
     NStatusLine1->setObjectName(QStringLiteral("NStatusLine1"));
     NStatusLine1->setAccessibleName(QStringLiteral("Status line"));
     NStatusLine1->setGeometry(0, 417 - 25, 612, 25);
@@ -140,17 +140,17 @@ TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    onEvent(edtLoan, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
-    onEvent(edtTerm, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
-    onEvent(edtInterest, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
-    onEvent(edtPayment, &TFnpNumericEdit::left, &TfrmMain::fieldLeft);
-    onEvent(edtTerm, &TFnpNumericEdit::invalidEntry, &TfrmMain::edtTermInvalidEntry);
-    onEvent(rgLoan, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
-    onEvent(rgInterest, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
-    onEvent(rgPayments, &TRadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
-    onEvent(rgCalculate, &TRadioGroup::itemChosen, &TfrmMain::rgCalculateClick);
-    onEvent(grdLS, &TStringAlignGrid::gridClicked, &TfrmMain::CalculatePaymentTable);
-    onEvent(grdLS, &TStringAlignGrid::gridMouseMoved, &TfrmMain::grdLSMouseMove);
+    onEvent(edtLoan, &NumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtTerm, &NumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtInterest, &NumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtPayment, &NumericEdit::left, &TfrmMain::fieldLeft);
+    onEvent(edtTerm, &NumericEdit::invalidEntry, &TfrmMain::edtTermInvalidEntry);
+    onEvent(rgLoan, &RadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgInterest, &RadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgPayments, &RadioGroup::itemChosen, &TfrmMain::CalculatePaymentTable);
+    onEvent(rgCalculate, &RadioGroup::itemChosen, &TfrmMain::rgCalculateClick);
+    onEvent(grdLS, &LoanGridView::gridClicked, &TfrmMain::CalculatePaymentTable);
+    onEvent(grdLS, &LoanGridView::gridMouseMoved, &TfrmMain::grdLSMouseMove);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { focusWindowChanged(w); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -198,7 +198,7 @@ void TfrmMain::buildToolbar(QWidget *client)
     onEvent(btnExit, &QToolButton::clicked, &TfrmMain::mnuFileExitClick);
 
     const auto holder = [this](const QString &name, const QString &target) {
-        auto *link = new TUrlLabel(Panel1);
+        auto *link = new UrlLabel(Panel1);
         link->setObjectName(name);
         link->setTarget(target);
         link->hide();
@@ -230,7 +230,7 @@ void TfrmMain::buildPanel(QWidget *client)
     fieldFont.setPixelSize(12);
     fieldFont.setBold(true);
     const auto field = [&](const QString &name, int decimals, double value, int left, int top, QLabel *label) {
-        auto *edit = new TFnpNumericEdit(decimals, m_regional, pnlInput);
+        auto *edit = new NumericEdit(decimals, m_regional, pnlInput);
         edit->setObjectName(name);
         edit->setFont(fieldFont);
         edit->setGeometry(left, top, 93, 23);
@@ -259,7 +259,7 @@ void TfrmMain::buildPanel(QWidget *client)
 
     const auto group = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
                            const QString &accessible) {
-        auto *g = new TRadioGroup(items, columns, pnlInput);
+        auto *g = new RadioGroup(items, columns, pnlInput);
         g->setObjectName(name);
         g->setAccessibleName(accessible);
         g->setGeometry(geometry);
@@ -276,7 +276,7 @@ void TfrmMain::buildPanel(QWidget *client)
                        QStringLiteral("Increment Interest Rates By"));
     rgPayments = group(QStringLiteral("rgPayments"), paymentStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
                        QStringLiteral("Increment Payments By"));
-    for (TRadioGroup *g : {rgLoan, rgInterest, rgPayments})
+    for (RadioGroup *g : {rgLoan, rgInterest, rgPayments})
         g->setItemIndex(kDefaultIncrementIndex);
     rgPayments->hide();
 
@@ -489,7 +489,7 @@ void TfrmMain::applyFocusOrder()
 {
     QList<QWidget *> chain;
     for (QWidget *w : m_focusOrder) {
-        if (auto *g = qobject_cast<TRadioGroup *>(w))
+        if (auto *g = qobject_cast<RadioGroup *>(w))
             chain << g->focusChain();
         else
             chain << w;
@@ -510,7 +510,7 @@ void TfrmMain::rgCalculateClick(QObject *sender)
         for (int i = 0; i < 3; ++i)
             labels[i]->setText(QString::fromLatin1(layout.labels[i]));
         for (int i = 0; i < 3; ++i) {
-            TFnpNumericEdit *field = this->*layout.slotFields[i];
+            NumericEdit *field = this->*layout.slotFields[i];
             field->show();
             field->move(kFieldLeft, kSlotTops[i]);
             labels[i]->setBuddy(field);
@@ -529,7 +529,7 @@ void TfrmMain::rgCalculateClick(QObject *sender)
         lblRight->adjustSize();
         // Queued: a radio item chosen with the arrow keys takes the focus
         // itself once its click is handled.
-        TFnpNumericEdit *first = this->*layout.slotFields[0];
+        NumericEdit *first = this->*layout.slotFields[0];
         first->setFocus(Qt::OtherFocusReason);
         QMetaObject::invokeMethod(
             this, [first] { guarded(first, [first] { first->setFocus(Qt::OtherFocusReason); }); },
@@ -597,7 +597,7 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
 
     if (arithmetic) {
         showInformation(kArithmeticMessage);
-        TFnpNumericEdit *focus = edtLoan;
+        NumericEdit *focus = edtLoan;
         switch (rgCalculate->itemIndex()) {
         case cmPayment:
             edtLoan->setValue(kDefaultLoan);
@@ -732,7 +732,7 @@ void TfrmMain::mnuInternetEmailSuggestClick(QObject *) { UrlEmailSuggest->activa
 void TfrmMain::helpCommand(HelpCommand command)
 {
     if (!m_helpFile.isEmpty())
-        helpViewer().command(m_helpFile, command);
+        Platform::helpViewer().command(m_helpFile, command);
 }
 
 void TfrmMain::mnuHelpContentsClick(QObject *) { helpCommand(HelpCommand::Contents); }
@@ -750,13 +750,13 @@ void TfrmMain::showDialog(Dialog *dialog)
 void TfrmMain::ShowAbout(QObject *)
 {
     repaint();
-    showDialog(new TAboutBox);
+    showDialog(new AboutBox);
 }
 
 void TfrmMain::ShowDisclaim(QObject *)
 {
     repaint();
-    showDialog(new TfrmDisclaim);
+    showDialog(new DisclaimerWindow);
 }
 
 void TfrmMain::ShowUpdate(QObject *)
@@ -810,10 +810,10 @@ bool TfrmMain::event(QEvent *event)
 
 void TfrmMain::FormActivate(QObject *)
 {
-    TFnpNumericEdit *top = m_state.CalcMode == cmLoan ? edtPayment : edtLoan;
+    NumericEdit *top = m_state.CalcMode == cmLoan ? edtPayment : edtLoan;
     // Moving the focus out of a field is leaving it, whoever moves it: its
     // calculation runs first. A value out of range keeps the focus there.
-    if (auto *field = qobject_cast<TFnpNumericEdit *>(focusWidget()); field && field != top && field->isVisible()) {
+    if (auto *field = qobject_cast<NumericEdit *>(focusWidget()); field && field != top && field->isVisible()) {
         if (!field->leave() || m_settlingAfterError)
             return;
     }

@@ -20,13 +20,13 @@ class QWindow;
 namespace tessaly {
 
 class ChartPrinter;
-class TFnpNumericEdit;
-class TNStatusLine;
-class TUrlLabel;
+class NumericEdit;
+class StatusLine;
+class UrlLabel;
 class TWebFileInfo;
 enum class HelpCommand;
-class TRadioGroup;
-class TStringAlignGrid;
+class RadioGroup;
+class LoanGridView;
 
 // The main window: the toolbar strip, the input panel, the loan grid and the
 // status line. It lives for the whole run; closing it ends the program.
@@ -136,14 +136,14 @@ public:
     QToolButton *btnHelp = nullptr;
     QToolButton *btnExit = nullptr;
     // Link holders, never visible: their targets are the web and mail addresses.
-    TUrlLabel *UrlOrvanta = nullptr, *UrlApplication = nullptr, *UrlSuggest = nullptr;
-    TUrlLabel *UrlEmailSupport = nullptr, *UrlEmailSuggest = nullptr;
+    UrlLabel *UrlOrvanta = nullptr, *UrlApplication = nullptr, *UrlSuggest = nullptr;
+    UrlLabel *UrlEmailSupport = nullptr, *UrlEmailSuggest = nullptr;
     QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *Label7 = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr;
-    TFnpNumericEdit *edtLoan = nullptr, *edtTerm = nullptr, *edtInterest = nullptr, *edtPayment = nullptr;
-    TRadioGroup *rgCalculate = nullptr, *rgLoan = nullptr, *rgInterest = nullptr, *rgPayments = nullptr;
-    TStringAlignGrid *grdLS = nullptr;
-    TNStatusLine *NStatusLine1 = nullptr;
+    NumericEdit *edtLoan = nullptr, *edtTerm = nullptr, *edtInterest = nullptr, *edtPayment = nullptr;
+    RadioGroup *rgCalculate = nullptr, *rgLoan = nullptr, *rgInterest = nullptr, *rgPayments = nullptr;
+    LoanGridView *grdLS = nullptr;
+    StatusLine *NStatusLine1 = nullptr;
     QMenu *File1 = nullptr, *Internet1 = nullptr, *Help1 = nullptr;
     QAction *mnuFilePrintSetup = nullptr, *mnuFilePrint = nullptr, *mnuFileExit = nullptr;
     QMenu *mnuPop = nullptr;

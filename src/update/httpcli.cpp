@@ -1,6 +1,6 @@
 #include "httpcli.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>

@@ -5,7 +5,7 @@
 #include "signature.h"
 #include "updatewindows.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/platform.h"
 #include "platform/tempfolder.h"
 

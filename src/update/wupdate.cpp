@@ -4,9 +4,9 @@
 #include "updatewindows.h"
 #include "webfileinfo.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/errorhook.h"
-#include "platform/pictures.h"
+#include "branding/logo.h"
 #include "platform/platform.h"
 
 #include <QApplication>

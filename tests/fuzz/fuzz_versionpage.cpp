@@ -12,7 +12,7 @@
 #include "fuzzcheck.h"
 
 #include "grid/numberformat.h"
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "update/infopage.h"
 #include "update/webfileinfo.h"
 

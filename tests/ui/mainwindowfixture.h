@@ -5,7 +5,7 @@
 
 #include "fakeplatform.h"
 #include "grid/gridmodel.h"
-#include "ui/gridview.h"
+#include "ui/loangridview.h"
 #include "ui/mainwindow.h"
 #include "ui/numericedit.h"
 #include "ui/radiogroup.h"
@@ -60,7 +60,7 @@ struct MainWindowFixture {
 
     // Replaces a field's text as a user would, and leaves it with Tab. A
     // person cannot act before the events of the last action are handled.
-    void typeAndLeave(TFnpNumericEdit *field, const QString &text) const
+    void typeAndLeave(NumericEdit *field, const QString &text) const
     {
         QCoreApplication::processEvents();
         field->setFocus(Qt::MouseFocusReason);

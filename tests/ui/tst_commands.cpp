@@ -3,9 +3,9 @@
 #include "fakehelp.h"
 #include "mainwindowfixture.h"
 
-#include "platform/appinfo.h"
-#include "ui/about.h"
-#include "ui/disclaim.h"
+#include "branding/branding.h"
+#include "ui/aboutbox.h"
+#include "ui/disclaimerwindow.h"
 #include "ui/urllabel.h"
 #include "update/webfileinfo.h"
 #include "update/wupdate.h"
@@ -244,7 +244,7 @@ void TestCommands::aboutTwiceFreshInstances()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    ModalCloser<TAboutBox> closer;
+    ModalCloser<AboutBox> closer;
     closer.arm();
     w.findChild<QAction *>(QStringLiteral("About1"))->trigger();
     closer.arm();
@@ -259,7 +259,7 @@ void TestCommands::disclaimerFromToolbar()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    ModalCloser<TfrmDisclaim> closer;
+    ModalCloser<DisclaimerWindow> closer;
     closer.arm();
     w.btnDisclaim->click();
     QCOMPARE(closer.seen.size(), 1);

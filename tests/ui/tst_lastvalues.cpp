@@ -71,7 +71,7 @@ void TestLastValues::readBack()
     MainWindowFixture f;
     f.writeIni("[LastValues]\n" + line + "\n");
     TfrmMain &w = f.start();
-    QCOMPARE(w.findChild<TFnpNumericEdit *>(field)->text(), shown);
+    QCOMPARE(w.findChild<NumericEdit *>(field)->text(), shown);
     QCOMPARE(f.platform.messages.shown.size(), messages);
     w.close();
     const QByteArray after = f.readIni();

@@ -1,7 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include "grid/loangrid.h"
-#include "ui/splash.h"
+#include "ui/splashscreen.h"
 #include "ui/statusline.h"
 
 #include <QDialog>
@@ -135,7 +135,7 @@ void TestMainWindow::panelPerMode()
     QCOMPARE((QStringList{w.lbl1->text(), w.lbl2->text(), w.lbl3->text()}), labels);
     const int tops[] = {9, 37, 65};
     for (int i = 0; i < 3; ++i) {
-        auto *field = w.findChild<TFnpNumericEdit *>(slotFields[i]);
+        auto *field = w.findChild<NumericEdit *>(slotFields[i]);
         QVERIFY(field && field->isVisible());
         QCOMPARE(field->pos(), QPoint(50, tops[i]));
     }
@@ -253,8 +253,8 @@ void TestMainWindow::statusLineWelcomeAndClock()
     QVERIFY(!w.NStatusLine1->clockText().isEmpty());
     QVERIFY(w.NStatusLine1->clockText().contains(QString::number(QDate::currentDate().year())));
     // The hint of the nearest container that has one.
-    QCOMPARE(TNStatusLine::hintAt(w.btnExit), QStringLiteral(" Exit"));
-    QCOMPARE(TNStatusLine::hintAt(w.edtLoan), QString());
+    QCOMPARE(StatusLine::hintAt(w.btnExit), QStringLiteral(" Exit"));
+    QCOMPARE(StatusLine::hintAt(w.edtLoan), QString());
 }
 
 void TestMainWindow::enterChangesNothingTabRecalculates()
@@ -344,7 +344,7 @@ void TestMainWindow::tabStopsAtChosenItem()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    const auto tabStops = [](TRadioGroup *g) {
+    const auto tabStops = [](RadioGroup *g) {
         QList<int> stops;
         for (int i = 0; i < g->count(); ++i)
             if (g->button(i)->focusPolicy() & Qt::TabFocus)
@@ -389,8 +389,8 @@ void TestMainWindow::pressLostToFailedLeave()
     if (mode != cmPayment)
         f.chooseMode(mode);
     QCoreApplication::processEvents();
-    auto *edit = w.findChild<TFnpNumericEdit *>(field);
-    auto *radios = w.findChild<TRadioGroup *>(group);
+    auto *edit = w.findChild<NumericEdit *>(field);
+    auto *radios = w.findChild<RadioGroup *>(group);
     const int chosen = radios->itemIndex();
     edit->setFocus(Qt::MouseFocusReason);
     edit->setText(text);
@@ -411,7 +411,7 @@ void TestMainWindow::cellsFillTheGrid()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    TStringAlignGrid *grid = w.grdLS;
+    LoanGridView *grid = w.grdLS;
     const int columns = grid->model()->columnCount(), rows = grid->model()->rowCount();
     QCOMPARE(grid->size(), QSize(612, 257));
     // 75 x 20 cells and their one-pixel lines, inside a two-pixel border.
@@ -477,7 +477,7 @@ void TestMainWindow::errorRecoveryPerMode()
     f.chooseMode(mode);
     f.platform.messages.shown.clear();
 
-    f.typeAndLeave(w.findChild<TFnpNumericEdit *>(field), text);
+    f.typeAndLeave(w.findChild<NumericEdit *>(field), text);
 
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
@@ -688,7 +688,7 @@ void TestMainWindow::activationFocus()
     // Coming back from a non-modal window moves the focus out of the field:
     // leaving it calculates first.
     w.edtTerm->setText(QStringLiteral("25"));
-    TSplashScreen splash;
+    SplashScreen splash;
     splash.show();
     QApplication::setActiveWindow(&splash);
     QVERIFY(QTest::qWaitForWindowActive(&splash));

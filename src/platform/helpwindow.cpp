@@ -1,15 +1,14 @@
-#include "helpviewer.h"
+#include "platform/helpwindow.h"
 
-#include "platform/pictures.h"
-#include "urllabel.h"
-
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/errorhook.h"
+#include "platform/pictures.h"
+#include "platform/shell.h"
+#include "platform/windowstyle.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -81,8 +79,6 @@ void deleteLeftoverWindows()
     g_cleanupRegistered = false;
 }
 
-HelpViewer *g_viewer = nullptr;
-
 // Blanks in front are no part of a word; a blank at the end is: "print "
 // asks for the word "print" itself.
 QStringView typedStart(const QString &typed)
@@ -91,12 +87,6 @@ QStringView typedStart(const QString &typed)
     while (first < typed.size() && typed.at(first).isSpace())
         ++first;
     return QStringView(typed).mid(first);
-}
-
-QtHelpViewer &realViewer()
-{
-    static QtHelpViewer viewer;
-    return viewer;
 }
 
 } // namespace
@@ -137,9 +127,6 @@ protected:
 private:
     QString m_typed;
 };
-
-HelpViewer &helpViewer() { return g_viewer ? *g_viewer : realViewer(); }
-void setHelpViewer(HelpViewer *viewer) { g_viewer = viewer; }
 
 // --- QtHelpViewer ----------------------------------------------------------
 
@@ -357,12 +344,8 @@ void HelpWindow::reportProblem()
 
 void HelpWindow::bringToFront()
 {
-    if (!isVisible()) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
-    }
+    if (!isVisible())
+        centreOnScreen(this);
     if (isMinimized())
         showNormal();
     else
@@ -423,7 +406,7 @@ void HelpWindow::followLink(const QUrl &link)
     }
     // The maker's pages and mail addresses open as every link of the program
     // does, in the user's browser or mail program.
-    TUrlLabel::activateLink(target.toString(), QString());
+    openLink(target.toString());
 }
 
 void HelpWindow::syncContents(QUrl page)
