@@ -17,10 +17,6 @@ class QToolBar;
 
 namespace tessaly {
 
-// Whether a keyword of the index is listed for the typed text: when the
-// keyword, or one of its words, begins with it (case aside).
-bool keywordMatches(const QString &keyword, const QString &typed);
-
 class HelpWindow;
 class KeywordFilter;
 

@@ -6,6 +6,7 @@
 #include "grid/loangrid.h"
 #include "branding/branding.h"
 #include "ui/disclaimerwindow.h"
+#include "platform/helpindex.h"
 #include "platform/helpwindow.h"
 #include "platform/platform.h"
 
