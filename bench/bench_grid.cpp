@@ -15,7 +15,7 @@ public:
 void fullGrid(benchmark::State &state)
 {
     GridInputs inputs;
-    inputs.mode = static_cast<int>(state.range(0));
+    inputs.mode = static_cast<CalcMode>(state.range(0));
     const RegionalSettings rs;
     GridModel grid;
     CalcState calc;
@@ -32,9 +32,9 @@ void fullGrid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(fullGrid)->Arg(cmPayment)->Name("grid/payment")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmLoan)->Name("grid/loan")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmRate)->Name("grid/rate")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmTerm)->Name("grid/term")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Payment))->Name("grid/payment")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Loan))->Name("grid/loan")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Rate))->Name("grid/rate")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Term))->Name("grid/term")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -190,28 +190,6 @@ void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
     }
 }
 
-struct Placeholders {
-    const char *corner;
-    std::array<const char *, 11> rows;
-    std::array<const char *, 7> columns;
-};
-
-constexpr std::array<const char *, 11> kLoanRows{" $95,000",  " $96,000",  " $97,000",  " $98,000",
-                                                 " $99,000",  " $100,000", " $101,000", " $102,000",
-                                                 " $103,000", " $104,000", " $105,000"};
-constexpr std::array<const char *, 7> kRateColumns{"8.00%", "8.25%", "8.50%", "8.75%", "9.00%", "9.25%", "9.50%"};
-constexpr std::array<const char *, 11> kRateRows{" 7.50%", " 7.75%", " 8.00%", " 8.25%", " 8.50%", " 8.75%",
-                                                 " 9.00%", " 9.25%", " 9.50%", " 9.75%", "10.00%"};
-constexpr std::array<const char *, 7> kPaymentColumns{"$650.00", "$700.00", "$750.00", "$800.00",
-                                                      "$850.00", "$900.00", "$950.00"};
-
-constexpr std::array<Placeholders, 4> kPlaceholders{{
-    {" Loan / Rate", kLoanRows, kRateColumns},
-    {" Pmt / Rate", kRateRows, kPaymentColumns},
-    {" Loan / Pmt", kLoanRows, kPaymentColumns},
-    {" Loan / Pmt", kLoanRows, kPaymentColumns},
-}};
-
 } // namespace
 
 qint32 termMonths(double years, const RegionalSettings &rs)
@@ -222,7 +200,7 @@ qint32 termMonths(double years, const RegionalSettings &rs)
     return static_cast<qint32>(months);
 }
 
-void CleanGrid(GridModel &grid, int calcMode)
+void CleanGrid(GridModel &grid, CalcMode calcMode)
 {
     grid.setRowCount(GridModel::kMaxRows);
     for (int c = 0; c < grid.columnCount(); ++c)
@@ -232,34 +210,31 @@ void CleanGrid(GridModel &grid, int calcMode)
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
 
-    if (calcMode < cmPayment || calcMode > cmTerm)
-        return;
     for (int c = 0; c < grid.columnCount(); ++c)
         grid.setColumnWidth(c, GridModel::kDefaultColumnWidth);
-    const Placeholders &p = kPlaceholders[static_cast<size_t>(calcMode)];
-    grid.setCell(0, 0, QString::fromLatin1(p.corner));
+    const CalcModeInfo &info = modeInfo(calcMode);
+    grid.setCell(0, 0, QString::fromLatin1(info.corner));
     for (int r = 1; r <= 11; ++r)
-        grid.setCell(0, r, QString::fromLatin1(p.rows[r - 1]));
+        grid.setCell(0, r, QString::fromLatin1((*info.rowPlaceholders)[r - 1]));
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, QString::fromLatin1(p.columns[c - 1]));
+        grid.setCell(c, 0, QString::fromLatin1((*info.columnPlaceholders)[c - 1]));
 }
 
 void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs, GridModel &grid,
                            CalcState &state, ZeroTermHandler &zeroTerm)
 {
-    state.CalcMode = inputs.mode;
-    state.LastLoan = fieldValue(inputs.loan, rs);
-    state.LastInterest = fieldValue(inputs.interest, rs);
-    state.LastTerm = fieldValue(inputs.term, rs);
-    state.LastPayment = fieldValue(inputs.payment, rs);
+    state.calcMode = inputs.mode;
+    state.lastLoan = fieldValue(inputs.loan, rs);
+    state.lastInterest = fieldValue(inputs.interest, rs);
+    state.lastTerm = fieldValue(inputs.term, rs);
+    state.lastPayment = fieldValue(inputs.payment, rs);
 
     CellWriter out(grid, rs);
-    switch (state.CalcMode) {
-    case cmPayment: paymentBlock(inputs, rs, out, zeroTerm); break;
-    case cmLoan: loanBlock(inputs, rs, out); break;
-    case cmRate: rateBlock(inputs, rs, out); break;
-    case cmTerm: termBlock(inputs, rs, out); break;
-    default: break;
+    switch (state.calcMode) {
+    case CalcMode::Payment: paymentBlock(inputs, rs, out, zeroTerm); break;
+    case CalcMode::Loan: loanBlock(inputs, rs, out); break;
+    case CalcMode::Rate: rateBlock(inputs, rs, out); break;
+    case CalcMode::Term: termBlock(inputs, rs, out); break;
     }
 
     grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);

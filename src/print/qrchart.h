@@ -17,7 +17,7 @@ namespace tessaly {
 // What the Payment Chart reads from the main window when it is produced.
 struct ChartInputs {
     const GridModel &grid; // grdLS: its cells are copied as they stand
-    int mode = cmPayment;  // the item index of rgCalculate
+    CalcMode mode = CalcMode::Payment; // rgCalculate's choice
     // The entry fields' texts as they stand (edtLoan, edtInterest, edtTerm,
     // edtPayment); the header parses the ones its mode shows.
     QString loan{};
@@ -47,8 +47,8 @@ public:
     // The footer's text for a moment: "Printed at ", the short date and, unless
     // the time is exactly midnight, a space and the long time.
     QString printedAt(const QDateTime &moment) const;
-    // The title of a mode; an empty text for a value that is no mode.
-    static QString titleFor(int mode);
+    // The title of a mode.
+    static QString titleFor(CalcMode mode);
 
     void RepBeforePrint(BandedReport &report, bool &PrintReport);
     void TitleBeforePrint(ReportBand &band, bool &PrintBand);

@@ -83,7 +83,7 @@ public:
     void quitWithoutSaving();
 
     // The hover text the grid shows in the status line, by mode.
-    static QString hoverText(int calcMode);
+    static QString hoverText(CalcMode calcMode);
 
     void handleError(QObject *sender, std::exception_ptr error) override;
     void zeroTermReplaced(double years, const QString &message) override;
@@ -105,6 +105,9 @@ private:
     double parseStoredNumber(const QString &text) const;
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
+    TFnpNumericEdit *field(LoanField which) const;
+    TRadioGroup *incrementGroup(IncrementGroup which) const;
+    CalcMode chosenMode() const;
     void helpCommand(HelpCommand command);
     template <typename Dialog>
     void showDialog(Dialog *dialog);

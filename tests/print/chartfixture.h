@@ -37,7 +37,7 @@ public:
 };
 
 // Starting inputs, as the entry fields show them.
-inline GridInputs startingInputs(int mode)
+inline GridInputs startingInputs(CalcMode mode)
 {
     GridInputs in;
     in.mode = mode;
@@ -45,7 +45,7 @@ inline GridInputs startingInputs(int mode)
 }
 
 struct ChartFixture {
-    explicit ChartFixture(int mode, const GridInputs &gridInputs = {}) : gridIn(gridInputs)
+    explicit ChartFixture(CalcMode mode, const GridInputs &gridInputs = {}) : gridIn(gridInputs)
     {
         gridIn.mode = mode;
         CleanGrid(grid, mode);

@@ -74,7 +74,7 @@ void TestPrinterPath::printFromThePreview()
     FakePlatform platform;
     ErrorRecorder chain;
     ChartPrinter printer;
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
 
     if (!m_real) {
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
@@ -219,7 +219,7 @@ void TestPrinterPath::paperChosenInPrintSetup()
     ChartPrinter printer(&dialogs);
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().printerName(), kQueue);
-    ChartFixture f(cmRate);
+    ChartFixture f(CalcMode::Rate);
     bool checked = false;
     duringPreview(printer, [&](TfrmPreview &preview) {
         const PageGeometry &page = printer.chart().Rep.pages().geometry();

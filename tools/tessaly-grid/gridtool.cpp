@@ -18,7 +18,13 @@ namespace tessaly {
 
 namespace {
 
-const QStringList kModeNames{"payment", "loan", "rate", "term"};
+std::optional<CalcMode> modeNamed(const QString &name)
+{
+    for (const CalcModeInfo &info : allModes())
+        if (info.nameText() == name)
+            return info.mode;
+    return std::nullopt;
+}
 
 QString usage()
 {
@@ -49,7 +55,7 @@ QString usage()
 }
 
 struct Options {
-    int mode = cmPayment;
+    CalcMode mode = CalcMode::Payment;
     // Texts as typed; absent values take the built-in defaults.
     std::optional<QString> loan, term, rate, payment;
     int loanIndex = kDefaultIncrementIndex;
@@ -91,9 +97,10 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
             return QStringLiteral("option %1 needs a value").arg(name);
 
         if (name == QLatin1String("--mode")) {
-            o.mode = static_cast<int>(kModeNames.indexOf(*value));
-            if (o.mode < 0)
+            const std::optional<CalcMode> mode = modeNamed(*value);
+            if (!mode)
                 return QStringLiteral("unknown mode '%1'").arg(*value);
+            o.mode = *mode;
         } else if (name == QLatin1String("--loan")) {
             o.loan = *value;
         } else if (name == QLatin1String("--term")) {
@@ -183,9 +190,9 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString renderJson(const GridModel &grid, int mode)
+QString renderJson(const GridModel &grid, CalcMode mode)
 {
-    QString out = QStringLiteral("{\"mode\": ") + jsonString(kModeNames[mode]) + QStringLiteral(", \"cells\": [\n");
+    QString out = QStringLiteral("{\"mode\": ") + jsonString(modeInfo(mode).nameText()) + QStringLiteral(", \"cells\": [\n");
     for (int r = 0; r < grid.rowCount(); ++r) {
         out += QLatin1String("  [");
         for (int c = 0; c < grid.columnCount(); ++c) {
@@ -242,12 +249,10 @@ QString renderText(const GridModel &grid)
     return out;
 }
 
-QString readableMessage(const QString &boxText)
-{
-    QStringList lines = boxText.split(QLatin1String("\n\r"));
-    lines.removeAll(QString());
-    return lines.join(QLatin1Char(' '));
-}
+// The window says this in a message box; on one line it reads as a sentence.
+const QString kArithmeticMessage = QStringLiteral(
+    "Valid results cannot be calculated using the variables you have entered. "
+    "Please try again with reasonable values.");
 
 } // namespace
 
@@ -333,7 +338,7 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     } catch (const ConvertError &e) {
         err << "tessaly-grid: " << e.message() << Qt::endl;
     } catch (const MathError &) {
-        err << "tessaly-grid: " << readableMessage(kArithmeticMessage) << Qt::endl;
+        err << "tessaly-grid: " << kArithmeticMessage << Qt::endl;
     }
     return 1;
 }

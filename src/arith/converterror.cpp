@@ -1,0 +1,10 @@
+#include "converterror.h"
+
+namespace tessaly {
+
+ConvertError::ConvertError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+} // namespace tessaly
