@@ -7,22 +7,16 @@ using namespace tessaly;
 
 namespace {
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 void fullGrid(benchmark::State &state)
 {
-    GridInputs inputs;
+    LoanInputs inputs;
     inputs.mode = static_cast<CalcMode>(state.range(0));
     const RegionalSettings rs;
     GridModel grid;
     CalcState calc;
-    SilentZeroTerm zeroTerm;
-    CleanGrid(grid, inputs.mode);
+    cleanGrid(grid, inputs.mode);
     for (auto _ : state) {
-        CalculatePaymentTable(inputs, rs, grid, calc, zeroTerm);
+        calculatePaymentTable(inputs, rs, grid, calc);
         benchmark::DoNotOptimize(grid.cell(4, 6).constData());
         // Make the next run write every cell again, as the window's
         // recalculations after an input change do.

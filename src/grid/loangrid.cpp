@@ -112,13 +112,15 @@ void writeRowHeaders(CellWriter &out, const Axes &axes, int decimals)
         out.currency(0, r, " ", axes.row[r - 1], 10, decimals);
 }
 
-void paymentBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out, ZeroTermHandler &zeroTerm)
+void paymentBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out, GridResult &result)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     qint32 months = termMonths(parseFloat(in.term, rs), rs);
     if (months == 0) {
-        months = 360;
-        zeroTerm.zeroTermReplaced(kDefaultTerm, kZeroTermMessage);
+        const double years = defaultValue(LoanField::Term);
+        months = termMonths(years, rs);
+        result.used.term = formatFieldValue(years, fieldDecimals(LoanField::Term), rs);
+        result.termReplaced = true;
     }
     const Real48 rate = fieldValue(in.interest, rs);
     const long double lStep = loanStep(in.loanIndex);
@@ -130,11 +132,11 @@ void paymentBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &
     for (int c = 1; c <= 7; ++c) {
         const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
         for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", CalcPayment(months, axes.row[r - 1], monthly), 10, 2);
+            out.currency(c, r, " ", monthlyPayment(months, axes.row[r - 1], monthly), 10, 2);
     }
 }
 
-void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void loanBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 rate = fieldValue(in.interest, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -147,11 +149,11 @@ void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
     writeRowHeaders(out, axes, 2);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
+            out.currency(c, r, " ", presentValue(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
 }
 
 // Rate and term grids share their axes: payments across, loans down.
-Axes paymentLoanFrame(const GridInputs &in, Real48 loan, Real48 payment, CellWriter &out)
+Axes paymentLoanFrame(const LoanInputs &in, Real48 loan, Real48 payment, CellWriter &out)
 {
     const long double lStep = loanStep(in.loanIndex);
     const long double pStep = paymentStep(in.paymentIndex);
@@ -161,7 +163,7 @@ Axes paymentLoanFrame(const GridInputs &in, Real48 loan, Real48 payment, CellWri
     return axes;
 }
 
-void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void rateBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -176,7 +178,7 @@ void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
         }
 }
 
-void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void termBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const Real48 rate = fieldValue(in.interest, rs);
@@ -186,7 +188,7 @@ void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
         // Column 1 goes without the leading blank that every other cell has.
         const char *lead = c == 1 ? "" : " ";
         for (int r = 1; r <= 11; ++r)
-            out.fixed(c, r, lead, CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
+            out.fixed(c, r, lead, monthsToRepay(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
     }
 }
 
@@ -200,7 +202,7 @@ qint32 termMonths(double years, const RegionalSettings &rs)
     return static_cast<qint32>(months);
 }
 
-void CleanGrid(GridModel &grid, CalcMode calcMode)
+void cleanGrid(GridModel &grid, CalcMode calcMode)
 {
     grid.setRowCount(GridModel::kMaxRows);
     for (int c = 0; c < grid.columnCount(); ++c)
@@ -220,18 +222,44 @@ void CleanGrid(GridModel &grid, CalcMode calcMode)
         grid.setCell(c, 0, QString::fromLatin1((*info.columnPlaceholders)[c - 1]));
 }
 
-void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs, GridModel &grid,
-                           CalcState &state, ZeroTermHandler &zeroTerm)
+namespace {
+
+void recordState(const LoanInputs &inputs, const RegionalSettings &rs, CalcState &state)
 {
     state.calcMode = inputs.mode;
     state.lastLoan = fieldValue(inputs.loan, rs);
     state.lastInterest = fieldValue(inputs.interest, rs);
     state.lastTerm = fieldValue(inputs.term, rs);
     state.lastPayment = fieldValue(inputs.payment, rs);
+}
 
+} // namespace
+
+bool replacesZeroTerm(const LoanInputs &inputs, const RegionalSettings &rs) noexcept
+{
+    // The same readings, in the same order, as the calculation's own up to
+    // its look at the term.
+    try {
+        CalcState scratch;
+        recordState(inputs, rs, scratch);
+        if (inputs.mode != CalcMode::Payment)
+            return false;
+        fieldValue(inputs.loan, rs);
+        return termMonths(parseFloat(inputs.term, rs), rs) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+GridResult calculatePaymentTable(const LoanInputs &inputs, const RegionalSettings &rs, GridModel &grid,
+                                 CalcState &state)
+{
+    recordState(inputs, rs, state);
+
+    GridResult result{inputs};
     CellWriter out(grid, rs);
     switch (state.calcMode) {
-    case CalcMode::Payment: paymentBlock(inputs, rs, out, zeroTerm); break;
+    case CalcMode::Payment: paymentBlock(inputs, rs, out, result); break;
     case CalcMode::Loan: loanBlock(inputs, rs, out); break;
     case CalcMode::Rate: rateBlock(inputs, rs, out); break;
     case CalcMode::Term: termBlock(inputs, rs, out); break;
@@ -240,6 +268,7 @@ void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs,
     grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
+    return result;
 }
 
 } // namespace tessaly

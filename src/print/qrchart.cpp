@@ -109,11 +109,11 @@ ReportText *TQRPaymentChart::column(int gridColumn)
     return columns.at(gridColumn);
 }
 
-const ChartInputs &TQRPaymentChart::inputs() const
+const TQRPaymentChart::Source &TQRPaymentChart::source() const
 {
-    if (!m_inputs)
+    if (!m_source)
         throw std::logic_error("the Payment Chart was run without its inputs");
-    return *m_inputs;
+    return *m_source;
 }
 
 QString TQRPaymentChart::titleFor(CalcMode mode)
@@ -136,13 +136,13 @@ void TQRPaymentChart::RepBeforePrint(BandedReport &, bool &)
 
 void TQRPaymentChart::TitleBeforePrint(ReportBand &, bool &)
 {
-    lblTitle.setText(titleFor(inputs().mode));
+    lblTitle.setText(titleFor(source().inputs->mode));
 }
 
 void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
 {
-    const ChartInputs &in = inputs();
-    const RegionalSettings &rs = in.regional;
+    const LoanInputs &in = *source().inputs;
+    const RegionalSettings &rs = *source().regional;
     // Each value is read only when the mode shows it, so a field the mode
     // hides may hold anything.
     const auto g = [&rs](const QString &field) { return formatGeneral(parseFloat(field, rs), 15, rs); };
@@ -175,7 +175,7 @@ void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
 
 void TQRPaymentChart::RepNeedData(BandedReport &, bool &MoreData)
 {
-    const GridModel &grid = inputs().grid;
+    const GridModel &grid = *source().grid;
     if (ReportRow < grid.rowCount()) {
         for (int c = 0; c < GridModel::kColumns; ++c)
             column(c)->setText(grid.cell(c, ReportRow));

@@ -193,22 +193,22 @@ void TfrmMain::buildPanel(QWidget *client)
     QFont fieldFont(QStringLiteral("Arial"));
     fieldFont.setPixelSize(12);
     fieldFont.setBold(true);
-    const auto field = [&](const QString &name, int decimals, double value, int left, int top, QLabel *label) {
-        auto *edit = new TFnpNumericEdit(decimals, m_regional, pnlInput);
+    const auto field = [&](const QString &name, LoanField quantity, int left, int top, QLabel *label) {
+        auto *edit = new TFnpNumericEdit(fieldDecimals(quantity), m_regional, pnlInput);
         edit->setObjectName(name);
         edit->setFont(fieldFont);
         edit->setGeometry(left, top, 93, 23);
-        edit->setValue(value);
+        edit->setValue(defaultValue(quantity));
         if (label) {
             label->setBuddy(edit);
             edit->setAccessibleName(label->text());
         }
         return edit;
     };
-    edtLoan = field(QStringLiteral("edtLoan"), 2, kDefaultLoan, kFieldLeft, kSlotTops[0], lbl1);
-    edtTerm = field(QStringLiteral("edtTerm"), 0, kDefaultTerm, kFieldLeft, kSlotTops[1], lbl2);
-    edtInterest = field(QStringLiteral("edtInterest"), 3, kDefaultInterest, kFieldLeft, kSlotTops[2], lbl3);
-    edtPayment = field(QStringLiteral("edtPayment"), 2, kDefaultPayment, 49, 50, nullptr);
+    edtLoan = field(QStringLiteral("edtLoan"), LoanField::Loan, kFieldLeft, kSlotTops[0], lbl1);
+    edtTerm = field(QStringLiteral("edtTerm"), LoanField::Term, kFieldLeft, kSlotTops[1], lbl2);
+    edtInterest = field(QStringLiteral("edtInterest"), LoanField::Interest, kFieldLeft, kSlotTops[2], lbl3);
+    edtPayment = field(QStringLiteral("edtPayment"), LoanField::Payment, 49, 50, nullptr);
     edtPayment->setAccessibleName(QStringLiteral("PMT"));
     edtPayment->hide();
 
@@ -371,14 +371,14 @@ void TfrmMain::readLastValues()
         // is read in the regional form or in the "." form, so a file written
         // in one locale keeps its values in another (the values carry no digit
         // grouping, so either reading is unambiguous).
-        const auto read = [&](const char *key, double builtIn) {
+        const auto read = [&](const char *key, LoanField field) {
             const std::optional<QString> text = ini.find(kLastValues, QString::fromLatin1(key));
-            return store48(text ? parseStoredNumber(*text) : builtIn);
+            return store48(text ? parseStoredNumber(*text) : defaultValue(field));
         };
-        m_state.lastLoan = read("Loan", kDefaultLoan);
-        m_state.lastInterest = read("Interest", kDefaultInterest);
-        m_state.lastTerm = read("Term", kDefaultTerm);
-        m_state.lastPayment = read("Payment", kDefaultPayment);
+        m_state.lastLoan = read("Loan", LoanField::Loan);
+        m_state.lastInterest = read("Interest", LoanField::Interest);
+        m_state.lastTerm = read("Term", LoanField::Term);
+        m_state.lastPayment = read("Payment", LoanField::Payment);
     } catch (...) {
         ErrorChain::defaultReport(std::current_exception());
         return;
@@ -406,14 +406,12 @@ double TfrmMain::parseStoredNumber(const QString &text) const
 
 void TfrmMain::CleanGrid(QObject *)
 {
-    tessaly::CleanGrid(m_grid, m_state.calcMode);
+    cleanGrid(m_grid, m_state.calcMode);
 }
 
-void TfrmMain::CalculatePaymentTable(QObject *sender)
+LoanInputs TfrmMain::panelInputs() const
 {
-    if (m_quitting)
-        return;
-    GridInputs inputs;
+    LoanInputs inputs;
     inputs.loan = edtLoan->text();
     inputs.interest = edtInterest->text();
     inputs.term = edtTerm->text();
@@ -422,7 +420,19 @@ void TfrmMain::CalculatePaymentTable(QObject *sender)
     inputs.loanIndex = rgLoan->itemIndex();
     inputs.rateIndex = rgInterest->itemIndex();
     inputs.paymentIndex = rgPayments->itemIndex();
-    tessaly::CalculatePaymentTable(inputs, m_regional, m_grid, m_state, *this);
+    return inputs;
+}
+
+void TfrmMain::CalculatePaymentTable(QObject *sender)
+{
+    if (m_quitting)
+        return;
+    const LoanInputs inputs = panelInputs();
+    if (replacesZeroTerm(inputs, m_regional)) {
+        edtTerm->setValue(defaultValue(LoanField::Term));
+        showInformation(kZeroTermMessage);
+    }
+    calculatePaymentTable(inputs, m_regional, m_grid, m_state);
     AllowPrinting(sender);
 }
 
@@ -435,12 +445,6 @@ void TfrmMain::fieldLeft(QObject *sender)
     if (m_inErrorHandler || m_settlingAfterError)
         return;
     CalculatePaymentTable(sender);
-}
-
-void TfrmMain::zeroTermReplaced(double years, const QString &message)
-{
-    edtTerm->setValue(years);
-    showInformation(message);
 }
 
 void TfrmMain::setFocusPosition(QWidget *control, int position)
@@ -672,13 +676,7 @@ void TfrmMain::mnuFileExitClick(QObject *)
 
 void TfrmMain::mnuFilePrintClick(QObject *)
 {
-    m_chartPrinter->print(this, ChartInputs{.grid = m_grid,
-                                            .mode = chosenMode(),
-                                            .loan = edtLoan->text(),
-                                            .interest = edtInterest->text(),
-                                            .term = edtTerm->text(),
-                                            .payment = edtPayment->text(),
-                                            .regional = m_regional});
+    m_chartPrinter->print(this, m_grid, panelInputs(), m_regional);
 }
 
 void TfrmMain::mnuFilePrinterSetupClick(QObject *)

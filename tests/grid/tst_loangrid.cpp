@@ -9,31 +9,18 @@ using namespace tessaly;
 
 namespace {
 
-class RecordingZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double years, const QString &message) override
-    {
-        ++calls;
-        lastYears = years;
-        lastMessage = message;
-    }
-    int calls = 0;
-    double lastYears = 0;
-    QString lastMessage;
-};
-
 // One grid run from the starting inputs, with overrides.
 struct Run {
     GridModel grid;
     CalcState state;
-    RecordingZeroTerm zeroTerm;
-    GridInputs inputs;
+    LoanInputs inputs;
+    GridResult result;
 
     explicit Run(CalcMode mode) { inputs.mode = mode; }
     Run &compute()
     {
-        CleanGrid(grid, inputs.mode);
-        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        tessaly::cleanGrid(grid, inputs.mode);
+        result = calculatePaymentTable(inputs, RegionalSettings(), grid, state);
         return *this;
     }
     QStringList columnHeaders() const
@@ -88,7 +75,8 @@ private slots:
     void noRootColumns_data();
     void noRootColumns();
     void zeroTerm();
-    void zeroTermMessageBeforeCells();
+    void zeroTermFoundBeforeCells_data();
+    void zeroTermFoundBeforeCells();
     void zeroTermOtherModes_data();
     void zeroTermOtherModes();
     void negativeTerm();
@@ -336,55 +324,47 @@ void TestLoanGrid::zeroTerm()
     Run run(CalcMode::Payment);
     run.inputs.term = "0";
     run.compute();
-    QCOMPARE(run.zeroTerm.calls, 1);
-    QCOMPARE(run.zeroTerm.lastYears, 30.0);
-    QCOMPARE(run.zeroTerm.lastMessage, QStringLiteral("The number of years must be greater than 0."));
+    QVERIFY(run.result.termReplaced);
+    QCOMPARE(run.result.used.term, QStringLiteral("30"));
+    QCOMPARE(run.result.used.loan, run.inputs.loan);
     QCOMPARE(run.state.lastTerm, 0.0);
     QCOMPARE(run.grid.cell(4, 6), QStringLiteral(" $786.70"));
 }
 
-namespace {
-// Keeps the grid's cells as they stand when the message is shown.
-class SnapshotZeroTerm : public ZeroTermHandler {
-public:
-    explicit SnapshotZeroTerm(const GridModel &grid) : m_grid(grid) {}
-    void zeroTermReplaced(double, const QString &message) override
-    {
-        this->message = message;
-        cells.clear();
-        for (int c = 0; c < m_grid.columnCount(); ++c)
-            for (int r = 0; r < m_grid.rowCount(); ++r)
-                cells << m_grid.cell(c, r);
-    }
-    QString message;
-    QStringList cells;
-
-private:
-    const GridModel &m_grid;
-};
-} // namespace
-
-void TestLoanGrid::zeroTermMessageBeforeCells()
+void TestLoanGrid::zeroTermFoundBeforeCells_data()
 {
-    GridModel grid;
-    CleanGrid(grid, CalcMode::Payment);
-    for (int c = 1; c <= 7; ++c)
-        for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, QStringLiteral("old"));
-    QStringList before;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        for (int r = 0; r < grid.rowCount(); ++r)
-            before << grid.cell(c, r);
+    QTest::addColumn<CalcMode>("mode");
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("payment, zero") << CalcMode::Payment << "100000.00" << "0" << true;
+    QTest::newRow("payment, thirty") << CalcMode::Payment << "100000.00" << "30" << false;
+    QTest::newRow("loan, zero") << CalcMode::Loan << "100000.00" << "0" << false;
+    QTest::newRow("term, zero") << CalcMode::Term << "100000.00" << "0" << false;
+    // The calculation fails on the loan before it looks at the term.
+    QTest::newRow("payment, zero, loan no number") << CalcMode::Payment << "12x" << "0" << false;
+    QTest::newRow("payment, zero, loan too big") << CalcMode::Payment << "1E39" << "0" << false;
+    QTest::newRow("payment, fraction") << CalcMode::Payment << "100000.00" << "0.5" << false;
+}
 
-    GridInputs inputs;
-    inputs.term = "0";
-    CalcState state;
-    SnapshotZeroTerm handler(grid);
-    CalculatePaymentTable(inputs, RegionalSettings(), grid, state, handler);
-    QCOMPARE(handler.message, kZeroTermMessage);
-    QCOMPARE(handler.cells, before);
-    QCOMPARE(grid.cell(4, 6), QStringLiteral(" $786.70"));
-    QCOMPARE(grid.cell(1, 0), QStringLiteral("  8%"));
+// The window says the term was replaced before the grid changes: the check
+// reads the inputs only and agrees with what the calculation then does.
+void TestLoanGrid::zeroTermFoundBeforeCells()
+{
+    QFETCH(CalcMode, mode);
+    QFETCH(QString, loan);
+    QFETCH(QString, term);
+    QFETCH(bool, replaced);
+    Run run(mode);
+    run.inputs.loan = loan;
+    run.inputs.term = term;
+    QCOMPARE(replacesZeroTerm(run.inputs, RegionalSettings()), replaced);
+    try {
+        run.compute();
+        QCOMPARE(run.result.termReplaced, replaced);
+    } catch (const std::exception &) {
+        QVERIFY(!replaced);
+    }
 }
 
 void TestLoanGrid::zeroTermOtherModes_data()
@@ -402,7 +382,8 @@ void TestLoanGrid::zeroTermOtherModes()
     Run run(mode);
     run.inputs.term = "0";
     run.compute();
-    QCOMPARE(run.zeroTerm.calls, 0);
+    QVERIFY(!run.result.termReplaced);
+    QCOMPARE(run.result.used.term, QStringLiteral("0"));
     for (int c = 1; c <= 7; ++c)
         QCOMPARE(run.column(c), QStringList(11, cell));
 }
@@ -501,14 +482,14 @@ void TestLoanGrid::recordsStateBeforeValidating()
 void TestLoanGrid::failurePartWay()
 {
     Run run(CalcMode::Term);
-    CleanGrid(run.grid, CalcMode::Term);
+    tessaly::cleanGrid(run.grid, CalcMode::Term);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
             run.grid.setCell(c, r, QStringLiteral("old"));
     run.grid.setSelection(-1, -1);
     run.inputs.payment = "150.00"; // step 75: column 2 pays 0
     try {
-        CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+        calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state);
         QFAIL("no error");
     } catch (const MathError &e) {
         QCOMPARE(e.kind(), MathError::DivisionByZero);
@@ -587,9 +568,9 @@ void TestLoanGrid::termMonthsRule()
 void TestLoanGrid::highlightAndCorner()
 {
     Run run(CalcMode::Rate);
-    CleanGrid(run.grid, CalcMode::Payment);
+    tessaly::cleanGrid(run.grid, CalcMode::Payment);
     run.grid.setSelection(-1, -1);
-    CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+    calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state);
     QCOMPARE(run.grid.cell(0, 0), QStringLiteral(" Loan / Rate")); // never written by a run
     QCOMPARE(run.grid.selectedColumn(), 4);
     QCOMPARE(run.grid.selectedRow(), 6);
@@ -626,7 +607,7 @@ void TestLoanGrid::cleanGrid()
     QFETCH(QStringList, columns);
     Run run(mode);
     run.compute(); // data cells full, then cleaned
-    CleanGrid(run.grid, mode);
+    tessaly::cleanGrid(run.grid, mode);
     QCOMPARE(run.grid.cell(0, 0), corner);
     QCOMPARE(run.rowHeaders(), rows);
     QCOMPARE(run.columnHeaders(), columns);
@@ -640,9 +621,9 @@ void TestLoanGrid::cleanGrid()
 void TestLoanGrid::cleanGridTwice()
 {
     GridModel once, twice;
-    CleanGrid(once, CalcMode::Loan);
-    CleanGrid(twice, CalcMode::Loan);
-    CleanGrid(twice, CalcMode::Loan);
+    tessaly::cleanGrid(once, CalcMode::Loan);
+    tessaly::cleanGrid(twice, CalcMode::Loan);
+    tessaly::cleanGrid(twice, CalcMode::Loan);
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 12; ++r)
             QCOMPARE(twice.cell(c, r), once.cell(c, r));

@@ -179,9 +179,9 @@ void TestChartLayout::headerValues()
     ChartFixture f(mode);
     if (!locale.isEmpty()) {
         // The fields are written in those settings, too.
-        f.inputs.regional = RegionalSettings::fromLocale(QLocale(locale));
+        f.regional = RegionalSettings::fromLocale(QLocale(locale));
         for (QString *other : {&f.inputs.loan, &f.inputs.interest, &f.inputs.term, &f.inputs.payment})
-            other->replace(QLatin1Char('.'), f.inputs.regional.decimalSeparator);
+            other->replace(QLatin1Char('.'), f.regional.decimalSeparator);
     }
     QString *target = field == "loan"       ? &f.inputs.loan
                       : field == "interest" ? &f.inputs.interest
@@ -249,7 +249,7 @@ void TestChartLayout::detailRowsInGridOrder()
 {
     QFETCH(CalcMode, mode);
     QFETCH(QString, payment);
-    GridInputs gridInputs;
+    LoanInputs gridInputs;
     gridInputs.payment = payment;
     ChartFixture f(mode, gridInputs);
     f.chart.Rep.prepare(printerPage());
@@ -348,7 +348,7 @@ void TestChartLayout::wideTextIsCut()
 void TestChartLayout::emptyCellsAreEmptyBoxes()
 {
     ChartFixture f(CalcMode::Payment);
-    CleanGrid(f.grid, CalcMode::Payment); // the placeholders, no data cells
+    cleanGrid(f.grid, CalcMode::Payment); // the placeholders, no data cells
     f.chart.Rep.prepare(printerPage());
     const RecordedPage page = replay(f.chart.Rep.pages(), 0);
     QCOMPARE(page.rects.size(), 96);

@@ -118,7 +118,7 @@ void TestChartPrinter::printToPdfFile()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(&window, f.inputs);
+    printer.print(&window, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QVERIFY(!printer.preview().isVisible());
     // The engine drops the pages when the preview closes.
@@ -156,7 +156,7 @@ void TestChartPrinter::portraitOnEveryRun()
             QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
             checked = true;
         });
-        printer.print(nullptr, f.inputs);
+        printer.print(nullptr, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
         QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
         printer.printer().setPageOrientation(QPageLayout::Landscape);
@@ -173,7 +173,7 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
 
     ChartFixture f(CalcMode::Payment);
     f.inputs.interest = QStringLiteral("8.7x");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.inputs));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.grid, f.inputs, f.regional));
     QCOMPARE(shows.shows, 0);
     QVERIFY(printer.chart().Rep.pages().isEmpty());
 
@@ -184,7 +184,7 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
         QCOMPARE(printer.chart().ReportRow, 12);
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QCOMPARE(shows.shows, 1);
 }
@@ -249,7 +249,7 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
         QVERIFY(platform.messages.shown.isEmpty());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     // Nothing half-written is left under the name, nor beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -280,7 +280,7 @@ void TestChartPrinter::noPrinter()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
 }
 
@@ -312,7 +312,7 @@ void TestChartPrinter::printerSetup()
             QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A5)));
             checked = true;
         });
-        printer.print(&window, f.inputs);
+        printer.print(&window, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
     }
     QVERIFY(platform.messages.shown.isEmpty());

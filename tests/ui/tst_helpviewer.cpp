@@ -536,10 +536,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, page);
         REQUIRE_HELP();
-        struct : ZeroTermHandler {
-            void zeroTermReplaced(double, const QString &) override {}
-        } zeroTerm;
-        GridInputs inputs;
+        LoanInputs inputs;
         inputs.mode = mode;
         inputs.loan = loan;
         inputs.interest = interest;
@@ -547,8 +544,8 @@ private slots:
         inputs.payment = payment;
         GridModel grid;
         CalcState state;
-        CleanGrid(grid, mode);
-        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        cleanGrid(grid, mode);
+        calculatePaymentTable(inputs, RegionalSettings(), grid, state);
         QCOMPARE(grid.cell(column, row).trimmed(), shown);
 
         QHelpEngineCore engine(kBuiltHelp);

@@ -428,8 +428,24 @@ void TestMainWindow::zeroTerm()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
+    const auto cells = [&w] {
+        QStringList texts;
+        for (int c = 0; c < w.grid().columnCount(); ++c)
+            for (int r = 0; r < w.grid().rowCount(); ++r)
+                texts << w.grid().cell(c, r);
+        return texts;
+    };
+    // A shorter term first, so that the grid of 30 years differs from it.
+    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    QVERIFY(f.platform.messages.shown.isEmpty());
+    const QStringList before = cells();
+    QStringList atMessage;
+    f.platform.messages.onShow = [&](const ShownMessage &) { atMessage = cells(); };
     f.typeAndLeave(w.edtTerm, QStringLiteral("0"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
+    // The message comes before any cell changes.
+    QCOMPARE(atMessage, before);
+    QVERIFY(cells() != before);
     const ShownMessage &m = f.platform.messages.shown.first();
     QCOMPARE(m.text, QStringLiteral("The number of years must be greater than 0."));
     QCOMPARE(m.caption, QStringLiteral("Information"));

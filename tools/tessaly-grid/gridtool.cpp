@@ -3,6 +3,7 @@
 #include "arith/matherror.h"
 #include "grid/increments.h"
 #include "grid/loangrid.h"
+#include "grid/loaninputs.h"
 #include "grid/numberformat.h"
 #include "print/chartpdf.h"
 
@@ -145,21 +146,6 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
     return std::nullopt;
 }
 
-class PrintingZeroTerm : public ZeroTermHandler {
-public:
-    explicit PrintingZeroTerm(QTextStream &err) : m_err(err) {}
-    void zeroTermReplaced(double years, const QString &message) override
-    {
-        m_err << message << Qt::endl;
-        replacedBy = years;
-    }
-    // The term the window's field then shows, which the chart's header reads.
-    std::optional<double> replacedBy;
-
-private:
-    QTextStream &m_err;
-};
-
 QString jsonString(const QString &text)
 {
     QString out = QStringLiteral("\"");
@@ -282,14 +268,14 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     try {
         // As the window's fields do: read the typed text, then show it with
         // the field's own decimals, which is what the grid reads back.
-        const auto field = [&](const std::optional<QString> &text, double fallback, int decimals) {
-            return formatFieldValue(text ? parseFloat(*text, rs) : fallback, decimals, rs);
+        const auto field = [&](const std::optional<QString> &text, LoanField quantity) {
+            return formatFieldValue(text ? parseFloat(*text, rs) : defaultValue(quantity), fieldDecimals(quantity), rs);
         };
-        GridInputs inputs;
-        inputs.loan = field(options.loan, kDefaultLoan, 2);
-        inputs.term = field(options.term, kDefaultTerm, 0);
-        inputs.interest = field(options.rate, kDefaultInterest, 3);
-        inputs.payment = field(options.payment, kDefaultPayment, 2);
+        LoanInputs inputs;
+        inputs.loan = field(options.loan, LoanField::Loan);
+        inputs.term = field(options.term, LoanField::Term);
+        inputs.interest = field(options.rate, LoanField::Interest);
+        inputs.payment = field(options.payment, LoanField::Payment);
         inputs.mode = options.mode;
         inputs.loanIndex = options.loanIndex;
         inputs.rateIndex = options.rateIndex;
@@ -297,27 +283,22 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
 
         GridModel grid;
         CalcState state;
-        PrintingZeroTerm zeroTerm(err);
-        CleanGrid(grid, options.mode);
-        CalculatePaymentTable(inputs, rs, grid, state, zeroTerm);
+        cleanGrid(grid, options.mode);
+        // Said before the grid is computed, as the window says it, so that it
+        // stands before the message of a calculation that then fails.
+        if (replacesZeroTerm(inputs, rs))
+            err << kZeroTermMessage << Qt::endl;
+        const GridResult result = calculatePaymentTable(inputs, rs, grid, state);
 
         if (options.pdf) {
             if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
                 err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
                 return 1;
             }
-            if (zeroTerm.replacedBy)
-                inputs.term = formatFieldValue(*zeroTerm.replacedBy, 0, rs);
             const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
-            const ChartInputs chart{.grid = grid,
-                                    .mode = options.mode,
-                                    .loan = inputs.loan,
-                                    .interest = inputs.interest,
-                                    .term = inputs.term,
-                                    .payment = inputs.payment,
-                                    .regional = rs};
             try {
-                writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
+                // The chart's header shows the term the grid was computed with.
+                writeChartPdf(*options.pdf, grid, result.used, rs, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
                               locale.value_or(QLocale::system()));
             } catch (const PrintError &e) {
                 // The message names the file and why it could not be written.
