@@ -26,6 +26,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void startsComputed();
+    void gridModelSignalsReachable();
     void panelPerMode_data();
     void panelPerMode();
     void focusOrderPerMode_data();
@@ -714,6 +715,25 @@ void TestMainWindow::activationFocus()
     QCOMPARE(QApplication::focusWidget(), w.edtLoan);
     QCOMPARE(w.state().lastTerm, 25.0);
     QCOMPARE(w.edtTerm->text(), QStringLiteral("25"));
+}
+
+// The view's model is a Qt item model: its own signals, layoutChanged among
+// them, are there to connect to; the grid's own layout hook resets it.
+void TestMainWindow::gridModelSignalsReachable()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    auto *model = qobject_cast<GridTableModel *>(w.grdLS->model());
+    QVERIFY(model);
+    int layouts = 0;
+    int resets = 0;
+    QVERIFY(QObject::connect(model, &GridTableModel::layoutChanged, model, [&layouts] { ++layouts; }));
+    QVERIFY(QObject::connect(model, &GridTableModel::modelReset, model, [&resets] { ++resets; }));
+    emit model->layoutChanged();
+    QCOMPARE(layouts, 1);
+    model->gridLayoutChanged();
+    QCOMPARE(resets, 1);
+    QCOMPARE(layouts, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -56,12 +56,11 @@ QString usage()
 }
 
 struct Options {
-    CalcMode mode = CalcMode::Payment;
+    // The mode and the increment indexes; the field texts are made from the
+    // values below.
+    LoanInputs grid;
     // Texts as typed; absent values take the built-in defaults.
     std::optional<QString> loan, term, rate, payment;
-    int loanIndex = kDefaultIncrementIndex;
-    int rateIndex = kDefaultIncrementIndex;
-    int paymentIndex = kDefaultIncrementIndex;
     QString format = QStringLiteral("text");
     bool formatGiven = false;
     std::optional<QString> locale;
@@ -101,7 +100,7 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
             const std::optional<CalcMode> mode = modeNamed(*value);
             if (!mode)
                 return QStringLiteral("unknown mode '%1'").arg(*value);
-            o.mode = *mode;
+            o.grid.mode = *mode;
         } else if (name == QLatin1String("--loan")) {
             o.loan = *value;
         } else if (name == QLatin1String("--term")) {
@@ -111,13 +110,13 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         } else if (name == QLatin1String("--payment")) {
             o.payment = *value;
         } else if (name == QLatin1String("--loan-step")) {
-            if (!index(*value, o.loanIndex))
+            if (!index(*value, o.grid.loanIndex))
                 return QStringLiteral("--loan-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--rate-step")) {
-            if (!index(*value, o.rateIndex))
+            if (!index(*value, o.grid.rateIndex))
                 return QStringLiteral("--rate-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--payment-step")) {
-            if (!index(*value, o.paymentIndex))
+            if (!index(*value, o.grid.paymentIndex))
                 return QStringLiteral("--payment-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--format")) {
             if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
@@ -271,19 +270,15 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         const auto field = [&](const std::optional<QString> &text, LoanField quantity) {
             return formatFieldValue(text ? parseFloat(*text, rs) : defaultValue(quantity), fieldDecimals(quantity), rs);
         };
-        LoanInputs inputs;
+        LoanInputs inputs = options.grid;
         inputs.loan = field(options.loan, LoanField::Loan);
         inputs.term = field(options.term, LoanField::Term);
         inputs.interest = field(options.rate, LoanField::Interest);
         inputs.payment = field(options.payment, LoanField::Payment);
-        inputs.mode = options.mode;
-        inputs.loanIndex = options.loanIndex;
-        inputs.rateIndex = options.rateIndex;
-        inputs.paymentIndex = options.paymentIndex;
 
         GridModel grid;
         CalcState state;
-        cleanGrid(grid, options.mode);
+        cleanGrid(grid, inputs.mode);
         // Said before the grid is computed, as the window says it, so that it
         // stands before the message of a calculation that then fails.
         if (replacesZeroTerm(inputs, rs))
@@ -309,7 +304,7 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         }
 
         if (options.format == QLatin1String("json"))
-            out << renderJson(grid, options.mode);
+            out << renderJson(grid, inputs.mode);
         else if (options.format == QLatin1String("csv"))
             out << renderCsv(grid);
         else
