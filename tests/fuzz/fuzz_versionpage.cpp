@@ -11,7 +11,7 @@
 
 #include "fuzzcheck.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
 #include "platform/appinfo.h"
 #include "update/infopage.h"
 #include "update/webfileinfo.h"
