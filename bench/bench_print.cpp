@@ -25,11 +25,6 @@ using namespace tessaly;
 
 namespace {
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 // A printer's Letter page at 600 dpi, a quarter inch out of reach all round.
 PageGeometry printerPage()
 {
@@ -43,16 +38,14 @@ PageGeometry printerPage()
 
 void chartAndPreview(benchmark::State &state)
 {
-    GridInputs in;
+    const LoanInputs inputs;
+    const RegionalSettings regional;
     GridModel grid;
     CalcState calc;
-    SilentZeroTerm zero;
-    CleanGrid(grid, in.mode);
-    CalculatePaymentTable(in, RegionalSettings{}, grid, calc, zero);
-    const ChartInputs inputs{
-        .grid = grid, .mode = in.mode, .loan = in.loan, .interest = in.interest, .term = in.term, .payment = in.payment};
+    cleanGrid(grid, inputs.mode);
+    calculatePaymentTable(inputs, regional, grid, calc);
     TQRPaymentChart chart;
-    chart.setInputs(&inputs);
+    chart.setInputs(grid, inputs, regional);
     TfrmPreview preview; // made once, as the program makes it
     const PageGeometry page = printerPage();
     for (auto _ : state) {

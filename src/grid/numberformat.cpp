@@ -11,11 +11,6 @@
 
 namespace tessaly {
 
-ConvertError::ConvertError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 namespace {
 
 constexpr int kExactPowers = 22; // 10^k is exact in a double for 0 <= k <= 22

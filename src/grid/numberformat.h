@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arith/converterror.h"
 #include "regional.h"
 
 #include <QString>
@@ -7,14 +8,6 @@
 #include <stdexcept>
 
 namespace tessaly {
-
-// A number text that does not convert. The message is the one the user sees
-// from the parser, with the offending text quoted.
-class ConvertError : public std::runtime_error {
-public:
-    explicit ConvertError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 // A value rounded to a decimal digit string, ties away from zero: the value is
 // 0.d1d2d3... x 10^exponent, so exponent counts the digits before the decimal

@@ -10,11 +10,12 @@ namespace {
 constexpr int kPdfDpi = 1200;
 } // namespace
 
-void writeChartPdf(const QString &path, const ChartInputs &inputs, const QPageSize &paper, const QLocale &locale)
+void writeChartPdf(const QString &path, const GridModel &grid, const LoanInputs &inputs,
+                   const RegionalSettings &regional, const QPageSize &paper, const QLocale &locale)
 {
     TQRPaymentChart chart;
     chart.setLocale(locale);
-    chart.setInputs(&inputs);
+    chart.setInputs(grid, inputs, regional);
 
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     chart.Rep.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));

@@ -12,7 +12,7 @@ namespace tessaly {
 // the whole sheet printable, laid out and drawn as for a printer. Throws
 // PrintError when the file cannot be written, and what the chart's header
 // throws for a field that holds no number.
-void writeChartPdf(const QString &path, const ChartInputs &inputs, const QPageSize &paper,
-                   const QLocale &locale = QLocale::system());
+void writeChartPdf(const QString &path, const GridModel &grid, const LoanInputs &inputs,
+                   const RegionalSettings &regional, const QPageSize &paper, const QLocale &locale = QLocale::system());
 
 } // namespace tessaly

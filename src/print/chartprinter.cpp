@@ -52,13 +52,14 @@ void ChartPrinter::chooseInstalledPrinter()
     usePrinterPaper(p);
 }
 
-void ChartPrinter::print(QWidget *window, const ChartInputs &inputs)
+void ChartPrinter::print(QWidget *window, const GridModel &grid, const LoanInputs &inputs,
+                         const RegionalSettings &regional)
 {
     chooseInstalledPrinter();
     m_window = window;
-    m_chart.setInputs(&inputs);
+    m_chart.setInputs(grid, inputs, regional);
     const auto forget = qScopeGuard([this] {
-        m_chart.setInputs(nullptr);
+        m_chart.clearInputs();
         m_window = nullptr;
     });
     m_chart.Rep.Preview();

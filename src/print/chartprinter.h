@@ -22,10 +22,7 @@ namespace tessaly {
 //
 //   void TfrmMain::mnuFilePrintClick(QObject *)          // btnPrint, mnuFilePrint, mnuPopPrint
 //   {
-//       m_chartPrinter.print(this, ChartInputs{.grid = m_grid, .mode = <rgCalculate's item index>,
-//                                              .loan = edtLoan->text(), .interest = edtInterest->text(),
-//                                              .term = edtTerm->text(), .payment = edtPayment->text(),
-//                                              .regional = m_regional});
+//       m_chartPrinter.print(this, m_grid, <the LoanInputs of the panel>, m_regional);
 //   }
 //   void TfrmMain::mnuFilePrinterSetupClick(QObject *)   // mnuFilePrintSetup
 //   {
@@ -50,7 +47,7 @@ public:
     // The print command: produces the chart from the inputs on the printer's
     // page and shows it in the preview window modally; the pages are dropped
     // when the preview closes.
-    void print(QWidget *window, const ChartInputs &inputs);
+    void print(QWidget *window, const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional);
 
     // The printer setup command: the dialog on the application's printer. Its
     // choice of printer and paper holds for later charts of this run; it is

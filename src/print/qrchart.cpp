@@ -109,22 +109,16 @@ ReportText *TQRPaymentChart::column(int gridColumn)
     return columns.at(gridColumn);
 }
 
-const ChartInputs &TQRPaymentChart::inputs() const
+const TQRPaymentChart::Source &TQRPaymentChart::source() const
 {
-    if (!m_inputs)
+    if (!m_source)
         throw std::logic_error("the Payment Chart was run without its inputs");
-    return *m_inputs;
+    return *m_source;
 }
 
-QString TQRPaymentChart::titleFor(int mode)
+QString TQRPaymentChart::titleFor(CalcMode mode)
 {
-    switch (mode) {
-    case cmPayment: return QStringLiteral("Chart of Monthly Payments");
-    case cmLoan: return QStringLiteral("Chart of Loan Amounts");
-    case cmRate: return QStringLiteral("Chart of Interest Rates");
-    case cmTerm: return QStringLiteral("Chart of Terms in Months");
-    default: return QString();
-    }
+    return QString::fromLatin1(modeInfo(mode).chartTitle);
 }
 
 QString TQRPaymentChart::printedAt(const QDateTime &moment) const
@@ -142,59 +136,46 @@ void TQRPaymentChart::RepBeforePrint(BandedReport &, bool &)
 
 void TQRPaymentChart::TitleBeforePrint(ReportBand &, bool &)
 {
-    const int mode = inputs().mode;
-    if (mode >= cmPayment && mode <= cmTerm)
-        lblTitle.setText(titleFor(mode));
+    lblTitle.setText(titleFor(source().inputs->mode));
 }
 
 void TQRPaymentChart::PageHeaderBeforePrint(ReportBand &, bool &)
 {
-    const ChartInputs &in = inputs();
-    const RegionalSettings &rs = in.regional;
+    const LoanInputs &in = *source().inputs;
+    const RegionalSettings &rs = *source().regional;
     // Each value is read only when the mode shows it, so a field the mode
     // hides may hold anything.
     const auto g = [&rs](const QString &field) { return formatGeneral(parseFloat(field, rs), 15, rs); };
-    const auto loan = [&] { return QStringLiteral("$") + g(in.loan); };
-    const auto rate = [&] { return g(in.interest) + QStringLiteral("%"); };
-    const auto term = [&] { return g(in.term) + QStringLiteral(" years"); };
-    const auto payment = [&] { return QStringLiteral("$") + g(in.payment); };
-    const auto set = [](ReportText &caption, const QString &text, ReportText &value, const QString &shown) {
-        caption.setText(text);
-        value.setText(shown);
+    const auto caption = [](LoanField field) {
+        switch (field) {
+        case LoanField::Loan: return QStringLiteral("Loan Amount:");
+        case LoanField::Interest: return QStringLiteral("Interest Rate:");
+        case LoanField::Term: return QStringLiteral("Term:");
+        case LoanField::Payment: return QStringLiteral("Payment:");
+        }
+        return QString();
     };
-    const QString loanCaption = QStringLiteral("Loan Amount:");
-    const QString rateCaption = QStringLiteral("Interest Rate:");
-    const QString termCaption = QStringLiteral("Term:");
-    const QString paymentCaption = QStringLiteral("Payment:");
-
-    switch (in.mode) {
-    case cmPayment:
-        set(lbl1, loanCaption, lblOne, loan());
-        set(lbl2, rateCaption, lblTwo, rate());
-        set(lbl3, termCaption, lblThree, term());
-        break;
-    case cmLoan:
-        set(lbl1, termCaption, lblOne, term());
-        set(lbl2, rateCaption, lblTwo, rate());
-        set(lbl3, paymentCaption, lblThree, payment());
-        break;
-    case cmRate:
-        set(lbl1, loanCaption, lblOne, loan());
-        set(lbl2, paymentCaption, lblTwo, payment());
-        set(lbl3, termCaption, lblThree, term());
-        break;
-    case cmTerm:
-        set(lbl1, loanCaption, lblOne, loan());
-        set(lbl2, rateCaption, lblTwo, rate());
-        set(lbl3, paymentCaption, lblThree, payment());
-        break;
-    default: break;
+    const auto value = [&](LoanField field) {
+        switch (field) {
+        case LoanField::Loan: return QStringLiteral("$") + g(in.loan);
+        case LoanField::Interest: return g(in.interest) + QStringLiteral("%");
+        case LoanField::Term: return g(in.term) + QStringLiteral(" years");
+        case LoanField::Payment: return QStringLiteral("$") + g(in.payment);
+        }
+        return QString();
+    };
+    const std::array<std::pair<ReportText *, ReportText *>, 3> lines{
+        {{&lbl1, &lblOne}, {&lbl2, &lblTwo}, {&lbl3, &lblThree}}};
+    const CalcModeInfo &mode = modeInfo(in.mode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].first->setText(caption(mode.headerFields[i]));
+        lines[i].second->setText(value(mode.headerFields[i]));
     }
 }
 
 void TQRPaymentChart::RepNeedData(BandedReport &, bool &MoreData)
 {
-    const GridModel &grid = inputs().grid;
+    const GridModel &grid = *source().grid;
     if (ReportRow < grid.rowCount()) {
         for (int c = 0; c < GridModel::kColumns; ++c)
             column(c)->setText(grid.cell(c, ReportRow));

@@ -3,7 +3,7 @@
 #include "bandedreport.h"
 
 #include "grid/gridmodel.h"
-#include "grid/loangrid.h"
+#include "grid/loaninputs.h"
 #include "grid/regional.h"
 
 #include <QDateTime>
@@ -11,21 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tessaly {
-
-// What the Payment Chart reads from the main window when it is produced.
-struct ChartInputs {
-    const GridModel &grid; // grdLS: its cells are copied as they stand
-    int mode = cmPayment;  // the item index of rgCalculate
-    // The entry fields' texts as they stand (edtLoan, edtInterest, edtTerm,
-    // edtPayment); the header parses the ones its mode shows.
-    QString loan{};
-    QString interest{};
-    QString term{};
-    QString payment{};
-    RegionalSettings regional{}; // the settings the fields are written in
-};
 
 // The Payment Chart: a one-page report of the loan grid under a title and the
 // three input values of the mode, above a disclaimer and the time it was
@@ -37,8 +25,15 @@ public:
     TQRPaymentChart(const TQRPaymentChart &) = delete;
     TQRPaymentChart &operator=(const TQRPaymentChart &) = delete;
 
-    // What the handlers read during a run; the inputs must outlive the run.
-    void setInputs(const ChartInputs *inputs) { m_inputs = inputs; }
+    // What the handlers read during a run, all of which must outlive it: the
+    // grid, whose cells are copied as they stand; the inputs, whose field
+    // texts the header parses for the quantities its mode shows; the settings
+    // the texts are written in.
+    void setInputs(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional)
+    {
+        m_source = Source{&grid, &inputs, &regional};
+    }
+    void clearInputs() { m_source.reset(); }
     // The date and time formats of the footer (the system's by default).
     void setLocale(const QLocale &locale) { m_locale = locale; }
     // Where the footer takes the time from (the clock by default).
@@ -47,8 +42,8 @@ public:
     // The footer's text for a moment: "Printed at ", the short date and, unless
     // the time is exactly midnight, a space and the long time.
     QString printedAt(const QDateTime &moment) const;
-    // The title of a mode; an empty text for a value that is no mode.
-    static QString titleFor(int mode);
+    // The title of a mode.
+    static QString titleFor(CalcMode mode);
 
     void RepBeforePrint(BandedReport &report, bool &PrintReport);
     void TitleBeforePrint(ReportBand &band, bool &PrintBand);
@@ -78,9 +73,14 @@ public:
     ReportText *column(int gridColumn);
 
 private:
-    const ChartInputs &inputs() const;
+    struct Source {
+        const GridModel *grid;
+        const LoanInputs *inputs;
+        const RegionalSettings *regional;
+    };
+    const Source &source() const;
 
-    const ChartInputs *m_inputs = nullptr;
+    std::optional<Source> m_source;
     QLocale m_locale = QLocale::system();
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -30,7 +30,7 @@ class LoanGridView;
 
 // The main window: the toolbar strip, the input panel, the loan grid and the
 // status line. It lives for the whole run; closing it ends the program.
-class TfrmMain : public QMainWindow, public ErrorHook, public ZeroTermHandler {
+class TfrmMain : public QMainWindow, public ErrorHook {
     Q_OBJECT
 public:
     // appPath is the folder of the settings file, with a trailing separator;
@@ -83,10 +83,9 @@ public:
     void quitWithoutSaving();
 
     // The hover text the grid shows in the status line, by mode.
-    static QString hoverText(int calcMode);
+    static QString hoverText(CalcMode calcMode);
 
     void handleError(QObject *sender, std::exception_ptr error) override;
-    void zeroTermReplaced(double years, const QString &message) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,6 +104,10 @@ private:
     double parseStoredNumber(const QString &text) const;
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
+    NumericEdit *field(LoanField which) const;
+    RadioGroup *incrementGroup(IncrementGroup which) const;
+    CalcMode chosenMode() const;
+    LoanInputs panelInputs() const;
     void helpCommand(HelpCommand command);
     template <typename Dialog>
     void showDialog(Dialog *dialog);

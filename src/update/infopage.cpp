@@ -1,6 +1,6 @@
 #include "infopage.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
 
 #include <QDate>
 

@@ -11,7 +11,7 @@
 
 #include "fuzzcheck.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
 #include "branding/branding.h"
 #include "update/infopage.h"
 #include "update/webfileinfo.h"

@@ -31,40 +31,29 @@ inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview 
     });
 }
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 // Starting inputs, as the entry fields show them.
-inline GridInputs startingInputs(int mode)
+inline LoanInputs startingInputs(CalcMode mode)
 {
-    GridInputs in;
+    LoanInputs in;
     in.mode = mode;
     return in;
 }
 
 struct ChartFixture {
-    explicit ChartFixture(int mode, const GridInputs &gridInputs = {}) : gridIn(gridInputs)
+    explicit ChartFixture(CalcMode mode, const LoanInputs &loanInputs = {}) : inputs(loanInputs)
     {
-        gridIn.mode = mode;
-        CleanGrid(grid, mode);
-        CalcState state;
-        SilentZeroTerm zero;
-        CalculatePaymentTable(gridIn, RegionalSettings{}, grid, state, zero);
         inputs.mode = mode;
-        inputs.loan = gridIn.loan;
-        inputs.interest = gridIn.interest;
-        inputs.term = gridIn.term;
-        inputs.payment = gridIn.payment;
-        chart.setInputs(&inputs);
+        cleanGrid(grid, mode);
+        CalcState state;
+        calculatePaymentTable(inputs, regional, grid, state);
+        chart.setInputs(grid, inputs, regional);
         chart.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         chart.setClock([this] { return now; });
     }
 
-    GridInputs gridIn;
     GridModel grid;
-    ChartInputs inputs{.grid = grid};
+    LoanInputs inputs;
+    RegionalSettings regional;
     TQRPaymentChart chart;
     QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
 };

@@ -79,23 +79,23 @@ void TestChartPrinter::initTestCase()
 
 void TestChartPrinter::printToPdfFile_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("centre");
-    QTest::newRow("payment") << int(cmPayment) << "Chart of Monthly Payments" << "$786.70";
-    QTest::newRow("rate") << int(cmRate) << "Chart of Interest Rates" << "8.750%";
+    QTest::newRow("payment") << CalcMode::Payment << "Chart of Monthly Payments" << "$786.70";
+    QTest::newRow("rate") << CalcMode::Rate << "Chart of Interest Rates" << "8.750%";
 }
 
 void TestChartPrinter::printToPdfFile()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, title);
     QFETCH(QString, centre);
 
     FakePlatform platform;
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
-    const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(mode));
+    const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(int(mode)));
     dialogs.choose = pdfFile(file, QPageSize(QPageSize::A4));
     ChartPrinter printer(&dialogs);
     QWidget window;
@@ -118,7 +118,7 @@ void TestChartPrinter::printToPdfFile()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(&window, f.inputs);
+    printer.print(&window, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QVERIFY(!printer.preview().isVisible());
     // The engine drops the pages when the preview closes.
@@ -147,7 +147,7 @@ void TestChartPrinter::portraitOnEveryRun()
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
-    ChartFixture f(cmLoan);
+    ChartFixture f(CalcMode::Loan);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
         duringPreview(printer, [&](TfrmPreview &preview) {
@@ -156,7 +156,7 @@ void TestChartPrinter::portraitOnEveryRun()
             QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
             checked = true;
         });
-        printer.print(nullptr, f.inputs);
+        printer.print(nullptr, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
         QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
         printer.printer().setPageOrientation(QPageLayout::Landscape);
@@ -171,9 +171,9 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
     ShowCounter shows;
     printer.preview().installEventFilter(&shows);
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     f.inputs.interest = QStringLiteral("8.7x");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.inputs));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.grid, f.inputs, f.regional));
     QCOMPARE(shows.shows, 0);
     QVERIFY(printer.chart().Rep.pages().isEmpty());
 
@@ -184,7 +184,7 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
         QCOMPARE(printer.chart().ReportRow, 12);
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QCOMPARE(shows.shows, 1);
 }
@@ -218,7 +218,7 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
     ChartPrinter printer(&dialogs);
     printer.printerSetup(nullptr);
 
-    ChartFixture f(cmTerm);
+    ChartFixture f(CalcMode::Term);
     bool checked = false;
     duringPreview(printer, [&](TfrmPreview &preview) {
         // A full disk: the file may not grow past 4 KB, and the signal that
@@ -249,7 +249,7 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
         QVERIFY(platform.messages.shown.isEmpty());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     // Nothing half-written is left under the name, nor beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -262,7 +262,7 @@ void TestChartPrinter::noPrinter()
     ScriptedPrinterDialogs dialogs;
     ChartPrinter printer(&dialogs);
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     bool checked = false;
     duringPreview(printer, [&](TfrmPreview &preview) {
         const PageStore &pages = printer.chart().Rep.pages();
@@ -280,7 +280,7 @@ void TestChartPrinter::noPrinter()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
 }
 
@@ -305,14 +305,14 @@ void TestChartPrinter::printerSetup()
     dialogs.choose = pdfFile(m_dir.filePath("a5.pdf"), QPageSize(QPageSize::A5));
     printer.printerSetup(&window);
     QCOMPARE(dialogs.printers.last(), &printer.printer());
-    ChartFixture f(cmRate);
+    ChartFixture f(CalcMode::Rate);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
         duringPreview(printer, [&](TfrmPreview &preview) {
             QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A5)));
             checked = true;
         });
-        printer.print(&window, f.inputs);
+        printer.print(&window, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
     }
     QVERIFY(platform.messages.shown.isEmpty());

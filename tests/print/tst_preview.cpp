@@ -30,7 +30,7 @@ namespace {
 struct Stores {
     Stores()
     {
-        ChartFixture f(cmPayment);
+        ChartFixture f(CalcMode::Payment);
         f.chart.Rep.prepare(printerPage());
         onePage = f.chart.Rep.pages();
         PageGeometry shortPage;

@@ -74,7 +74,7 @@ void TestPrinterPath::printFromThePreview()
     FakePlatform platform;
     ErrorRecorder chain;
     ChartPrinter printer;
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
 
     if (!m_real) {
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
@@ -89,7 +89,7 @@ void TestPrinterPath::printFromThePreview()
             QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
             checked = true;
         });
-        printer.print(nullptr, f.inputs);
+        printer.print(nullptr, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
         QVERIFY(chain.errors.isEmpty());
         return;
@@ -121,7 +121,7 @@ void TestPrinterPath::printFromThePreview()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QVERIFY(chain.errors.isEmpty());
     QVERIFY(platform.messages.shown.isEmpty());
@@ -143,7 +143,7 @@ void TestPrinterPath::printFromThePreview()
     // Letter sheet, moved by the corner (the footer by the bottom edge).
     QVERIFY2(pdfPageSize(pdf).startsWith(QStringLiteral("612 x 792 pts")), qPrintable(pdfPageSize(pdf)));
     const QString reference = m_elsewhere.filePath(QStringLiteral("reference.pdf"));
-    writeChartPdf(reference, f.inputs, QPageSize(QPageSize::Letter));
+    writeChartPdf(reference, f.grid, f.inputs, f.regional, QPageSize(QPageSize::Letter));
     const QList<PdfWord> printed = pdfWords(pdf);
     const QList<PdfWord> laidOut = pdfWords(reference);
     struct Expected {
@@ -219,7 +219,7 @@ void TestPrinterPath::paperChosenInPrintSetup()
     ChartPrinter printer(&dialogs);
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().printerName(), kQueue);
-    ChartFixture f(cmRate);
+    ChartFixture f(CalcMode::Rate);
     bool checked = false;
     duringPreview(printer, [&](TfrmPreview &preview) {
         const PageGeometry &page = printer.chart().Rep.pages().geometry();
@@ -233,7 +233,7 @@ void TestPrinterPath::paperChosenInPrintSetup()
                  qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
 }
 

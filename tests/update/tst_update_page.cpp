@@ -4,7 +4,7 @@
 
 #include "fakeplatform.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
 #include "update/infopage.h"
 #include "update/updatewindows.h"
 #include "update/webfileinfo.h"

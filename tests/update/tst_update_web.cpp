@@ -6,7 +6,7 @@
 #include "fakeplatform.h"
 #include "localweb.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
 #include "platform/tempfolder.h"
 #include "update/httpcli.h"
 #include "update/infopage.h"
