@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     splash.repaint();
     QApplication::processEvents();
 
-    tessaly::TfrmMain window;
+    tessaly::MainWindow window;
     window.show();
     splash.raise();
     return app.exec();

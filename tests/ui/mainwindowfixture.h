@@ -5,10 +5,12 @@
 
 #include "fakeplatform.h"
 #include "grid/gridmodel.h"
+#include "ui/inputpanel.h"
 #include "ui/loangridview.h"
 #include "ui/mainwindow.h"
 #include "ui/numericedit.h"
 #include "ui/radiogroup.h"
+#include "ui/windowcommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,7 +27,7 @@ namespace tessaly::testing {
 struct MainWindowFixture {
     QTemporaryDir folder;
     FakePlatform platform;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     QString appPath() const { return folder.path() + QLatin1Char('/'); }
     QString iniPath() const { return appPath() + QStringLiteral("Vendax.Ini"); }
@@ -46,9 +48,9 @@ struct MainWindowFixture {
 
     // Creates the window (which reads the settings file and computes the
     // first grid), then shows and activates it.
-    TfrmMain &start(const QString &path = {})
+    MainWindow &start(const QString &path = {})
     {
-        window = std::make_unique<TfrmMain>(path.isEmpty() ? appPath() : path);
+        window = std::make_unique<MainWindow>(path.isEmpty() ? appPath() : path);
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -58,7 +60,7 @@ struct MainWindowFixture {
 
     void chooseMode(CalcMode mode) const
     {
-        QTest::mouseClick(window->rgCalculate->button(static_cast<int>(mode)), Qt::LeftButton);
+        QTest::mouseClick(window->inputPanel->modeGroup->button(static_cast<int>(mode)), Qt::LeftButton);
     }
 
     // Replaces a field's text as a user would, and leaves it with Tab. A
@@ -74,8 +76,8 @@ struct MainWindowFixture {
     QString cell(int column, int row) const { return window->grid().cell(column, row); }
     bool printingEnabled() const
     {
-        const bool button = window->btnPrint->isEnabled();
-        if (button != window->mnuFilePrint->isEnabled() || button != window->mnuPopPrint->isEnabled())
+        const bool button = window->commands->printButton->isEnabled();
+        if (button != window->commands->printAction->isEnabled() || button != window->commands->shortcutPrintAction->isEnabled())
             qWarning("print commands disagree");
         return button;
     }

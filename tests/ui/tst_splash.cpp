@@ -143,7 +143,7 @@ void TestSplash::closingMainWindowEndsProgram()
     QTemporaryDir folder;
     SplashScreen splash;
     splash.show();
-    TfrmMain window(folder.path() + QLatin1Char('/'));
+    MainWindow window(folder.path() + QLatin1Char('/'));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The splash, still up, does not keep the program running: closing the

@@ -30,7 +30,7 @@ using namespace tessaly::testing;
 
 namespace {
 
-// Stands in for the main window's AppOnException at the bottom of the chain.
+// Stands in for the main window's error recovery at the bottom of the chain.
 class RecordingHook : public ErrorHook {
 public:
     void handleError(QObject *, std::exception_ptr error) override
