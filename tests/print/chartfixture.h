@@ -7,7 +7,7 @@
 
 #include "grid/loangrid.h"
 #include "print/chartprinter.h"
-#include "print/qrchart.h"
+#include "report/paymentchart.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -19,10 +19,10 @@
 namespace tessaly::testing {
 
 // Runs `check` once the preview is showing, then closes it whatever happened.
-inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
+inline void duringPreview(ChartPrinter &printer, std::function<void(PrintPreview &)> check)
 {
     QTimer::singleShot(0, &printer, [&printer, check] {
-        TfrmPreview &preview = printer.preview();
+        PrintPreview &preview = printer.preview();
         const auto close = qScopeGuard([&preview] {
             if (preview.isVisible())
                 preview.done(QDialog::Rejected);
@@ -65,7 +65,7 @@ struct ChartFixture {
     GridInputs gridIn;
     GridModel grid;
     ChartInputs inputs{.grid = grid};
-    TQRPaymentChart chart;
+    PaymentChart chart;
     QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
 };
 

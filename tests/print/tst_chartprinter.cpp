@@ -9,7 +9,8 @@
 
 #include "grid/numberformat.h"
 #include "print/chartprinter.h"
-#include "print/qrpreview.h"
+#include "print/previewpages.h"
+#include "print/printerpage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ QSize inDesignUnits(const QPageSize &paper)
     return (QSizeF(paper.sizePoints()) * 96.0 / 72.0).toSize();
 }
 
-QToolButton *button(TfrmPreview &preview, const char *name)
+QToolButton *button(PrintPreview &preview, const char *name)
 {
     return preview.findChild<QToolButton *>(name);
 }
@@ -97,18 +98,18 @@ void TestChartPrinter::printToPdfFile()
     ScriptedPrinterDialogs dialogs;
     const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(mode));
     dialogs.choose = pdfFile(file, QPageSize(QPageSize::A4));
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     QWidget window;
     printer.printerSetup(&window);
     QCOMPARE(dialogs.shown, 1);
 
     ChartFixture f(mode);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         QVERIFY(preview.isVisible());
         QVERIFY(preview.isModal());
         QCOMPARE(preview.findChild<QLabel *>("Label1")->text(), QStringLiteral("Page 1 of 1"));
-        const PageStore &pages = printer.chart().Rep.pages();
+        const PageStore &pages = printer.chart().report.pages();
         QCOMPARE(pages.pageCount(), 1);
         QVERIFY(pages.geometry().printer);
         // The sheet is the paper the setup chose.
@@ -122,7 +123,7 @@ void TestChartPrinter::printToPdfFile()
     QVERIFY(checked);
     QVERIFY(!printer.preview().isVisible());
     // The engine drops the pages when the preview closes.
-    QVERIFY(printer.chart().Rep.pages().isEmpty());
+    QVERIFY(printer.chart().report.pages().isEmpty());
     QVERIFY(chain.errors.isEmpty());
     QVERIFY(platform.messages.shown.isEmpty());
 
@@ -143,15 +144,15 @@ void TestChartPrinter::portraitOnEveryRun()
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
     dialogs.choose = pdfFile(m_dir.filePath("landscape.pdf"), QPageSize(QPageSize::Letter), QPageLayout::Landscape);
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
     ChartFixture f(cmLoan);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
-        duringPreview(printer, [&](TfrmPreview &preview) {
-            const PageGeometry &page = printer.chart().Rep.pages().geometry();
+        duringPreview(printer, [&](PrintPreview &preview) {
+            const PageGeometry &page = printer.chart().report.pages().geometry();
             QVERIFY(page.paper.height() > page.paper.width());
             QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
             checked = true;
@@ -167,7 +168,7 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
 {
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     ShowCounter shows;
     printer.preview().installEventFilter(&shows);
 
@@ -175,13 +176,13 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
     f.inputs.interest = QStringLiteral("8.7x");
     QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.inputs));
     QCOMPARE(shows.shows, 0);
-    QVERIFY(printer.chart().Rep.pages().isEmpty());
+    QVERIFY(printer.chart().report.pages().isEmpty());
 
     // The next command, with a number in the field, previews as usual.
     f.inputs.interest = QStringLiteral("8.750");
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &) {
-        QCOMPARE(printer.chart().ReportRow, 12);
+    duringPreview(printer, [&](PrintPreview &) {
+        QCOMPARE(printer.chart().nextRow, 12);
         checked = true;
     });
     printer.print(nullptr, f.inputs);
@@ -215,12 +216,12 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
     dialogs.choose = pdfFile(path);
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     printer.printerSetup(nullptr);
 
     ChartFixture f(cmTerm);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         // A full disk: the file may not grow past 4 KB, and the signal that
         // would end the process is ignored, so the write fails.
         rlimit limit{};
@@ -260,22 +261,22 @@ void TestChartPrinter::noPrinter()
     FakePlatform platform;
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
 
     ChartFixture f(cmPayment);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
-        const PageStore &pages = printer.chart().Rep.pages();
+    duringPreview(printer, [&](PrintPreview &preview) {
+        const PageStore &pages = printer.chart().report.pages();
         QVERIFY(!pages.geometry().printer);
         QCOMPARE(pages.geometry(), PageGeometry::defaultPage()); // US Letter
         QCOMPARE(pages.pageCount(), 1);
         button(preview, "bbZoomOut")->click();
-        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        QCOMPARE(preview.previewArea()->zoom(), 100);
         button(preview, "bbZoomW")->click();
-        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        QCOMPARE(preview.previewArea()->zoom(), 100);
         button(preview, "bbPrint")->click();
         QCOMPARE(platform.messages.shown.size(), 1);
-        QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+        QCOMPARE(platform.messages.shown[0].text, PrintPreview::noPrinterMessage());
         QVERIFY(chain.errors.isEmpty());
         QVERIFY(preview.isVisible());
         checked = true;
@@ -288,7 +289,7 @@ void TestChartPrinter::printerSetup()
 {
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     QWidget window;
 
     // Cancelled: nothing changes, and nothing is said.
@@ -308,7 +309,7 @@ void TestChartPrinter::printerSetup()
     ChartFixture f(cmRate);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
-        duringPreview(printer, [&](TfrmPreview &preview) {
+        duringPreview(printer, [&](PrintPreview &preview) {
             QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A5)));
             checked = true;
         });
@@ -318,7 +319,7 @@ void TestChartPrinter::printerSetup()
     QVERIFY(platform.messages.shown.isEmpty());
 
     // Not kept beyond this printer: a new one starts without the choice.
-    ChartPrinter fresh(&dialogs);
+    ChartPrinter fresh;
     QVERIFY(!hasPrintTarget(fresh.printer()));
 }
 

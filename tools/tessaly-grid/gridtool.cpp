@@ -4,7 +4,7 @@
 #include "grid/increments.h"
 #include "grid/loangrid.h"
 #include "grid/numberformat.h"
-#include "print/chartpdf.h"
+#include "report/chartpdf.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -12,13 +12,13 @@ constexpr int kPdfDpi = 1200;
 
 void writeChartPdf(const QString &path, const ChartInputs &inputs, const QPageSize &paper, const QLocale &locale)
 {
-    TQRPaymentChart chart;
+    PaymentChart chart;
     chart.setLocale(locale);
     chart.setInputs(&inputs);
 
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    chart.Rep.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
-    saveDocument(path, pdfDocument(chart.Rep.pages(), layout));
+    chart.report.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
+    saveDocument(path, pdfDocument(chart.report.pages(), layout));
 }
 
 } // namespace tessaly

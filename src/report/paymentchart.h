@@ -1,0 +1,99 @@
+#pragma once
+
+#include "bandedreport.h"
+
+#include "grid/gridmodel.h"
+#include "grid/loangrid.h"
+#include "grid/regional.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace tessaly {
+
+// What the Payment Chart reads from the window when it is produced.
+struct ChartInputs {
+    const GridModel &grid; // the loan grid: its cells are copied as they stand
+    int mode = cmPayment;  // the calculation mode
+    // The entry fields' texts as they stand (loan, interest rate, term,
+    // payment); the header parses the ones its mode shows.
+    QString loan{};
+    QString interest{};
+    QString term{};
+    QString payment{};
+    RegionalSettings regional{}; // the settings the fields are written in
+};
+
+// The Payment Chart: a one-page report of the loan grid under a title and the
+// three input values of the mode, above a disclaimer and the time it was
+// produced. Created once, never shown; its report is run by the print
+// command and keeps its pages until the preview closes.
+//
+// Each element keeps the name it has always had in the layout ("lblTitle",
+// "QRShape3" and so on); the members say what they are.
+class PaymentChart {
+public:
+    PaymentChart();
+    PaymentChart(const PaymentChart &) = delete;
+    PaymentChart &operator=(const PaymentChart &) = delete;
+
+    // What the handlers read during a run; the inputs must outlive the run.
+    void setInputs(const ChartInputs *inputs) { m_inputs = inputs; }
+    // The date and time formats of the footer (the system's by default).
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+    // Where the footer takes the time from (the clock by default).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // The footer's text for a moment: "Printed at ", the short date and, unless
+    // the time is exactly midnight, a space and the long time.
+    QString printedAt(const QDateTime &moment) const;
+    // The title of a mode; an empty text for a value that is no mode.
+    static QString titleFor(int mode);
+
+    // The report's data request: copies grid row nextRow into the detail
+    // texts and moves on; false, leaving the texts as they are, once the
+    // grid has no more rows.
+    bool fillNextRow();
+
+    // The index of the next grid row that a data request copies.
+    int nextRow = 0;
+
+    // Title band.
+    ReportText chartTitle;
+    // Page header: a rule above and below the three input values, each
+    // after its caption.
+    ReportShape headerTopRule;
+    ReportText firstCaption, firstValue, secondCaption, secondValue, thirdCaption, thirdValue;
+    ReportShape headerBottomRule;
+    // Detail band: one outlined cell per grid column, its text centred inside.
+    std::array<ReportShape, GridModel::kColumns> cellBoxes;
+    std::array<ReportText, GridModel::kColumns> cellTexts;
+    // Page footer: a rule, the disclaimer's four lines, the time of printing.
+    ReportShape footerRule;
+    std::array<ReportText, 4> disclaimerLines;
+    ReportSysData printTime;
+
+    ReportBand titleBand;
+    ReportBand pageHeaderBand;
+    ReportBand detailBand;
+    ReportBand pageFooterBand;
+    BandedReport report;
+
+private:
+    const ChartInputs &inputs() const;
+    // The report's handlers: a run starts at the grid's first row; the title
+    // and the header's values follow the mode.
+    void startRun();
+    void fillTitle();
+    void fillPageHeader();
+
+    const ChartInputs *m_inputs = nullptr;
+    QLocale m_locale = QLocale::system();
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};
+
+} // namespace tessaly
