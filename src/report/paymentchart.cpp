@@ -35,13 +35,11 @@ QString longTimeFormat(const QLocale &locale)
 } // namespace
 
 PaymentChart::PaymentChart()
-    : chartTitle("lblTitle", 136, 68, 520, 32, C, false, 27, true, QStringLiteral("Chart of Monthly Payments")),
+    : lblTitle("lblTitle", 136, 68, 520, 32, C, false, 27, true, QStringLiteral("Chart of Monthly Payments")),
       headerTopRule("QRShape3", ReportShape::HorizontalLine, 30, 3, 735, 1),
-      firstCaption("lbl1", 177, 17, 0, 16, R, true, 13, false), firstValue("lblOne", 182, 17, 0, 16, L, true, 13, true),
-      secondCaption("lbl2", 425, 17, 0, 16, R, true, 13, false),
-      secondValue("lblTwo", 431, 17, 0, 16, L, true, 13, true),
-      thirdCaption("lbl3", 620, 17, 0, 16, R, true, 13, false),
-      thirdValue("lblThree", 626, 17, 0, 16, L, true, 13, true),
+      lbl1("lbl1", 177, 17, 0, 16, R, true, 13, false), lblOne("lblOne", 182, 17, 0, 16, L, true, 13, true),
+      lbl2("lbl2", 425, 17, 0, 16, R, true, 13, false), lblTwo("lblTwo", 431, 17, 0, 16, L, true, 13, true),
+      lbl3("lbl3", 620, 17, 0, 16, R, true, 13, false), lblThree("lblThree", 626, 17, 0, 16, L, true, 13, true),
       headerBottomRule("QRShape4", ReportShape::HorizontalLine, 30, 46, 735, 1),
       cellBoxes{{{"QRShape1", ReportShape::Rectangle, 50, 0, 90, 22},
                  {"QRShape5", ReportShape::Rectangle, 141, 0, 85, 22},
@@ -60,25 +58,25 @@ PaymentChart::PaymentChart()
                  {"lblColumn7", 573, 3, 82, 15, C, false, 12, false},
                  {"lblColumn8", 659, 3, 82, 15, C, false, 12, false}}},
       footerRule("QRShape2", ReportShape::HorizontalLine, 30, 2, 735, 1),
-      disclaimerLines{{{"QRLabel34", 86, 9, 0, 14, L, true, 11, false,
-                        QStringLiteral("NOTE:  The calculations performed by Tessaly are approximate and provided "
-                                       "solely for your interactive")},
-                       {"QRLabel41", 86, 24, 0, 14, L, true, 11, false,
-                        QStringLiteral("entertainment.  While effort was made to ensure the accuracy of these "
-                                       "calculations, there is NO WARRANTY, expressed or implied,")},
-                       {"QRLabel36", 86, 38, 0, 14, L, true, 11, false,
-                        QStringLiteral("for the accuracy or applicability of this information to your particular "
-                                       "financial question.  Please check with your own financial")},
-                       {"QRLabel40", 86, 53, 0, 14, L, true, 11, false,
-                        QStringLiteral("advisor before making any loan decision.")}}},
+      disclaimerLines{{
+          {"QRLabel34", 86, 9, 0, 14, L, true, 11, false,
+                QStringLiteral("NOTE:  The calculations performed by Tessaly are approximate and provided solely for "
+                               "your interactive")},
+          {"QRLabel41", 86, 24, 0, 14, L, true, 11, false,
+                QStringLiteral("entertainment.  While effort was made to ensure the accuracy of these calculations, "
+                               "there is NO WARRANTY, expressed or implied,")},
+          {"QRLabel36", 86, 38, 0, 14, L, true, 11, false,
+                QStringLiteral("for the accuracy or applicability of this information to your particular financial "
+                               "question.  Please check with your own financial")},
+          {"QRLabel40", 86, 53, 0, 14, L, true, 11, false, QStringLiteral("advisor before making any loan decision.")},
+      }},
       printTime("QRDateTime", 318, 79, 0, 14, L, true, 11, false, QStringLiteral("Printed at ")),
       titleBand("Title", BandKind::Title, 120), pageHeaderBand("PageHeader", BandKind::PageHeader, 75),
       detailBand("Detail", BandKind::Detail, 24), pageFooterBand("PageFooter", BandKind::PageFooter, 109)
 {
-    titleBand.add(chartTitle);
-    for (ReportElement *e : std::initializer_list<ReportElement *>{&headerTopRule, &firstCaption, &firstValue,
-                                                                    &secondCaption, &secondValue, &thirdCaption,
-                                                                    &thirdValue, &headerBottomRule})
+    titleBand.add(lblTitle);
+    for (ReportElement *e : std::initializer_list<ReportElement *>{&headerTopRule, &lbl1, &lblOne, &lbl2, &lblTwo, &lbl3,
+                                                                    &lblThree, &headerBottomRule})
         pageHeaderBand.add(*e);
     for (int c = 0; c < GridModel::kColumns; ++c) {
         detailBand.add(cellBoxes[c]);
@@ -139,7 +137,7 @@ void PaymentChart::fillTitle()
 {
     const int mode = inputs().mode;
     if (mode >= cmPayment && mode <= cmTerm)
-        chartTitle.setText(titleFor(mode));
+        lblTitle.setText(titleFor(mode));
 }
 
 void PaymentChart::fillPageHeader()
@@ -164,24 +162,24 @@ void PaymentChart::fillPageHeader()
 
     switch (in.mode) {
     case cmPayment:
-        set(firstCaption, loanCaption, firstValue, loan());
-        set(secondCaption, rateCaption, secondValue, rate());
-        set(thirdCaption, termCaption, thirdValue, term());
+        set(lbl1, loanCaption, lblOne, loan());
+        set(lbl2, rateCaption, lblTwo, rate());
+        set(lbl3, termCaption, lblThree, term());
         break;
     case cmLoan:
-        set(firstCaption, termCaption, firstValue, term());
-        set(secondCaption, rateCaption, secondValue, rate());
-        set(thirdCaption, paymentCaption, thirdValue, payment());
+        set(lbl1, termCaption, lblOne, term());
+        set(lbl2, rateCaption, lblTwo, rate());
+        set(lbl3, paymentCaption, lblThree, payment());
         break;
     case cmRate:
-        set(firstCaption, loanCaption, firstValue, loan());
-        set(secondCaption, paymentCaption, secondValue, payment());
-        set(thirdCaption, termCaption, thirdValue, term());
+        set(lbl1, loanCaption, lblOne, loan());
+        set(lbl2, paymentCaption, lblTwo, payment());
+        set(lbl3, termCaption, lblThree, term());
         break;
     case cmTerm:
-        set(firstCaption, loanCaption, firstValue, loan());
-        set(secondCaption, rateCaption, secondValue, rate());
-        set(thirdCaption, paymentCaption, thirdValue, payment());
+        set(lbl1, loanCaption, lblOne, loan());
+        set(lbl2, rateCaption, lblTwo, rate());
+        set(lbl3, paymentCaption, lblThree, payment());
         break;
     default: break;
     }

@@ -54,25 +54,22 @@ public:
     // The title of a mode; an empty text for a value that is no mode.
     static QString titleFor(int mode);
 
-    // The report's data request: copies grid row nextRow into the detail
-    // texts and moves on; false, leaving the texts as they are, once the
-    // grid has no more rows.
+    // Copies grid row nextRow into the detail texts and moves on; false, the
+    // texts left as they are, once the grid has no more rows.
     bool fillNextRow();
 
     // The index of the next grid row that a data request copies.
     int nextRow = 0;
 
-    // Title band.
-    ReportText chartTitle;
-    // Page header: a rule above and below the three input values, each
-    // after its caption.
+    ReportText lblTitle;
+    // The page header's input values, each after its caption, between rules.
     ReportShape headerTopRule;
-    ReportText firstCaption, firstValue, secondCaption, secondValue, thirdCaption, thirdValue;
+    ReportText lbl1, lblOne, lbl2, lblTwo, lbl3, lblThree;
     ReportShape headerBottomRule;
-    // Detail band: one outlined cell per grid column, its text centred inside.
+    // One outlined cell per grid column, its text centred inside.
     std::array<ReportShape, GridModel::kColumns> cellBoxes;
     std::array<ReportText, GridModel::kColumns> cellTexts;
-    // Page footer: a rule, the disclaimer's four lines, the time of printing.
+    // The footer: a rule, the disclaimer's four lines, the time of printing.
     ReportShape footerRule;
     std::array<ReportText, 4> disclaimerLines;
     ReportSysData printTime;
@@ -85,8 +82,7 @@ public:
 
 private:
     const ChartInputs &inputs() const;
-    // The report's handlers: a run starts at the grid's first row; the title
-    // and the header's values follow the mode.
+    // The handlers: a run starts at row 0; title and header follow the mode.
     void startRun();
     void fillTitle();
     void fillPageHeader();
