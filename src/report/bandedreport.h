@@ -75,7 +75,7 @@ private:
 
 // A text whose value is read when its band is laid out (a date and time):
 // the fixed text, then the value.
-class ReportSysData : public ReportText {
+class ReportValueText : public ReportText {
 public:
     using ReportText::ReportText;
     void setValue(std::function<QString()> value) { m_value = std::move(value); }

@@ -72,7 +72,7 @@ public:
     // The footer: a rule, the disclaimer's four lines, the time of printing.
     ReportShape footerRule;
     std::array<ReportText, 4> disclaimerLines;
-    ReportSysData printTime;
+    ReportValueText printTime;
 
     ReportBand titleBand;
     ReportBand pageHeaderBand;
