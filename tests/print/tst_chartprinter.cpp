@@ -66,6 +66,7 @@ private slots:
     void failedPrintingKeepsThePreviewOpen();
     void noPrinter();
     void printerSetup();
+    void setupDialogIsThePlatforms();
 
 private:
     QTemporaryDir m_dir;
@@ -321,6 +322,19 @@ void TestChartPrinter::printerSetup()
     // Not kept beyond this printer: a new one starts without the choice.
     ChartPrinter fresh;
     QVERIFY(!hasPrintTarget(fresh.printer()));
+}
+
+void TestChartPrinter::setupDialogIsThePlatforms()
+{
+    ChartPrinter printer; // made before the scripted dialog is in place
+    {
+        ScriptedPrinterDialogs dialogs;
+        QCOMPARE(&Platform::printerDialogs(), &dialogs);
+        printer.printerSetup(nullptr);
+        QCOMPARE(dialogs.shown, 1);
+    }
+    // Gone with the script: the platform's own dialog is back.
+    QVERIFY(dynamic_cast<QtPrinterDialogs *>(&Platform::printerDialogs()));
 }
 
 QTEST_MAIN(TestChartPrinter)
