@@ -62,7 +62,7 @@ public:
     int nextRow = 0;
 
     ReportText lblTitle;
-    // The page header's input values, each after its caption, between rules.
+    // The page header, between two rules: captions lbl1 to lbl3, values lblOne to lblThree.
     ReportShape headerTopRule;
     ReportText lbl1, lblOne, lbl2, lblTwo, lbl3, lblThree;
     ReportShape headerBottomRule;
