@@ -82,14 +82,4 @@ inline PageGeometry printerPage(int dpi = 600, double printableHeightInches = 10
     return page;
 }
 
-inline RecordedPage replay(const PageStore &store, int index)
-{
-    const PageGeometry &page = store.geometry();
-    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
-    QPainter painter(&device);
-    store.render(painter, index);
-    painter.end();
-    return device.page();
-}
-
 } // namespace tessaly::testing

@@ -4,6 +4,8 @@
 // position and clip, lines and rectangles with their pen. Pages replayed onto
 // it show exactly what reaches a printer.
 
+#include "report/pagestore.h"
+
 #include <QFont>
 #include <QList>
 #include <QPaintDevice>
@@ -181,5 +183,17 @@ private:
     int m_dpiX, m_dpiY;
     mutable RecordingEngine m_engine;
 };
+
+// Page `index` of the store, replayed onto a device of its printable area
+// and resolution.
+inline RecordedPage replay(const PageStore &store, int index)
+{
+    const PageGeometry &page = store.geometry();
+    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
+    QPainter painter(&device);
+    store.render(painter, index);
+    painter.end();
+    return device.page();
+}
 
 } // namespace tessaly::testing

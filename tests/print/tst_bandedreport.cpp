@@ -43,16 +43,6 @@ struct SmallReport {
     int row = 0;
 };
 
-RecordedPage replay(const PageStore &store)
-{
-    const PageGeometry &page = store.geometry();
-    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
-    QPainter painter(&device);
-    store.render(painter, 0);
-    painter.end();
-    return device.page();
-}
-
 } // namespace
 
 class TestBandedReport : public QObject {
@@ -99,7 +89,7 @@ void TestBandedReport::bandOrder()
     };
     r.report.prepare(PageGeometry::defaultPage());
     QCOMPARE(headerCalls, 1);
-    const RecordedPage page = replay(r.report.pages());
+    const RecordedPage page = replay(r.report.pages(), 0);
     const QStringList texts{"title", "header", "row 0", "row 1", "row 2"};
     for (int i = 0; i < texts.size(); ++i) {
         const DrawnText *t = page.text(texts[i]);
