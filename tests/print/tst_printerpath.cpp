@@ -199,8 +199,8 @@ void TestPrinterPath::setupDialogOffersThePrinters()
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     };
     QTimer::singleShot(0, look);
-    QtPrinterDialogs dialogs;
-    QVERIFY(!dialogs.printerSetup(nullptr, printer));
+    // The platform's own dialog, as the printer setup command opens it.
+    QVERIFY(!Platform::printerDialogs().printerSetup(nullptr, printer));
     QCOMPARE(title, QStringLiteral("Print Setup"));
     QVERIFY2(offered.contains(QStringLiteral("Print to File (PDF)")), qPrintable(offered.join(", ")));
     QCOMPARE(offered.contains(kQueue), m_real);
