@@ -16,8 +16,9 @@
 #include "settingsfile.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "app/updatesettings.h"
+#include "update/updatechecker.h"
+#include "update/updatecenter.h"
 #include "urllabel.h"
 
 #include <QAction>
@@ -378,9 +379,9 @@ void TfrmMain::FormCreate()
     ErrorChain::install(this);
     m_helpFile = m_appPath + kHelpFileName;
     m_chartPrinter = std::make_unique<ChartPrinter>();
-    WebFileInfo = new TWebFileInfo(this);
-    ApplyTessalySettings(*WebFileInfo);
-    WebFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
+    m_updateChecker = new UpdateChecker(this);
+    applyUpdateSettings(*m_updateChecker);
+    m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches AppOnException, so the first grid runs
     // as a click on the grid would.
@@ -762,7 +763,7 @@ void TfrmMain::ShowDisclaim(QObject *)
 void TfrmMain::ShowUpdate(QObject *)
 {
     repaint();
-    showDialog(new TfrmUpdate(*WebFileInfo));
+    showDialog(new UpdateCenter(*m_updateChecker));
 }
 
 void TfrmMain::focusWindowChanged(QWindow *window)
