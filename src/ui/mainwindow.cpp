@@ -17,8 +17,8 @@
 #include "statusline.h"
 #include "tooltipdelay.h"
 #include "app/updatesettings.h"
-#include "update/updatechecker.h"
 #include "update/updatecenter.h"
+#include "update/updatechecker.h"
 #include "urllabel.h"
 
 #include <QAction>

@@ -11,13 +11,12 @@
 
 #include "fuzzcheck.h"
 
+#include "app/updatesettings.h"
 #include "grid/numberformat.h"
 #include "platform/appinfo.h"
 #include "update/filenames.h"
-#include "update/versionpage.h"
-#include "app/updatesettings.h"
 #include "update/updatechecker.h"
-#include "update/updateoffer.h"
+#include "update/versionpage.h"
 
 #include <QGuiApplication>
 

@@ -7,10 +7,8 @@
 #include "ui/about.h"
 #include "ui/disclaim.h"
 #include "ui/urllabel.h"
-#include "app/updatesettings.h"
-#include "update/updatechecker.h"
-#include "update/updateoffer.h"
 #include "update/updatecenter.h"
+#include "update/updatechecker.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

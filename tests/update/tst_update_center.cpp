@@ -4,11 +4,9 @@
 #include "localweb.h"
 #include "modalwatch.h"
 
-#include "update/updatewindows.h"
 #include "app/updatesettings.h"
-#include "update/updatechecker.h"
-#include "update/updateoffer.h"
 #include "update/updatecenter.h"
+#include "update/updatechecker.h"
 
 #include <QApplication>
 #include <QLabel>

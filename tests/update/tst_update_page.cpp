@@ -4,13 +4,12 @@
 
 #include "fakeplatform.h"
 
+#include "app/updatesettings.h"
 #include "grid/numberformat.h"
 #include "update/filenames.h"
-#include "update/versionpage.h"
-#include "update/updatewindows.h"
-#include "app/updatesettings.h"
 #include "update/updatechecker.h"
-#include "update/updateoffer.h"
+#include "update/updatewindows.h"
+#include "update/versionpage.h"
 
 #include <QDate>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "fakeplatform.h"
 #include "localweb.h"
 
-#include "platform/filedialogs.h"
 #include "app/updatesettings.h"
+#include "platform/filedialogs.h"
 #include "update/updatechecker.h"
 #include "update/updateoffer.h"
 

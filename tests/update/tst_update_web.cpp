@@ -7,15 +7,15 @@
 #include "localweb.h"
 #include "modalwatch.h"
 
+#include "app/updatesettings.h"
 #include "grid/numberformat.h"
 #include "platform/tempfolder.h"
-#include "update/httpclient.h"
 #include "update/filenames.h"
-#include "update/versionpage.h"
-#include "update/updatewindows.h"
-#include "app/updatesettings.h"
+#include "update/httpclient.h"
 #include "update/updatechecker.h"
 #include "update/updateoffer.h"
+#include "update/updatewindows.h"
+#include "update/versionpage.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,11 +8,11 @@
 #include "localweb.h"
 #include "modalwatch.h"
 
-#include "platform/filedialogs.h"
-#include "update/updatewindows.h"
 #include "app/updatesettings.h"
+#include "platform/filedialogs.h"
 #include "update/updatechecker.h"
 #include "update/updateoffer.h"
+#include "update/updatewindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
