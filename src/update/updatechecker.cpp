@@ -305,7 +305,7 @@ bool UpdateChecker::readVersionPage()
         m_page = {};
         const QByteArray body = takeBuffer();
         if (m_lastError.isEmpty()) {
-            m_page = tessaly::readVersionPage(splitPageLines(body), m_tags);
+            m_page = readPageValues(splitPageLines(body), m_tags);
             // The values stand even when the date then fails to decode.
             m_page.date = pageDate(m_page.dateText, m_dateFormat);
             m_downloadFileName = lastPathSegment(m_page.downloadUrl);

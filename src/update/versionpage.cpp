@@ -91,7 +91,7 @@ QStringList splitPageLines(const QByteArray &body)
     return lines;
 }
 
-VersionPage readVersionPage(const QStringList &lines, const PageTags &tags)
+VersionPage readPageValues(const QStringList &lines, const PageTags &tags)
 {
     static const QString keyword = QStringLiteral("META HTTP-EQUIV");
     static const QString content = QStringLiteral("CONTENT=");
@@ -129,7 +129,7 @@ double pageDate(const QString &dateText, DateFormat format)
 
 VersionPage parseVersionPage(const QStringList &lines, const PageTags &tags, DateFormat format)
 {
-    VersionPage page = readVersionPage(lines, tags);
+    VersionPage page = readPageValues(lines, tags);
     page.date = pageDate(page.dateText, format);
     return page;
 }

@@ -17,13 +17,13 @@ QStringList splitPageLines(const QByteArray &body);
 
 // Reads the tag lines in order; a later line with the same name wins. The
 // date text is kept as it stands (date stays 0).
-VersionPage readVersionPage(const QStringList &lines, const PageTags &tags);
+VersionPage readPageValues(const QStringList &lines, const PageTags &tags);
 
 // The day count of a page's date text: 0 for no text or DateFormat::None.
 // Raises ConvertError for a text that does not fit the format.
 double pageDate(const QString &dateText, DateFormat format);
 
-// readVersionPage, then the date decoded by pageDate.
+// readPageValues, then the date decoded by pageDate.
 VersionPage parseVersionPage(const QStringList &lines, const PageTags &tags, DateFormat format);
 
 // "February 28, 1999", "Feb 5, 1999" -> days since 30 December 1899.
