@@ -77,29 +77,41 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
     m_makerLogo->setPixmap(makerLogoPicture());
     m_makerLogo->setGeometry(268, 25, 144, 155);
 
+    // Each part keeps the name it has always carried as its objectName and
+    // accessible name; only the C++ names say what it is.
     m_currentHeading = addLabel("Label7", QStringLiteral("Current Application"), QRect(124, 14, 107, 14), kBlack, true);
-    m_applicationNameCaption = addLabel("Label1", QStringLiteral("Application Name:"), QRect(32, 34, 86, 14), kBlack, false, true);
+    m_applicationNameCaption =
+        addLabel("Label1", QStringLiteral("Application Name:"), QRect(32, 34, 86, 14), kBlack, false, true);
     m_applicationName = addLabel("lblApplicationName", QStringLiteral(" Tessaly"), QRect(124, 34, 135, 14), kGreen);
     m_developerCaption = addLabel("Label2", QStringLiteral("Developer:"), QRect(66, 53, 52, 14), kBlack, false, true);
     m_developer = addLabel("lblDeveloper", QStringLiteral(" Orvanta Software"), QRect(124, 53, 114, 14), kGreen);
-    m_currentVersionCaption = addLabel("Label8", QStringLiteral("Current Version:"), QRect(38, 72, 80, 14), kBlack, false, true);
+    m_currentVersionCaption =
+        addLabel("Label8", QStringLiteral("Current Version:"), QRect(38, 72, 80, 14), kBlack, false, true);
     m_currentVersion =
         addLabel("lblCurrentVersion", QStringLiteral(" Current Version"), QRect(124, 72, 80, 14), kGreen);
-    m_compileDateCaption = addLabel("Label10", QStringLiteral("Current Compile Date:"), QRect(14, 91, 104, 14), kBlack, false, true);
+    m_compileDateCaption =
+        addLabel("Label10", QStringLiteral("Current Compile Date:"), QRect(14, 91, 104, 14), kBlack, false, true);
     m_currentCompileDate =
         addLabel("lblCurrentCompileDate", QStringLiteral(" Current Compile Date"), QRect(124, 91, 104, 14), kGreen);
     m_updateStatus =
         addLabel("lblUpdateStatus", QStringLiteral("Update Status:  Unknown"), QRect(124, 131, 137, 14), kBlack, true);
-    m_serverVersionCaption = addLabel("Label4", QStringLiteral("Version on Server:"), QRect(26, 153, 92, 14), kBlack, false, true);
+    m_serverVersionCaption =
+        addLabel("Label4", QStringLiteral("Version on Server:"), QRect(26, 153, 92, 14), kBlack, false, true);
     m_serverVersion = addLabel("lblVersion", QStringLiteral("Status Unknown"), QRect(124, 153, 80, 14), kSilver);
-    m_serverDateCaption = addLabel("Label3", QStringLiteral("Compile Date:"), QRect(267, 134, 65, 14), kBlack, false, true);
+    m_serverDateCaption =
+        addLabel("Label3", QStringLiteral("Compile Date:"), QRect(267, 134, 65, 14), kBlack, false, true);
     m_serverDate = addLabel("lblDate", QStringLiteral("Status Unknown"), QRect(340, 134, 80, 14), kSilver);
-    m_readMeCaption = addLabel("Label5", QStringLiteral("Online Information:"), QRect(243, 95, 89, 14), kBlack, false, true);
-    m_readMeAddress = addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver, false, false, true);
-    m_downloadUrlCaption = addLabel("Label6", QStringLiteral("Download URL:"), QRect(257, 115, 75, 14), kBlack, false, true);
-    m_downloadAddress = addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver, false, false, true);
+    m_readMeCaption =
+        addLabel("Label5", QStringLiteral("Online Information:"), QRect(243, 95, 89, 14), kBlack, false, true);
+    m_readMeAddress =
+        addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver, false, false, true);
+    m_downloadUrlCaption =
+        addLabel("Label6", QStringLiteral("Download URL:"), QRect(257, 115, 75, 14), kBlack, false, true);
+    m_downloadAddress =
+        addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver, false, false, true);
     // Filled like the others, never shown.
-    for (QLabel *hidden : {m_serverDateCaption, m_serverDate, m_readMeCaption, m_readMeAddress, m_downloadUrlCaption, m_downloadAddress})
+    for (QLabel *hidden :
+         {m_serverDateCaption, m_serverDate, m_readMeCaption, m_readMeAddress, m_downloadUrlCaption, m_downloadAddress})
         hidden->hide();
 
     showOwnVersion();
@@ -183,7 +195,8 @@ void UpdateCenter::checkForUpdate()
     if (!m_checker.readVersionPage()) {
         restoreCursor.dismiss();
         QApplication::restoreOverrideCursor();
-        Platform::messages().show(this, kAppTitle, QStringLiteral("Get Info failed due to:\r\n") + m_checker.lastError(),
+        Platform::messages().show(this, kAppTitle,
+                                  QStringLiteral("Get Info failed due to:\r\n") + m_checker.lastError(),
                                   MessageIcon::None, MessageButtons::Ok);
         return;
     }

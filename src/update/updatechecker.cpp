@@ -22,7 +22,7 @@ namespace tessaly {
 
 namespace {
 
-void warn(const QString &caption, const QString &text, MessageIcon icon = MessageIcon::Warning)
+void tell(const QString &caption, const QString &text, MessageIcon icon = MessageIcon::Warning)
 {
     Platform::messages().show(QApplication::activeWindow(), caption, text, icon, MessageButtons::Ok);
 }
@@ -161,7 +161,7 @@ void UpdateChecker::breakOffTransfer(const QString &text)
     }
 
     removeErrorHook();
-    warn(QStringLiteral("Exception"), QStringLiteral("Error retrieving update information.\rException: %1.").arg(text));
+    tell(QStringLiteral("Exception"), QStringLiteral("Error retrieving update information.\rException: %1.").arg(text));
 }
 
 // ---- the client and its transfers ------------------------------------------
@@ -199,7 +199,8 @@ void UpdateChecker::reportProgress()
 {
     const qint64 received = m_client->receivedCount();
     const qint64 size = m_client->contentLength();
-    if (auto *progress = qobject_cast<DownloadProgress *>(m_transferWindow.data()); progress && !progress->isCancelled())
+    auto *progress = qobject_cast<DownloadProgress *>(m_transferWindow.data());
+    if (progress && !progress->isCancelled())
         progress->showProgress(received, size);
     if (onDownloadProgress)
         onDownloadProgress(this, received, size);
@@ -276,12 +277,12 @@ bool UpdateChecker::readVersionPage()
     if (m_active)
         return true;
     if (m_homeUrl.isEmpty()) {
-        warn(QStringLiteral("Missing Home URL"),
+        tell(QStringLiteral("Missing Home URL"),
              QStringLiteral("Can not retrieve version information\rbecause no home url was provided."));
         return false;
     }
     if (m_tags.allEmpty()) {
-        warn(QStringLiteral("Missing Tag Information"),
+        tell(QStringLiteral("Missing Tag Information"),
              QStringLiteral("Can not retrieve version information\rbecause no tag information was provided."));
         return false;
     }
@@ -300,7 +301,7 @@ bool UpdateChecker::readVersionPage()
         pagesRead.append(samePageKey(url));
         startMemoryTransfer(url, QStringLiteral("the version page"), kPageLimit);
         if (!wait.run() && !m_transferBroken)
-            warn(kAppTitle, QString::number(m_client->statusCode()), MessageIcon::None);
+            tell(kAppTitle, QString::number(m_client->statusCode()), MessageIcon::None);
 
         m_page = {};
         const QByteArray body = takeBuffer();
@@ -346,8 +347,8 @@ bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, co
     QSaveFile file(filePath);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(filePath), file.errorString()));
+        throw FileCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(filePath), file.errorString()));
 
     // A file may be as large as the server says; the user watches it come
     // and has Cancel.
@@ -436,7 +437,7 @@ bool UpdateChecker::showReadMe()
     if (!m_page.readMeExt.isEmpty()) {
         if (openReadMeDocument())
             return true;
-        warn(QStringLiteral("Error"), QStringLiteral("Can not start program."));
+        tell(QStringLiteral("Error"), QStringLiteral("Can not start program."));
     }
     if (!m_page.readMe.isEmpty())
         showPlainReadMe();
