@@ -73,6 +73,8 @@ private slots:
     void lastPathSegment();
     void versions_data();
     void versions();
+    void integers_data();
+    void integers();
     void formatThousands_data();
     void formatThousands();
     void homeUrl_data();
@@ -295,6 +297,39 @@ void TestUpdatePage::versions()
     QFETCH(bool, newer);
     QCOMPARE(format == VersionFormat::BuildNumber ? isNewerBuildNumber(current, server) : isNewerSimpleString(current, server),
              newer);
+}
+
+void TestUpdatePage::integers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << "08" << true << 8;
+    QTest::newRow("leading blanks") << "   7" << true << 7;
+    QTest::newRow("plus sign") << "+6" << true << 6;
+    QTest::newRow("blanks and plus") << " +5" << true << 5;
+    QTest::newRow("minus sign") << "-3" << true << -3;
+    QTest::newRow("smallest 32-bit") << "-2147483648" << true << std::numeric_limits<qint32>::min();
+    QTest::newRow("largest 32-bit") << "2147483647" << true << std::numeric_limits<qint32>::max();
+    QTest::newRow("past 32 bits") << "2147483648" << false << 0;
+    QTest::newRow("plus past 32 bits") << "+2147483648" << false << 0;
+    QTest::newRow("two signs") << "+-5" << false << 0;
+    QTest::newRow("blank after the sign") << "- 5" << false << 0;
+    QTest::newRow("trailing blank") << "5 " << false << 0;
+    QTest::newRow("sign alone") << "+" << false << 0;
+    QTest::newRow("blanks alone") << "  " << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("letters") << "x" << false << 0;
+}
+
+void TestUpdatePage::integers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, reads);
+    QFETCH(int, value);
+    qint32 read = 12345;
+    QCOMPARE(readInteger(text, &read), reads);
+    QCOMPARE(read, reads ? value : 12345);
 }
 
 void TestUpdatePage::formatThousands_data()
