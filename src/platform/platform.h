@@ -3,6 +3,7 @@
 #include "filedialogs.h"
 #include "messageboxes.h"
 #include "printerdialogs.h"
+#include "modalwindows.h"
 #include "shell.h"
 
 namespace tessaly {
@@ -15,6 +16,7 @@ public:
     static Shell &shell();
     static FileDialogs &fileDialogs();
     static PrinterDialogs &printerDialogs();
+    static ModalWindows &modalWindows();
 
     // Replaces a service; nullptr restores the Qt implementation. The caller
     // keeps ownership and must outlive its use.
@@ -22,6 +24,7 @@ public:
     static void setShell(Shell *shell);
     static void setFileDialogs(FileDialogs *dialogs);
     static void setPrinterDialogs(PrinterDialogs *dialogs);
+    static void setModalWindows(ModalWindows *windows);
 };
 
 } // namespace tessaly

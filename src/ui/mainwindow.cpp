@@ -17,8 +17,9 @@
 #include "settingsfile.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "app/updatesettings.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
 #include "urllabel.h"
 
 #include <QAction>
@@ -342,9 +343,9 @@ void TfrmMain::FormCreate()
     ErrorChain::install(this);
     m_helpFile = m_appPath + kHelpFileName;
     m_chartPrinter = std::make_unique<ChartPrinter>();
-    WebFileInfo = new TWebFileInfo(this);
-    ApplyTessalySettings(*WebFileInfo);
-    WebFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
+    m_updateChecker = new UpdateChecker(this);
+    applyUpdateSettings(*m_updateChecker);
+    m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches AppOnException, so the first grid runs
     // as a click on the grid would.
@@ -723,7 +724,7 @@ void TfrmMain::ShowDisclaim(QObject *)
 void TfrmMain::ShowUpdate(QObject *)
 {
     repaint();
-    showDialog(new TfrmUpdate(*WebFileInfo));
+    showDialog(new UpdateCenter(*m_updateChecker));
 }
 
 void TfrmMain::focusWindowChanged(QWindow *window)

@@ -23,7 +23,7 @@ class ChartPrinter;
 class TFnpNumericEdit;
 class TNStatusLine;
 class TUrlLabel;
-class TWebFileInfo;
+class UpdateChecker;
 enum class HelpCommand;
 class TRadioGroup;
 class TStringAlignGrid;
@@ -76,7 +76,7 @@ public:
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
     ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
-    TWebFileInfo &webFileInfo() const { return *WebFileInfo; }
+    UpdateChecker &updateChecker() const { return *m_updateChecker; }
 
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
@@ -152,7 +152,7 @@ public:
     QMenu *mnuPop = nullptr;
     QAction *mnuPopPrint = nullptr, *mnuPopAbout = nullptr, *mnuPopExit = nullptr;
     QAction *mnuHelpUpdate = nullptr;
-    TWebFileInfo *WebFileInfo = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
 
     // The panel's focus order, fields and groups, first to last.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
