@@ -6,7 +6,6 @@
 
 #include "arith/converterror.h"
 #include "app/updatesettings.h"
-#include "grid/numberformat.h"
 #include "update/filenames.h"
 #include "update/updatechecker.h"
 #include "update/updatewindows.h"

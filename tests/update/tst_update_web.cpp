@@ -9,7 +9,6 @@
 
 #include "arith/converterror.h"
 #include "app/updatesettings.h"
-#include "grid/numberformat.h"
 #include "platform/tempfolder.h"
 #include "update/filenames.h"
 #include "update/httpclient.h"
