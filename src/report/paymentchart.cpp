@@ -35,11 +35,14 @@ QString longTimeFormat(const QLocale &locale)
 } // namespace
 
 PaymentChart::PaymentChart()
-    : lblTitle("lblTitle", 136, 68, 520, 32, C, false, 27, true, QStringLiteral("Chart of Monthly Payments")),
+    : chartTitle("lblTitle", 136, 68, 520, 32, C, false, 27, true, QStringLiteral("Chart of Monthly Payments")),
       headerTopRule("QRShape3", ReportShape::HorizontalLine, 30, 3, 735, 1),
-      lbl1("lbl1", 177, 17, 0, 16, R, true, 13, false), lblOne("lblOne", 182, 17, 0, 16, L, true, 13, true),
-      lbl2("lbl2", 425, 17, 0, 16, R, true, 13, false), lblTwo("lblTwo", 431, 17, 0, 16, L, true, 13, true),
-      lbl3("lbl3", 620, 17, 0, 16, R, true, 13, false), lblThree("lblThree", 626, 17, 0, 16, L, true, 13, true),
+      firstCaption("lbl1", 177, 17, 0, 16, R, true, 13, false),
+      firstValue("lblOne", 182, 17, 0, 16, L, true, 13, true),
+      secondCaption("lbl2", 425, 17, 0, 16, R, true, 13, false),
+      secondValue("lblTwo", 431, 17, 0, 16, L, true, 13, true),
+      thirdCaption("lbl3", 620, 17, 0, 16, R, true, 13, false),
+      thirdValue("lblThree", 626, 17, 0, 16, L, true, 13, true),
       headerBottomRule("QRShape4", ReportShape::HorizontalLine, 30, 46, 735, 1),
       cellBoxes{{{"QRShape1", ReportShape::Rectangle, 50, 0, 90, 22},
                  {"QRShape5", ReportShape::Rectangle, 141, 0, 85, 22},
@@ -74,9 +77,10 @@ PaymentChart::PaymentChart()
       titleBand("Title", BandKind::Title, 120), pageHeaderBand("PageHeader", BandKind::PageHeader, 75),
       detailBand("Detail", BandKind::Detail, 24), pageFooterBand("PageFooter", BandKind::PageFooter, 109)
 {
-    titleBand.add(lblTitle);
-    for (ReportElement *e : std::initializer_list<ReportElement *>{&headerTopRule, &lbl1, &lblOne, &lbl2, &lblTwo, &lbl3,
-                                                                    &lblThree, &headerBottomRule})
+    titleBand.add(chartTitle);
+    for (ReportElement *e : std::initializer_list<ReportElement *>{&headerTopRule, &firstCaption, &firstValue,
+                                                                    &secondCaption, &secondValue, &thirdCaption,
+                                                                    &thirdValue, &headerBottomRule})
         pageHeaderBand.add(*e);
     for (int c = 0; c < GridModel::kColumns; ++c) {
         detailBand.add(cellBoxes[c]);
@@ -129,7 +133,7 @@ void PaymentChart::startRun()
 
 void PaymentChart::fillTitle()
 {
-    lblTitle.setText(titleFor(source().inputs->mode));
+    chartTitle.setText(titleFor(source().inputs->mode));
 }
 
 void PaymentChart::fillPageHeader()
@@ -158,7 +162,7 @@ void PaymentChart::fillPageHeader()
         return QString();
     };
     const std::array<std::pair<ReportText *, ReportText *>, 3> lines{
-        {{&lbl1, &lblOne}, {&lbl2, &lblTwo}, {&lbl3, &lblThree}}};
+        {{&firstCaption, &firstValue}, {&secondCaption, &secondValue}, {&thirdCaption, &thirdValue}}};
     const CalcModeInfo &mode = modeInfo(in.mode);
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].first->setText(caption(mode.headerFields[i]));

@@ -56,10 +56,11 @@ public:
     // The index of the next grid row that a data request copies.
     int nextRow = 0;
 
-    ReportText lblTitle;
-    // The page header, between two rules: captions lbl1 to lbl3, values lblOne to lblThree.
+    ReportText chartTitle;
+    // The page header, between two rules: three captions, each with its value
+    // ("lbl1" and "lblOne" to "lbl3" and "lblThree" in the layout).
     ReportShape headerTopRule;
-    ReportText lbl1, lblOne, lbl2, lblTwo, lbl3, lblThree;
+    ReportText firstCaption, firstValue, secondCaption, secondValue, thirdCaption, thirdValue;
     ReportShape headerBottomRule;
     // One outlined cell per grid column, its text centred inside.
     std::array<ReportShape, GridModel::kColumns> cellBoxes;

@@ -191,7 +191,7 @@ void TestChartLayout::headerValues()
     f.chart.report.prepare(printerPage());
 
     const std::map<QString, ReportText *> elements{
-        {"lblOne", &f.chart.lblOne}, {"lblTwo", &f.chart.lblTwo}, {"lblThree", &f.chart.lblThree}};
+        {"lblOne", &f.chart.firstValue}, {"lblTwo", &f.chart.secondValue}, {"lblThree", &f.chart.thirdValue}};
     QCOMPARE(elements.at(element)->text(), shown);
     QVERIFY(replay(f.chart.report.pages(), 0).hasText(shown));
 }
