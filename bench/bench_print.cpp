@@ -6,9 +6,9 @@
 #include "tessaly-grid/gridtool.h"
 
 #include "grid/loangrid.h"
-#include "print/preview.h"
-#include "print/qrchart.h"
-#include "print/qrpreview.h"
+#include "print/previewpages.h"
+#include "print/printpreview.h"
+#include "report/paymentchart.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -44,19 +44,19 @@ void chartAndPreview(benchmark::State &state)
     CalcState calc;
     cleanGrid(grid, inputs.mode);
     calculatePaymentTable(inputs, regional, grid, calc);
-    TQRPaymentChart chart;
+    PaymentChart chart;
     chart.setInputs(grid, inputs, regional);
-    TfrmPreview preview; // made once, as the program makes it
+    PrintPreview preview; // made once, as the program makes it
     const PageGeometry page = printerPage();
     for (auto _ : state) {
-        chart.Rep.prepare(page);
-        preview.setPages(&chart.Rep.pages(), [] { return true; });
+        chart.report.prepare(page);
+        preview.setPages(&chart.report.pages(), [] { return true; });
         preview.show();
         QCoreApplication::processEvents();
         preview.previewArea()->sheet()->repaint();
         preview.done(0);
         preview.setPages(nullptr, {});
-        chart.Rep.discardPages();
+        chart.report.discardPages();
     }
 }
 

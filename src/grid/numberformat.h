@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arith/converterror.h"
+#include "arith/parseint.h"
 #include "regional.h"
 
 #include <QString>
@@ -70,9 +71,5 @@ QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
 // "'<text>' is not a valid floating point value". A value beyond the range of
 // a double raises MathError (overflow); one too small for it becomes 0.
 double parseFloat(const QString &text, const RegionalSettings &rs);
-
-// A whole number that fits 32 bits: an optional minus sign and digits.
-// Anything else raises ConvertError "'<text>' is not a valid integer value".
-qint32 parseInt32(const QString &text);
 
 } // namespace tessaly

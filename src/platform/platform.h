@@ -3,6 +3,8 @@
 #include "filedialogs.h"
 #include "helpviewer.h"
 #include "messageboxes.h"
+#include "printerdialogs.h"
+#include "modalwindows.h"
 #include "shell.h"
 
 namespace tessaly {
@@ -14,6 +16,8 @@ public:
     static MessageBoxes &messages();
     static Shell &shell();
     static FileDialogs &fileDialogs();
+    static PrinterDialogs &printerDialogs();
+    static ModalWindows &modalWindows();
     static HelpViewer &helpViewer();
 
     // Replaces a service; nullptr restores the Qt implementation. The caller
@@ -21,6 +25,8 @@ public:
     static void setMessages(MessageBoxes *messages);
     static void setShell(Shell *shell);
     static void setFileDialogs(FileDialogs *dialogs);
+    static void setPrinterDialogs(PrinterDialogs *dialogs);
+    static void setModalWindows(ModalWindows *windows);
     static void setHelpViewer(HelpViewer *viewer);
 };
 

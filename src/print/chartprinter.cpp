@@ -1,5 +1,9 @@
 #include "chartprinter.h"
 
+#include "printerpage.h"
+
+#include "platform/platform.h"
+
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -7,14 +11,9 @@
 
 namespace tessaly {
 
-ChartPrinter::ChartPrinter(PrinterDialogs *dialogs, QObject *parent)
-    : QObject(parent), m_dialogs(dialogs), m_preview(std::make_unique<TfrmPreview>())
+ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::make_unique<PrintPreview>())
 {
-    if (!m_dialogs) {
-        m_ownDialogs = std::make_unique<QtPrinterDialogs>();
-        m_dialogs = m_ownDialogs.get();
-    }
-    m_chart.Rep.previewHook = [this] { MyPreview(); };
+    m_reportPrinter.previewHook = [this] { showPreview(); };
 }
 
 ChartPrinter::~ChartPrinter() = default;
@@ -29,7 +28,7 @@ QPrinter &ChartPrinter::printer()
         // own paper rather than the printer's.
         if (hasPrintTarget(*m_printer))
             usePrinterPaper(*m_printer);
-        m_chart.Rep.setPrinter(m_printer.get());
+        m_reportPrinter.setPrinter(m_printer.get());
     }
     return *m_printer;
 }
@@ -62,12 +61,12 @@ void ChartPrinter::print(QWidget *window, const GridModel &grid, const LoanInput
         m_chart.clearInputs();
         m_window = nullptr;
     });
-    m_chart.Rep.Preview();
+    m_reportPrinter.preview();
 }
 
-void ChartPrinter::MyPreview()
+void ChartPrinter::showPreview()
 {
-    m_preview->setPages(&m_chart.Rep.pages(), [this] { return m_chart.Rep.print(); });
+    m_preview->setPages(&m_chart.report.pages(), [this] { return m_reportPrinter.print(); });
     const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
     // Over the main window, which it blocks while it is open.
     m_preview->winId();
@@ -83,7 +82,7 @@ void ChartPrinter::printerSetup(QWidget *window)
     const auto queue = [&p] { return p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString(); };
     const QString queueBefore = queue();
     const QPageSize paperBefore = p.pageLayout().pageSize();
-    m_dialogs->printerSetup(window, p);
+    Platform::printerDialogs().printerSetup(window, p);
     // Another printer with the paper left as it was takes that printer's
     // own paper; a paper the user chose stays. Either way the page is the
     // printer's printable area for that paper.

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "app/updatesettings.h"
 #include "branding/branding.h"
 #include "branding/typeface.h"
 #include "disclaimerwindow.h"
@@ -18,8 +19,8 @@
 #include "radiogroup.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
 #include "windowcommands.h"
 
 #include <QApplication>
@@ -122,9 +123,9 @@ void MainWindow::initialise()
     ErrorChain::install(m_recovery.get());
     m_helpFile = m_appPath + kHelpFileName;
     m_chartPrinter = std::make_unique<ChartPrinter>();
-    m_webFileInfo = new TWebFileInfo(this);
-    ApplyTessalySettings(*m_webFileInfo);
-    m_webFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
+    m_updateChecker = new UpdateChecker(this);
+    applyUpdateSettings(*m_updateChecker);
+    m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches the recovery, so the first grid runs as
     // a click on the grid would.
@@ -243,7 +244,7 @@ void MainWindow::showDisclaimer()
 void MainWindow::showUpdateCentre()
 {
     repaint();
-    showModal<TfrmUpdate>(*m_webFileInfo);
+    showModal<UpdateCenter>(*m_updateChecker);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)

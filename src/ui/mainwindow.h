@@ -18,7 +18,7 @@ class InputPanel;
 class LastValuesFile;
 class LoanGridView;
 class StatusLine;
-class TWebFileInfo;
+class UpdateChecker;
 class WindowCommands;
 enum class HelpCommand;
 
@@ -64,7 +64,7 @@ public:
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
     ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
-    TWebFileInfo &webFileInfo() const { return *m_webFileInfo; }
+    UpdateChecker &updateChecker() const { return *m_updateChecker; }
 
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
@@ -109,7 +109,7 @@ private:
     } m_previousFocus;
     std::unique_ptr<LastValuesFile> m_lastValues;
     std::unique_ptr<ChartPrinter> m_chartPrinter;
-    TWebFileInfo *m_webFileInfo = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
     // Last, so that it leaves the error chain before anything else of the
     // window goes.
     std::unique_ptr<ErrorRecovery> m_recovery;

@@ -7,7 +7,7 @@
 
 #include "grid/loangrid.h"
 #include "print/chartprinter.h"
-#include "print/qrchart.h"
+#include "report/paymentchart.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -19,10 +19,10 @@
 namespace tessaly::testing {
 
 // Runs `check` once the preview is showing, then closes it whatever happened.
-inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
+inline void duringPreview(ChartPrinter &printer, std::function<void(PrintPreview &)> check)
 {
     QTimer::singleShot(0, &printer, [&printer, check] {
-        TfrmPreview &preview = printer.preview();
+        PrintPreview &preview = printer.preview();
         const auto close = qScopeGuard([&preview] {
             if (preview.isVisible())
                 preview.done(QDialog::Rejected);
@@ -54,7 +54,7 @@ struct ChartFixture {
     GridModel grid;
     LoanInputs inputs;
     RegionalSettings regional;
-    TQRPaymentChart chart;
+    PaymentChart chart;
     QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
 };
 
@@ -69,16 +69,6 @@ inline PageGeometry printerPage(int dpi = 600, double printableHeightInches = 10
     page.printable = QRect(dpi / 4, dpi / 4, dpi * 8, int(dpi * printableHeightInches));
     page.printer = true;
     return page;
-}
-
-inline RecordedPage replay(const PageStore &store, int index)
-{
-    const PageGeometry &page = store.geometry();
-    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
-    QPainter painter(&device);
-    store.render(painter, index);
-    painter.end();
-    return device.page();
 }
 
 } // namespace tessaly::testing

@@ -3,7 +3,7 @@
 #include "chartfixture.h"
 
 #include "grid/numberformat.h"
-#include "print/reportfont.h"
+#include "report/reportfont.h"
 
 #include <QFontInfo>
 #include <QTest>
@@ -110,9 +110,9 @@ void TestChartLayout::titleAndHeader()
     QFETCH(QString, absent);
 
     ChartFixture f(mode);
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.Rep.pages().pageCount(), 1);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.report.pages().pageCount(), 1);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
 
     const DrawnText *t = page.text(title);
     QVERIFY2(t, qPrintable(title));
@@ -188,12 +188,12 @@ void TestChartLayout::headerValues()
                       : field == "term"     ? &f.inputs.term
                                             : &f.inputs.payment;
     *target = text;
-    f.chart.Rep.prepare(printerPage());
+    f.chart.report.prepare(printerPage());
 
     const std::map<QString, ReportText *> elements{
-        {"lblOne", &f.chart.lblOne}, {"lblTwo", &f.chart.lblTwo}, {"lblThree", &f.chart.lblThree}};
+        {"lblOne", &f.chart.firstValue}, {"lblTwo", &f.chart.secondValue}, {"lblThree", &f.chart.thirdValue}};
     QCOMPARE(elements.at(element)->text(), shown);
-    QVERIFY(replay(f.chart.Rep.pages(), 0).hasText(shown));
+    QVERIFY(replay(f.chart.report.pages(), 0).hasText(shown));
 }
 
 void TestChartLayout::headerFieldNotANumber_data()
@@ -225,11 +225,11 @@ void TestChartLayout::headerFieldNotANumber()
                                             : &f.inputs.payment;
     *target = QString(); // emptied, the field not yet left
     if (fails) {
-        QVERIFY_THROWS_EXCEPTION(ConvertError, f.chart.Rep.prepare(printerPage()));
-        QVERIFY(f.chart.Rep.pages().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ConvertError, f.chart.report.prepare(printerPage()));
+        QVERIFY(f.chart.report.pages().isEmpty());
     } else {
-        f.chart.Rep.prepare(printerPage());
-        QCOMPARE(f.chart.Rep.pages().pageCount(), 1);
+        f.chart.report.prepare(printerPage());
+        QCOMPARE(f.chart.report.pages().pageCount(), 1);
     }
 }
 
@@ -252,8 +252,8 @@ void TestChartLayout::detailRowsInGridOrder()
     LoanInputs gridInputs;
     gridInputs.payment = payment;
     ChartFixture f(mode, gridInputs);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const QList<DrawnText> texts = detailTexts(page, dev(kDetailTop), dev(kDetailTop + 12 * 24));
     QCOMPARE(texts.size(), 96);
 
@@ -287,8 +287,8 @@ void TestChartLayout::boxesAndLines()
 {
     ChartFixture f(CalcMode::Payment);
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(geometry);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const double pen = 6; // one unit at 600 dpi, in whole pixels
 
     QCOMPARE(page.rects.size(), 96);
@@ -328,8 +328,8 @@ void TestChartLayout::wideTextIsCut()
     ChartFixture f(CalcMode::Payment);
     f.grid.setCell(4, 6, cell);
     f.inputs.loan = QStringLiteral("123456789012.34"); // a header value of any length is whole
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
 
     const DrawnText *t = page.text(cell);
     QVERIFY(t);
@@ -349,8 +349,8 @@ void TestChartLayout::emptyCellsAreEmptyBoxes()
 {
     ChartFixture f(CalcMode::Payment);
     cleanGrid(f.grid, CalcMode::Payment); // the placeholders, no data cells
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.rects.size(), 96);
     const QList<DrawnText> texts = detailTexts(page, dev(kDetailTop), dev(kDetailTop + 12 * 24));
     QCOMPARE(texts.size(), 8 + 11);
@@ -363,22 +363,22 @@ void TestChartLayout::rowCountFollowsGrid()
 {
     ChartFixture f(CalcMode::Payment);
     f.grid.setRowCount(5);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.rects.size(), 5 * 8);
-    QCOMPARE(f.chart.ReportRow, 5);
-    QCOMPARE(f.chart.lblColumn5.text(), f.grid.cell(4, 4));
+    QCOMPARE(f.chart.nextRow, 5);
+    QCOMPARE(f.chart.cellTexts[4].text(), f.grid.cell(4, 4));
 }
 
 void TestChartLayout::twoRunsGiveTheSameRows()
 {
     ChartFixture f(CalcMode::Rate);
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.ReportRow, 12);
-    const QList<DrawnText> first = detailTexts(replay(f.chart.Rep.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.ReportRow, 12);
-    const QList<DrawnText> second = detailTexts(replay(f.chart.Rep.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.nextRow, 12);
+    const QList<DrawnText> first = detailTexts(replay(f.chart.report.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.nextRow, 12);
+    const QList<DrawnText> second = detailTexts(replay(f.chart.report.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
     QCOMPARE(second.size(), 96);
     QCOMPARE(second.size(), first.size());
     for (int i = 0; i < first.size(); ++i) {
@@ -390,20 +390,16 @@ void TestChartLayout::twoRunsGiveTheSameRows()
 void TestChartLayout::dataEndsWithoutReadingPastTheGrid()
 {
     ChartFixture f(CalcMode::Payment);
-    bool more = true;
-    f.chart.ReportRow = 0;
-    f.chart.RepNeedData(f.chart.Rep, more);
-    QVERIFY(more);
-    QCOMPARE(f.chart.ReportRow, 1);
-    QCOMPARE(f.chart.lblColumn1.text(), QStringLiteral(" Loan / Rate"));
+    f.chart.nextRow = 0;
+    QVERIFY(f.chart.fillNextRow());
+    QCOMPARE(f.chart.nextRow, 1);
+    QCOMPARE(f.chart.cellTexts[0].text(), QStringLiteral(" Loan / Rate"));
 
-    f.chart.ReportRow = 12;
-    f.chart.lblColumn1.setText(QStringLiteral("kept"));
-    more = true;
-    f.chart.RepNeedData(f.chart.Rep, more);
-    QVERIFY(!more);
-    QCOMPARE(f.chart.ReportRow, 12);
-    QCOMPARE(f.chart.lblColumn1.text(), QStringLiteral("kept"));
+    f.chart.nextRow = 12;
+    f.chart.cellTexts[0].setText(QStringLiteral("kept"));
+    QVERIFY(!f.chart.fillNextRow());
+    QCOMPARE(f.chart.nextRow, 12);
+    QCOMPARE(f.chart.cellTexts[0].text(), QStringLiteral("kept"));
 }
 
 void TestChartLayout::pageOverflow_data()
@@ -428,8 +424,8 @@ void TestChartLayout::pageOverflow()
     geometry.paper = QRect(0, 0, 816, printableHeight + 40);
     geometry.printable = QRect(20, 20, 776, printableHeight);
     geometry.printer = true;
-    f.chart.Rep.prepare(geometry);
-    const PageStore &pages = f.chart.Rep.pages();
+    f.chart.report.prepare(geometry);
+    const PageStore &pages = f.chart.report.pages();
     QCOMPARE(pages.pageCount(), rowsPerPage.size());
 
     int row = 0;
@@ -487,10 +483,10 @@ void TestChartLayout::footerTime()
     QCOMPARE(f.chart.printedAt(now), shown);
 
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
+    f.chart.report.prepare(geometry);
     // Taken when the chart was produced: a later clock does not change it.
     f.now = now.addSecs(3600);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const DrawnText *t = page.text(shown);
     QVERIFY2(t, qPrintable(shown));
     QVERIFY(!t->clipped);
@@ -521,8 +517,8 @@ void TestChartLayout::disclaimer()
     QFETCH(int, top);
     ChartFixture f(CalcMode::Term);
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(geometry);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const DrawnText *t = page.text(text);
     QVERIFY(t);
     QVERIFY(!t->clipped);
@@ -551,8 +547,8 @@ void TestChartLayout::fontsByResolution()
     QFETCH(int, firstBoxLeft);
 
     ChartFixture f(CalcMode::Payment);
-    f.chart.Rep.prepare(printerPage(dpi));
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage(dpi));
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const QStringList samples{"Chart of Monthly Payments", "Loan Amount: ", " $786.70", "Printed at 3/5/24 2:07:09 PM"};
     for (int i = 0; i < samples.size(); ++i) {
         const DrawnText *t = page.text(samples[i]);
@@ -570,8 +566,8 @@ void TestChartLayout::fontsByResolution()
 void TestChartLayout::onlyTextsAndOutlinesReachThePage()
 {
     ChartFixture f(CalcMode::Payment);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.texts.size(), 1 + 6 + 96 + 5);
     for (const DrawnText &t : page.texts)
         QCOMPARE(t.pen.color(), QColor(Qt::black));

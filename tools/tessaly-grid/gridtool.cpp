@@ -5,7 +5,7 @@
 #include "grid/loangrid.h"
 #include "grid/loaninputs.h"
 #include "grid/numberformat.h"
-#include "print/chartpdf.h"
+#include "report/chartpdf.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagestore.h"
+#include "report/pagestore.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace tessaly {
 
-class TQRPreview;
+class PreviewPages;
 
 // The print preview window: a toolbar for paging, zooming, printing and
 // closing over the preview area. Created once and shown modally by each print
@@ -21,32 +21,17 @@ class TQRPreview;
 // Ctrl+Page Down goes to the last page, Home or Ctrl+Page Up to the first,
 // Page Down and Page Up one page; the arrow keys scroll by 50 pixels and never
 // move the focus; a button's access letter, alone or with Alt, clicks it.
-class TfrmPreview : public QDialog {
+class PrintPreview : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmPreview(QWidget *parent = nullptr);
+    explicit PrintPreview(QWidget *parent = nullptr);
 
     // The pages to show and how to print them. printPages sends the pages
     // and returns false when there was no printer to send them to; it may
     // throw, which the print button hands to the error chain.
     void setPages(const PageStore *pages, std::function<bool()> printPages);
 
-    void FormShow();
-    void FormActivate();
-    void FormClose();
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // The arrow keys: true when the key was one of them and has been used.
-    bool CMDialogKey(int key);
-
-    void bbPrevClick();
-    void bbNextClick();
-    void bbZoomOutClick();
-    void bbZoomInClick();
-    void bbZoomWClick();
-    void bbPrintClick();
-    void bbCloseClick();
-
-    TQRPreview *previewArea() const { return QRPreview1; }
+    PreviewPages *previewArea() const { return m_previewArea; }
 
     // What the user is told when Print finds no printer at all.
     static QString noPrinterMessage();
@@ -61,22 +46,43 @@ public slots:
     void done(int result) override;
 
 private:
+    // What the buttons do.
+    void showPreviousPage();
+    void showNextPage();
+    void zoomToFitPage();
+    void zoomToActualSize();
+    void zoomToFitWidth();
+    void print();
+    void closePreview();
+
+    // Each showing starts at 100 % on page 1; the window then covers the
+    // work area, as it does again when the user comes back to it.
+    void resetForShowing();
+    void coverWorkArea();
+    // On closing: page 1 again, scrolled to the top-left, for the next showing.
+    void returnToFirstPage();
+    // The paging keys, for any key the window sees.
+    void turnPageByKey(int key, Qt::KeyboardModifiers modifiers);
+    // The arrow keys: true when the key was one of them and has been used.
+    bool scrollByArrowKey(int key);
+    // A button's access letter: true when the key was one.
+    bool clickByAccessKey(int key, Qt::KeyboardModifiers modifiers);
+
     QToolButton *addButton(const QString &name, int left, int width, const QString &caption, const QString &hint,
-                           const QIcon &icon, void (TfrmPreview::*handler)());
+                           const QIcon &icon, void (PrintPreview::*handler)());
     void showPageLabel();
     void placeRightButtons();
-    bool accessKey(int key, Qt::KeyboardModifiers modifiers);
 
-    QWidget *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QToolButton *bbPrev = nullptr;
-    QToolButton *bbNext = nullptr;
-    QToolButton *bbZoomOut = nullptr;
-    QToolButton *bbZoomIn = nullptr;
-    QToolButton *bbZoomW = nullptr;
-    QToolButton *bbPrint = nullptr;
-    QToolButton *bbClose = nullptr;
-    TQRPreview *QRPreview1 = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QToolButton *m_previousButton = nullptr;
+    QToolButton *m_nextButton = nullptr;
+    QToolButton *m_fitPageButton = nullptr;
+    QToolButton *m_actualSizeButton = nullptr;
+    QToolButton *m_fitWidthButton = nullptr;
+    QToolButton *m_printButton = nullptr;
+    QToolButton *m_closeButton = nullptr;
+    PreviewPages *m_previewArea = nullptr;
 
     std::function<bool()> m_printPages;
     bool m_justShown = false;

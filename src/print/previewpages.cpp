@@ -1,4 +1,4 @@
-#include "qrpreview.h"
+#include "previewpages.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -11,7 +11,7 @@ namespace tessaly {
 // The sheet: its size is the scaled paper plus room for the shadow.
 class PreviewSheet : public QWidget {
 public:
-    explicit PreviewSheet(TQRPreview *area) : QWidget(area), m_area(area)
+    explicit PreviewSheet(PreviewPages *area) : QWidget(area), m_area(area)
     {
         setObjectName(QStringLiteral("PreviewSheet"));
         setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -20,7 +20,7 @@ public:
     QSize sheetSize() const
     {
         const QSizeF paper = m_area->paperSize();
-        const double scale = m_area->Zoom() / 100.0;
+        const double scale = m_area->zoom() / 100.0;
         return {static_cast<int>(std::lround(paper.width() * scale)),
                 static_cast<int>(std::lround(paper.height() * scale))};
     }
@@ -41,7 +41,7 @@ protected:
         p.drawRect(0, 0, w - 1, h - 1);
 
         const PageStore *pages = m_area->pages();
-        const int index = m_area->PageNumber() - 1;
+        const int index = m_area->pageNumber() - 1;
         if (!pages || index < 0 || index >= pages->pageCount() || w <= 2 || h <= 2)
             return;
         // The page's image stays inside the outline. A clip set here would
@@ -57,7 +57,7 @@ protected:
         layer.fill(Qt::transparent);
         {
             const PageGeometry &page = pages->geometry();
-            const double scale = m_area->Zoom() / 100.0;
+            const double scale = m_area->zoom() / 100.0;
             QPainter lp(&layer);
             lp.setRenderHint(QPainter::Antialiasing);
             lp.setRenderHint(QPainter::TextAntialiasing);
@@ -69,10 +69,10 @@ protected:
     }
 
 private:
-    TQRPreview *m_area;
+    PreviewPages *m_area;
 };
 
-TQRPreview::TQRPreview(QWidget *parent) : QScrollArea(parent)
+PreviewPages::PreviewPages(QWidget *parent) : QScrollArea(parent)
 {
     setAlignment(Qt::AlignCenter);
     setWidgetResizable(false);
@@ -84,24 +84,24 @@ TQRPreview::TQRPreview(QWidget *parent) : QScrollArea(parent)
     layOutSheet();
 }
 
-QWidget *TQRPreview::sheet() const
+QWidget *PreviewPages::sheet() const
 {
     return m_sheet;
 }
 
-QSizeF TQRPreview::paperSize() const
+QSizeF PreviewPages::paperSize() const
 {
     return (m_pages ? m_pages->geometry() : PageGeometry::defaultPage()).paperInDesignUnits();
 }
 
-void TQRPreview::setPages(const PageStore *pages)
+void PreviewPages::setPages(const PageStore *pages)
 {
     m_pages = pages;
     m_pageNumber = 1;
     layOutSheet();
 }
 
-void TQRPreview::setPageNumber(int page)
+void PreviewPages::setPageNumber(int page)
 {
     if (page == m_pageNumber || page < 1 || page > pageCount())
         return;
@@ -111,14 +111,14 @@ void TQRPreview::setPageNumber(int page)
     verticalScrollBar()->setValue(0);
 }
 
-void TQRPreview::setZoom(int percent)
+void PreviewPages::setZoom(int percent)
 {
     m_mode = ZoomMode::Fixed;
     m_zoom = percent;
     layOutSheet();
 }
 
-void TQRPreview::ZoomToFit()
+void PreviewPages::zoomToFitPage()
 {
     if (!m_pages || !m_pages->geometry().printer) {
         setZoom(100);
@@ -129,7 +129,7 @@ void TQRPreview::ZoomToFit()
     layOutSheet();
 }
 
-void TQRPreview::ZoomToWidth()
+void PreviewPages::zoomToFitWidth()
 {
     if (!m_pages || !m_pages->geometry().printer) {
         setZoom(100);
@@ -140,24 +140,24 @@ void TQRPreview::ZoomToWidth()
     layOutSheet();
 }
 
-int TQRPreview::fittedZoom() const
+int PreviewPages::fittedZoom() const
 {
     return m_mode == ZoomMode::FitPage ? fitPageZoom(size(), paperSize()) : fitWidthZoom(size(), paperSize());
 }
 
-void TQRPreview::resizeEvent(QResizeEvent *event)
+void PreviewPages::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     if (m_mode == ZoomMode::Fixed)
         return;
-    const int zoom = fittedZoom();
-    if (zoom == m_zoom)
+    const int fitted = fittedZoom();
+    if (fitted == m_zoom)
         return;
-    m_zoom = zoom;
+    m_zoom = fitted;
     layOutSheet();
 }
 
-void TQRPreview::layOutSheet()
+void PreviewPages::layOutSheet()
 {
     m_sheet->resize(m_sheet->sheetSize() + QSize(4, 4));
     m_sheet->update();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagestore.h"
+#include "report/pagestore.h"
 #include "previewzoom.h"
 
 #include <QScrollArea>
@@ -13,10 +13,10 @@ class PreviewSheet;
 // at the zoom, outlined and shadowed, with the printed image at the printer's
 // offsets. A sheet smaller than the area sits in its centre; a larger one
 // starts at the top-left and the area scrolls.
-class TQRPreview : public QScrollArea {
+class PreviewPages : public QScrollArea {
     Q_OBJECT
 public:
-    explicit TQRPreview(QWidget *parent = nullptr);
+    explicit PreviewPages(QWidget *parent = nullptr);
 
     // Shows page 1 of the store (none for nullptr), at the top-left.
     void setPages(const PageStore *pages);
@@ -25,18 +25,18 @@ public:
 
     // From 1. Changing it shows the page and scrolls back to the top-left;
     // a page outside 1 to pageCount(), or the current one, changes nothing.
-    int PageNumber() const { return m_pageNumber; }
+    int pageNumber() const { return m_pageNumber; }
     void setPageNumber(int page);
 
     // Percent: at 100 one design unit is one screen pixel. Setting it fixes
     // the zoom, lays the sheet out again and scrolls back to the top-left.
-    int Zoom() const { return m_zoom; }
+    int zoom() const { return m_zoom; }
     void setZoom(int percent);
     ZoomMode zoomMode() const { return m_mode; }
     // Fit the whole page or its width, and keep doing so when the area
     // changes size. Without a printer the zoom goes to 100 and stays fixed.
-    void ZoomToFit();
-    void ZoomToWidth();
+    void zoomToFitPage();
+    void zoomToFitWidth();
 
     // The paper at zoom 100, in design units; the sheet widget's size.
     QSizeF paperSize() const;

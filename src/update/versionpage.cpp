@@ -1,11 +1,10 @@
-#include "infopage.h"
+#include "versionpage.h"
 
-#include "arith/converterror.h"
+#include "arith/parseint.h"
 
 #include <QDate>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace tessaly {
@@ -40,7 +39,7 @@ QString upToQuote(const QString &scan, const QString &source, qsizetype from)
 qint32 integerOrConvertError(const QString &text)
 {
     qint32 value = 0;
-    if (!ReadInteger(text, &value))
+    if (!readInteger(text, &value))
         throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
@@ -50,14 +49,28 @@ QList<qint64> buildNumbers(const QString &version)
     QList<qint64> parts;
     for (const QString &part : version.split(QLatin1Char('.'))) {
         qint32 value = 0;
-        parts.append(ReadInteger(part, &value) ? value : 0);
+        parts.append(readInteger(part, &value) ? value : 0);
     }
     return parts;
 }
 
+// Which tag fills which value.
+const std::pair<QString PageTags::*, QString VersionPage::*> kTagFields[] = {
+    {&PageTags::productName, &VersionPage::productName},
+    {&PageTags::readMe, &VersionPage::readMe},
+    {&PageTags::readMeExt, &VersionPage::readMeExt},
+    {&PageTags::version, &VersionPage::version},
+    {&PageTags::date, &VersionPage::dateText},
+    {&PageTags::author, &VersionPage::author},
+    {&PageTags::authorEmail, &VersionPage::authorEmail},
+    {&PageTags::download, &VersionPage::downloadUrl},
+    {&PageTags::redirect, &VersionPage::redirectUrl},
+    {&PageTags::runParams, &VersionPage::runParams},
+};
+
 } // namespace
 
-QStringList SplitPageLines(const QByteArray &body)
+QStringList splitPageLines(const QByteArray &body)
 {
     const QString text = body.isValidUtf8() ? QString::fromUtf8(body) : QString::fromLatin1(body);
 
@@ -78,28 +91,12 @@ QStringList SplitPageLines(const QByteArray &body)
     return lines;
 }
 
-namespace {
-// Which tag fills which value.
-const std::pair<QString TWfiTags::*, QString TWfiPageValues::*> kTagFields[] = {
-    {&TWfiTags::ProductNameTag, &TWfiPageValues::ProductName},
-    {&TWfiTags::ReadMeTag, &TWfiPageValues::ProductReadMe},
-    {&TWfiTags::ReadMeExtTag, &TWfiPageValues::ProductReadMeExt},
-    {&TWfiTags::VersionTag, &TWfiPageValues::ProductVersion},
-    {&TWfiTags::DateTag, &TWfiPageValues::ProductDateStr},
-    {&TWfiTags::AuthorTag, &TWfiPageValues::ProductAuthor},
-    {&TWfiTags::AuthorEMailTag, &TWfiPageValues::ProductAuthorEMail},
-    {&TWfiTags::DownloadTag, &TWfiPageValues::DownloadURL},
-    {&TWfiTags::RedirectTag, &TWfiPageValues::RedirectURL},
-    {&TWfiTags::RunParamsTag, &TWfiPageValues::RunParams},
-};
-} // namespace
-
-TWfiPageValues ParseInfoPage(const QStringList &lines, const TWfiTags &tags, TWfiDateFormat dateFormat)
+VersionPage readPageValues(const QStringList &lines, const PageTags &tags)
 {
     static const QString keyword = QStringLiteral("META HTTP-EQUIV");
     static const QString content = QStringLiteral("CONTENT=");
 
-    TWfiPageValues v;
+    VersionPage page;
     for (const QString &line : lines) {
         const QString upper = upperSameLength(line);
         const qsizetype p = upper.indexOf(keyword);
@@ -118,15 +115,26 @@ TWfiPageValues ParseInfoPage(const QStringList &lines, const TWfiTags &tags, TWf
         // Each comparison stands alone: several tags may share one name.
         for (const auto &[tag, field] : kTagFields)
             if (name == tags.*tag)
-                v.*field = value;
+                page.*field = value;
     }
-
-    if (!v.ProductDateStr.isEmpty())
-        v.ProductDate = dateFormat == wfidDFSDate ? DecodeDfsDate(v.ProductDateStr) : 0;
-    return v;
+    return page;
 }
 
-double DecodeDfsDate(const QString &text)
+double pageDate(const QString &dateText, DateFormat format)
+{
+    if (dateText.isEmpty() || format != DateFormat::MonthDayYear)
+        return 0;
+    return decodeMonthDayYear(dateText);
+}
+
+VersionPage parseVersionPage(const QStringList &lines, const PageTags &tags, DateFormat format)
+{
+    VersionPage page = readPageValues(lines, tags);
+    page.date = pageDate(page.dateText, format);
+    return page;
+}
+
+double decodeMonthDayYear(const QString &text)
 {
     static const QString months = QStringLiteral("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC");
 
@@ -144,27 +152,15 @@ double DecodeDfsDate(const QString &text)
     const QDate date(year, month, day);
     if (month < 1 || year < 1 || year > 9999 || !date.isValid())
         throw ConvertError(QStringLiteral("Invalid argument to date encode"));
-    return DateToDateTime(year, month, day);
+    return dateToDateTime(year, month, day);
 }
 
-double DateToDateTime(int year, int month, int day)
+double dateToDateTime(int year, int month, int day)
 {
     return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
 }
 
-QString LastPathSegment(const QString &url)
-{
-    const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-    QString segment = (slash < 0 ? url : url.mid(slash + 1)).left(kScanLimit);
-    const qsizetype folder = std::max(segment.lastIndexOf(QLatin1Char('\\')), segment.lastIndexOf(QLatin1Char(':')));
-    if (folder >= 0)
-        segment = segment.mid(folder + 1);
-    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
-        return {};
-    return segment;
-}
-
-bool IsNewerBuildNumber(const QString &current, const QString &server)
+bool isNewerBuildNumber(const QString &current, const QString &server)
 {
     QList<qint64> mine = buildNumbers(current);
     QList<qint64> theirs = buildNumbers(server);
@@ -179,73 +175,29 @@ bool IsNewerBuildNumber(const QString &current, const QString &server)
     return false;
 }
 
-bool IsNewerSimpleString(const QString &current, const QString &server)
+bool isNewerSimpleString(const QString &current, const QString &server)
 {
     return QString::compare(server, current, Qt::CaseSensitive) > 0;
 }
 
-QString FormatThousands(qint64 value)
+bool readInteger(const QString &text, qint32 *value)
 {
-    // The magnitude as unsigned: negating the smallest qint64 would overflow.
-    const bool negative = value < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
-    QString digits = QString::number(magnitude);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-bool ReadInteger(const QString &text, qint32 *value)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
+    // What the page allows beyond parseInt32: leading blanks and a plus sign
+    // (which no minus may follow).
+    QStringView rest(text);
+    while (rest.startsWith(QLatin1Char(' ')))
+        rest = rest.mid(1);
+    if (rest.startsWith(QLatin1Char('+'))) {
+        rest = rest.mid(1);
+        if (rest.startsWith(QLatin1Char('-')))
+            return false;
     }
-    if (i >= n)
+    try {
+        *value = parseInt32(rest.toString());
+        return true;
+    } catch (const ConvertError &) {
         return false;
-    qint64 result = 0;
-    for (; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        result = result * 10 + (c.unicode() - '0');
-        if (result > qint64(1) << 31)
-            return false;
     }
-    if (negative)
-        result = -result;
-    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
-        return false;
-    *value = qint32(result);
-    return true;
-}
-
-bool HasFileExtension(const QString &path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        const QChar c = path.at(i);
-        if (c == QLatin1Char('.'))
-            return true;
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-            return false;
-    }
-    return false;
-}
-
-QString ApplySaveExtension(const QString &path, int filterIndex)
-{
-    if (HasFileExtension(path))
-        return path;
-    if (filterIndex == 1)
-        return path + QStringLiteral(".EXE");
-    if (filterIndex == 2)
-        return path + QStringLiteral(".ZIP");
-    return path;
 }
 
 } // namespace tessaly

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qrchart.h"
+#include "paymentchart.h"
 
 #include <QLocale>
 #include <QPageSize>

@@ -13,13 +13,13 @@ constexpr int kPdfDpi = 1200;
 void writeChartPdf(const QString &path, const GridModel &grid, const LoanInputs &inputs,
                    const RegionalSettings &regional, const QPageSize &paper, const QLocale &locale)
 {
-    TQRPaymentChart chart;
+    PaymentChart chart;
     chart.setLocale(locale);
     chart.setInputs(grid, inputs, regional);
 
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    chart.Rep.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
-    saveDocument(path, pdfDocument(chart.Rep.pages(), layout));
+    chart.report.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
+    saveDocument(path, pdfDocument(chart.report.pages(), layout));
 }
 
 } // namespace tessaly

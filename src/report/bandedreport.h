@@ -9,7 +9,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 
 namespace tessaly {
 
@@ -76,7 +75,7 @@ private:
 
 // A text whose value is read when its band is laid out (a date and time):
 // the fixed text, then the value.
-class ReportSysData : public ReportText {
+class ReportValueText : public ReportText {
 public:
     using ReportText::ReportText;
     void setValue(std::function<QString()> value) { m_value = std::move(value); }
@@ -117,9 +116,9 @@ public:
     void add(ReportElement &element) { m_elements.push_back(&element); }
     const std::vector<ReportElement *> &elements() const { return m_elements; }
 
-    // Runs before each layout of the band; PrintBand comes in true, and the
+    // Runs before each layout of the band; printBand comes in true, and the
     // band is left out when the handler makes it false.
-    std::function<void(ReportBand &band, bool &PrintBand)> BeforePrint;
+    std::function<void(ReportBand &band, bool &printBand)> beforeLayout;
 
     void draw(QPainter &painter, const PageGeometry &page, double top) const;
 
@@ -151,42 +150,22 @@ public:
     ReportBand *detailBand = nullptr;
     ReportBand *pageFooterBand = nullptr;
 
-    // Once per run, before anything is laid out; PrintReport comes in true
+    // Once per run, before anything is laid out; printReport comes in true
     // and the run produces no page when the handler makes it false.
-    std::function<void(BandedReport &report, bool &PrintReport)> BeforePrint;
+    std::function<void(BandedReport &report, bool &printReport)> beforeRun;
     // Before each detail band and once more to end the data: the handler
-    // fills the detail texts and sets MoreData, or sets it false at the end.
-    // MoreData comes in true for the first request, false for the others.
-    std::function<void(BandedReport &report, bool &MoreData)> OnNeedData;
-    // Shows the pages once a preview run has produced them.
-    std::function<void()> previewHook;
-
-    // The printer whose page the report is laid out for and which prints it;
-    // none means the engine's default page and nothing to print on.
-    void setPrinter(QPrinter *printer) { m_printer = printer; }
-    QPrinter *printer() const { return m_printer; }
-
-    // Sets the orientation on the printer, produces the pages on its
-    // printable area for that orientation (the default page when it has
-    // nowhere to print), calls the preview hook, and discards the pages when
-    // the hook returns or the run fails.
-    void Preview();
+    // fills the detail texts and sets moreData, or sets it false at the end.
+    // moreData comes in true for the first request, false for the others.
+    std::function<void(BandedReport &report, bool &moreData)> needData;
 
     // Lays the report out onto pages of the given geometry and keeps them
-    // until the next run or discardPages().
+    // until the next run or discardPages(). Pages of a run that fails are
+    // dropped.
     void prepare(const PageGeometry &page);
     const PageStore &pages() const { return m_pages; }
     void discardPages() { m_pages.clear(); }
 
-    // Prints the kept pages on the printer: all of them, one copy, no dialog,
-    // with the report's title as job name. Returns false and sends nothing
-    // when there is no printer to print on; throws PrintError when printing
-    // fails: a PDF file not written whole, a job the print system did not
-    // take.
-    bool print();
-
 private:
-    QPrinter *m_printer = nullptr;
     PageStore m_pages;
 };
 

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -17,13 +18,16 @@ namespace tessaly {
 
 // The Payment Chart: a one-page report of the loan grid under a title and the
 // three input values of the mode, above a disclaimer and the time it was
-// produced. Created once, never shown; its report `Rep` is run by the print
+// produced. Created once, never shown; its report is run by the print
 // command and keeps its pages until the preview closes.
-class TQRPaymentChart {
+//
+// Each element keeps the name it has always had in the layout ("lblTitle",
+// "QRShape3" and so on); the members say what they are.
+class PaymentChart {
 public:
-    TQRPaymentChart();
-    TQRPaymentChart(const TQRPaymentChart &) = delete;
-    TQRPaymentChart &operator=(const TQRPaymentChart &) = delete;
+    PaymentChart();
+    PaymentChart(const PaymentChart &) = delete;
+    PaymentChart &operator=(const PaymentChart &) = delete;
 
     // What the handlers read during a run, all of which must outlive it: the
     // grid, whose cells are copied as they stand; the inputs, whose field
@@ -45,32 +49,32 @@ public:
     // The title of a mode.
     static QString titleFor(CalcMode mode);
 
-    void RepBeforePrint(BandedReport &report, bool &PrintReport);
-    void TitleBeforePrint(ReportBand &band, bool &PrintBand);
-    void PageHeaderBeforePrint(ReportBand &band, bool &PrintBand);
-    void RepNeedData(BandedReport &report, bool &MoreData);
+    // Copies grid row nextRow into the detail texts and moves on; false, the
+    // texts left as they are, once the grid has no more rows.
+    bool fillNextRow();
 
     // The index of the next grid row that a data request copies.
-    int ReportRow = 0;
+    int nextRow = 0;
 
-    ReportText lblTitle;
-    ReportShape QRShape3;
-    ReportText lbl1, lblOne, lbl2, lblTwo, lbl3, lblThree;
-    ReportShape QRShape4;
-    ReportShape QRShape1, QRShape5, QRShape6, QRShape7, QRShape10, QRShape11, QRShape8, QRShape9;
-    ReportText lblColumn1, lblColumn2, lblColumn3, lblColumn4, lblColumn5, lblColumn6, lblColumn7, lblColumn8;
-    ReportShape QRShape2;
-    ReportText QRLabel34, QRLabel41, QRLabel36, QRLabel40;
-    ReportSysData QRDateTime;
+    ReportText chartTitle;
+    // The page header, between two rules: three captions, each with its value
+    // ("lbl1" and "lblOne" to "lbl3" and "lblThree" in the layout).
+    ReportShape headerTopRule;
+    ReportText firstCaption, firstValue, secondCaption, secondValue, thirdCaption, thirdValue;
+    ReportShape headerBottomRule;
+    // One outlined cell per grid column, its text centred inside.
+    std::array<ReportShape, GridModel::kColumns> cellBoxes;
+    std::array<ReportText, GridModel::kColumns> cellTexts;
+    // The footer: a rule, the disclaimer's four lines, the time of printing.
+    ReportShape footerRule;
+    std::array<ReportText, 4> disclaimerLines;
+    ReportValueText printTime;
 
-    ReportBand Title;
-    ReportBand PageHeader;
-    ReportBand Detail;
-    ReportBand PageFooter;
-    BandedReport Rep;
-
-    // The detail texts, lblColumn1 to lblColumn8, for grid columns 0 to 7.
-    ReportText *column(int gridColumn);
+    ReportBand titleBand;
+    ReportBand pageHeaderBand;
+    ReportBand detailBand;
+    ReportBand pageFooterBand;
+    BandedReport report;
 
 private:
     struct Source {
@@ -79,6 +83,10 @@ private:
         const RegionalSettings *regional;
     };
     const Source &source() const;
+    // The handlers: a run starts at row 0; title and header follow the mode.
+    void startRun();
+    void fillTitle();
+    void fillPageHeader();
 
     std::optional<Source> m_source;
     QLocale m_locale = QLocale::system();

@@ -1,4 +1,4 @@
-#include "httpcli.h"
+#include "httpclient.h"
 
 #include "branding/branding.h"
 
@@ -15,7 +15,7 @@
 
 namespace tessaly {
 
-EHttpException::EHttpException(const QString &message) : std::runtime_error(message.toStdString()) {}
+ClientBusyError::ClientBusyError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
@@ -85,58 +85,58 @@ QString standardReasonPhrase(int status)
     }
 }
 
-THttpCli::THttpCli(QObject *owner) : QObject(owner), FManager(new QNetworkAccessManager(this))
+HttpClient::HttpClient(QObject *owner) : QObject(owner), m_manager(new QNetworkAccessManager(this))
 {
-    FIdleTimer.setSingleShot(true);
-    connect(&FIdleTimer, &QTimer::timeout, this, &THttpCli::timedOut);
-    FDeadlineTimer.setSingleShot(true);
-    connect(&FDeadlineTimer, &QTimer::timeout, this, &THttpCli::timedOut);
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &HttpClient::abortForTimeout);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &HttpClient::abortForTimeout);
 }
 
-void THttpCli::setSizeLimit(qint64 bytes, const QString &reason)
+void HttpClient::setSizeLimit(qint64 bytes, const QString &reason)
 {
-    FSizeLimit = bytes;
-    FTooLargeReason = reason;
+    m_sizeLimit = bytes;
+    m_tooLargeReason = reason;
 }
 
-THttpCli::~THttpCli()
+HttpClient::~HttpClient()
 {
-    if (FReply) {
-        FReply->disconnect(this);
-        FReply->abort();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
     }
 }
 
-void THttpCli::GetASync()
+void HttpClient::startGet()
 {
-    if (FBusy)
-        throw EHttpException(QStringLiteral("HTTP component is busy"));
+    if (m_busy)
+        throw ClientBusyError(QStringLiteral("HTTP component is busy"));
 
-    FBusy = true;
-    FAbortRequested = false;
-    FTimedOut = false;
-    FTooLarge = false;
-    FWriteFailure.clear();
-    FStatusCode = 0;
-    FReasonPhrase.clear();
-    FRcvdCount = 0;
-    FContentLength = -1;
+    m_busy = true;
+    m_abortRequested = false;
+    m_timedOut = false;
+    m_tooLarge = false;
+    m_writeFailure.clear();
+    m_statusCode = 0;
+    m_reasonPhrase.clear();
+    m_receivedCount = 0;
+    m_contentLength = -1;
 
-    const QUrl url(FURL, QUrl::TolerantMode);
+    const QUrl url(m_url, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Only web addresses are fetched: never a local file or a resource
         // that a page might name.
-        failSoon(QStringLiteral("Unsupported address: %1").arg(FURL), httperrProtocol);
+        failSoon(QStringLiteral("Unsupported address: %1").arg(m_url), HttpError::UnsupportedAddress);
         return;
     }
 
-    if (FProxy.isEmpty()) {
-        FManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    if (m_proxy.isEmpty()) {
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     } else {
         bool ok = false;
-        const uint port = FProxyPort.trimmed().toUInt(&ok);
-        FManager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, FProxy, quint16(ok && port <= 65535 ? port : 80)));
+        const uint port = m_proxyPort.trimmed().toUInt(&ok);
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxy, quint16(ok && port <= 65535 ? port : 80)));
     }
 
     QNetworkRequest request(url);
@@ -149,107 +149,107 @@ void THttpCli::GetASync()
     request.setRawHeader("Accept-Encoding", "identity");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion));
 
-    FReply = FManager->get(request);
-    FReply->setReadBufferSize(kReadBufferBytes);
-    connect(FReply, &QNetworkReply::metaDataChanged, this, &THttpCli::replyMetaData);
-    connect(FReply, &QNetworkReply::readyRead, this, &THttpCli::replyReadyRead);
-    connect(FReply, &QNetworkReply::redirected, this, [this] { FIdleTimer.start(FIdleTimeout); });
-    connect(FReply, &QNetworkReply::finished, this, &THttpCli::replyFinished);
-    FIdleTimer.start(FIdleTimeout);
-    if (FDeadline > 0)
-        FDeadlineTimer.start(FDeadline);
+    m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpClient::readHeaders);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpClient::readBody);
+    connect(m_reply, &QNetworkReply::redirected, this, [this] { m_idleTimer.start(m_idleTimeout); });
+    connect(m_reply, &QNetworkReply::finished, this, &HttpClient::concludeReply);
+    m_idleTimer.start(m_idleTimeout);
+    if (m_deadline > 0)
+        m_deadlineTimer.start(m_deadline);
 }
 
-void THttpCli::failSoon(const QString &reason, quint16 error)
+void HttpClient::failSoon(const QString &reason, HttpError error)
 {
     // Even a request that cannot start ends through the event loop, like
     // every other, so callers wait for it the same way.
     QTimer::singleShot(0, this, [this, reason, error] {
-        if (FBusy && !FReply)
+        if (m_busy && !m_reply)
             finish(kTransportFailure, reason, error);
     });
 }
 
-void THttpCli::Abort()
+void HttpClient::abort()
 {
-    if (!FBusy)
+    if (!m_busy)
         return;
-    FAbortRequested = true;
-    if (FReply)
-        FReply->abort(); // normally finishes the reply before it returns
-    if (FBusy) {
-        if (FReply) {
-            FReply->disconnect(this);
-            FReply->deleteLater();
-            FReply = nullptr;
+    m_abortRequested = true;
+    if (m_reply)
+        m_reply->abort(); // normally finishes the reply before it returns
+    if (m_busy) {
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->deleteLater();
+            m_reply = nullptr;
         }
-        finish(kTransportFailure, kAborted, httperrAborted);
+        finish(kTransportFailure, kAborted, HttpError::Aborted);
     }
 }
 
-void THttpCli::timedOut()
+void HttpClient::abortForTimeout()
 {
-    if (!FBusy || !FReply)
+    if (!m_busy || !m_reply)
         return;
-    FTimedOut = true;
-    FReply->abort();
+    m_timedOut = true;
+    m_reply->abort();
 }
 
-void THttpCli::replyMetaData()
+void HttpClient::readHeaders()
 {
-    if (!FReply)
+    if (!m_reply)
         return;
-    FIdleTimer.start(FIdleTimeout);
-    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
-    FContentLength = length.isValid() ? length.toLongLong() : -1;
+    m_idleTimer.start(m_idleTimeout);
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    m_contentLength = length.isValid() ? length.toLongLong() : -1;
     // More than we would take: no need to read any of it.
-    if (FSizeLimit >= 0 && FContentLength > FSizeLimit) {
-        FTooLarge = true;
-        FReply->abort();
+    if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit) {
+        m_tooLarge = true;
+        m_reply->abort();
     }
 }
 
-void THttpCli::replyReadyRead()
+void HttpClient::readBody()
 {
-    if (!FReply)
+    if (!m_reply)
         return;
-    FIdleTimer.start(FIdleTimeout);
-    if (FChunk.size() != kChunkBytes)
-        FChunk.resize(kChunkBytes);
+    m_idleTimer.start(m_idleTimeout);
+    if (m_chunk.size() != kChunkBytes)
+        m_chunk.resize(kChunkBytes);
     bool received = false;
-    while (FReply && FReply->bytesAvailable() > 0) {
+    while (m_reply && m_reply->bytesAvailable() > 0) {
         // With a limit, never read more than one byte past it.
         qint64 wanted = kChunkBytes;
-        if (FSizeLimit >= 0)
-            wanted = std::min(wanted, FSizeLimit - FRcvdCount + 1);
-        const qint64 count = FReply->read(FChunk.data(), wanted);
+        if (m_sizeLimit >= 0)
+            wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
+        const qint64 count = m_reply->read(m_chunk.data(), wanted);
         if (count <= 0)
             break;
-        if (FSizeLimit >= 0 && FRcvdCount + count > FSizeLimit) {
-            FTooLarge = true;
-            FReply->abort();
+        if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit) {
+            m_tooLarge = true;
+            m_reply->abort();
             return;
         }
-        if (FRcvdStream && FRcvdStream->write(FChunk.constData(), count) != count) {
-            FWriteFailure = QStringLiteral("Can't write received data: %1").arg(FRcvdStream->errorString());
-            FReply->abort();
+        if (m_receiveTarget && m_receiveTarget->write(m_chunk.constData(), count) != count) {
+            m_writeFailure = QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString());
+            m_reply->abort();
             return;
         }
-        FRcvdCount += count;
+        m_receivedCount += count;
         received = true;
     }
     if (received)
-        emit OnDocData(this);
+        emit dataReceived(this);
 }
 
-void THttpCli::replyFinished()
+void HttpClient::concludeReply()
 {
-    QNetworkReply *reply = FReply;
+    QNetworkReply *reply = m_reply;
     if (!reply)
         return;
     // Whatever is still buffered belongs to the body.
     if (reply->bytesAvailable() > 0 && reply->error() == QNetworkReply::NoError)
-        replyReadyRead();
+        readBody();
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -260,27 +260,27 @@ void THttpCli::replyFinished()
 
     int status = kTransportFailure;
     QString reason;
-    quint16 code = httperrNone;
+    HttpError code = HttpError::None;
 
-    if (!FWriteFailure.isEmpty()) {
-        reason = FWriteFailure;
-        code = httperrWrite;
-    } else if (FTooLarge) {
-        reason = FTooLargeReason;
-        code = httperrTooLarge;
-    } else if (FAbortRequested) {
+    if (!m_writeFailure.isEmpty()) {
+        reason = m_writeFailure;
+        code = HttpError::WriteFailed;
+    } else if (m_tooLarge) {
+        reason = m_tooLargeReason;
+        code = HttpError::TooLarge;
+    } else if (m_abortRequested) {
         reason = kAborted;
-        code = httperrAborted;
-    } else if (FTimedOut) {
+        code = HttpError::Aborted;
+    } else if (m_timedOut) {
         reason = kTimedOut;
-        code = httperrTimeout;
+        code = HttpError::TimedOut;
     } else if (error == QNetworkReply::NoError) {
         status = httpStatus;
         reason = phrase;
-        if (FContentLength >= 0 && FRcvdCount < FContentLength) {
+        if (m_contentLength >= 0 && m_receivedCount < m_contentLength) {
             status = kTransportFailure;
             reason = kCutShort;
-            code = httperrTransfer;
+            code = HttpError::TransferFailed;
         }
     } else if (isHttpLevelError(error) && statusAttribute.isValid()) {
         status = httpStatus;
@@ -296,58 +296,58 @@ void THttpCli::replyFinished()
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::ProxyNotFoundError:
             reason = kNoLookup;
-            code = httperrLookup;
+            code = HttpError::LookupFailed;
             break;
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::ProxyConnectionRefusedError:
             reason = cantConnect(ECONNREFUSED);
-            code = httperrConnect;
+            code = HttpError::ConnectFailed;
             break;
         case QNetworkReply::TimeoutError:
         case QNetworkReply::ProxyTimeoutError:
             reason = cantConnect(ETIMEDOUT);
-            code = httperrConnect;
+            code = HttpError::ConnectFailed;
             break;
         case QNetworkReply::NetworkSessionFailedError:
         case QNetworkReply::TemporaryNetworkFailureError:
         case QNetworkReply::UnknownNetworkError:
         case QNetworkReply::UnknownProxyError:
             reason = QStringLiteral("can't connect: %1 (Error #%2)").arg(reply->errorString()).arg(int(error));
-            code = httperrConnect;
+            code = HttpError::ConnectFailed;
             break;
         case QNetworkReply::TooManyRedirectsError:
             reason = kTooManyRedirects;
-            code = httperrRedirect;
+            code = HttpError::RedirectRefused;
             break;
         case QNetworkReply::InsecureRedirectError:
             reason = QStringLiteral("Redirect to an insecure address refused");
-            code = httperrRedirect;
+            code = HttpError::RedirectRefused;
             break;
         case QNetworkReply::RemoteHostClosedError:
             reason = kCutShort;
-            code = httperrTransfer;
+            code = HttpError::TransferFailed;
             break;
         default:
             reason = reply->errorString();
-            code = httperrTransfer;
+            code = HttpError::TransferFailed;
             break;
         }
     }
 
     reply->disconnect(this);
     reply->deleteLater();
-    FReply = nullptr;
+    m_reply = nullptr;
     finish(status, reason, code);
 }
 
-void THttpCli::finish(int status, const QString &reason, quint16 error)
+void HttpClient::finish(int status, const QString &reason, HttpError error)
 {
-    FIdleTimer.stop();
-    FDeadlineTimer.stop();
-    FStatusCode = status;
-    FReasonPhrase = reason;
-    FBusy = false;
-    emit OnRequestDone(this, error);
+    m_idleTimer.stop();
+    m_deadlineTimer.stop();
+    m_statusCode = status;
+    m_reasonPhrase = reason;
+    m_busy = false;
+    emit requestDone(this, error);
 }
 
 } // namespace tessaly

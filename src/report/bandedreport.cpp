@@ -1,15 +1,10 @@
 #include "bandedreport.h"
 
-#include "pdfdocument.h"
 #include "reportfont.h"
-#ifdef TESSALY_HAVE_CUPS
-#include "cupsjob.h"
-#endif
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPicture>
-#include <QPrinter>
 #include <QScopeGuard>
 
 namespace tessaly {
@@ -128,8 +123,8 @@ private:
 double layOut(ReportBand &band, QPainter &painter, const PageGeometry &page, double y, int leftMargin)
 {
     bool printBand = true;
-    if (band.BeforePrint)
-        band.BeforePrint(band, printBand);
+    if (band.beforeLayout)
+        band.beforeLayout(band, printBand);
     if (!printBand)
         return y;
     painter.save();
@@ -147,8 +142,8 @@ void BandedReport::prepare(const PageGeometry &page)
     auto discardOnFailure = qScopeGuard([this] { m_pages.clear(); });
 
     bool printReport = true;
-    if (BeforePrint)
-        BeforePrint(*this, printReport);
+    if (beforeRun)
+        beforeRun(*this, printReport);
     if (!printReport) {
         discardOnFailure.dismiss();
         return;
@@ -175,8 +170,8 @@ void BandedReport::prepare(const PageGeometry &page)
     }
 
     bool moreData = true;
-    if (OnNeedData)
-        OnNeedData(*this, moreData);
+    if (needData)
+        needData(*this, moreData);
     else
         moreData = false;
     while (moreData) {
@@ -189,55 +184,10 @@ void BandedReport::prepare(const PageGeometry &page)
             y = band(detailBand, y);
         }
         moreData = false;
-        OnNeedData(*this, moreData);
+        needData(*this, moreData);
     }
     finishPage();
     discardOnFailure.dismiss();
-}
-
-void BandedReport::Preview()
-{
-    PageGeometry page = PageGeometry::defaultPage();
-    if (m_printer) {
-        m_printer->setPageOrientation(settings.orientation);
-        if (hasPrintTarget(*m_printer)) {
-            usePrintableArea(*m_printer);
-            page = PageGeometry::ofDevice(*m_printer);
-        }
-    }
-    auto discard = qScopeGuard([this] { m_pages.clear(); });
-    prepare(page);
-    if (!m_pages.isEmpty() && previewHook)
-        previewHook();
-}
-
-bool BandedReport::print()
-{
-    if (!m_printer || !hasPrintTarget(*m_printer))
-        return false;
-    m_printer->setCopyCount(1);
-    m_printer->setPrintRange(QPrinter::AllPages);
-    m_printer->setDocName(settings.title);
-    if (m_pages.isEmpty())
-        return true;
-    // Qt's own engines report success whatever happened to a PDF file's
-    // writes or to the job they handed to the print system, so the pages go
-    // out as a document of our own whose delivery is checked.
-    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
-        saveDocument(m_printer->outputFileName(), pdfDocument(m_pages, m_printer->pageLayout(), settings.title));
-        return true;
-    }
-#ifdef TESSALY_HAVE_CUPS
-    submitPdfJob(m_printer->printerName(), settings.title, pdfDocument(m_pages, m_printer->pageLayout(), settings.title),
-                 m_printer->pageLayout().pageSize());
-#else
-    // Where the platform's engine is the only way to the printer, it
-    // reports a failed job through the printer's state.
-    m_pages.print(*m_printer);
-    if (m_printer->printerState() == QPrinter::Error || m_printer->printerState() == QPrinter::Aborted)
-        throw PrintError("the printer did not take the print job");
-#endif
-    return true;
 }
 
 } // namespace tessaly

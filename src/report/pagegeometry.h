@@ -7,7 +7,6 @@
 
 class QPageLayout;
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace tessaly {
 
@@ -50,19 +49,5 @@ struct PageGeometry {
 // Where a painter on the device has its origin, in the sheet's device pixels:
 // the corner of the sheet in full-page mode, of the margins otherwise.
 QPoint paintOrigin(const QPagedPaintDevice &device);
-
-// Puts the printer on the paper its queue uses by default, portrait, with
-// the printable area it reports (see usePrintableArea). For a printer just
-// chosen, whose page layout still holds what the last one, or Qt, had.
-void usePrinterPaper(QPrinter &printer);
-
-// Keeps the printer's paper and makes its page the whole sheet, with the
-// printer's own unprintable edges as the margins for that paper and
-// orientation: the report starts at the printable corner, nothing added.
-void usePrintableArea(QPrinter &printer);
-
-// Whether the printer has somewhere to send pages: a printer of the system, or
-// a PDF file that the printer setup dialog named.
-bool hasPrintTarget(const QPrinter &printer);
 
 } // namespace tessaly
