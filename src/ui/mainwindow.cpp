@@ -241,7 +241,7 @@ void MainWindow::showDisclaimer()
     showModal<DisclaimerWindow>();
 }
 
-void MainWindow::showUpdateCentre()
+void MainWindow::showUpdateCenter()
 {
     repaint();
     showModal<UpdateCenter>(*m_updateChecker);

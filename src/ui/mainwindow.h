@@ -59,7 +59,7 @@ public:
     void openHelp(HelpCommand command);
     void showAbout();
     void showDisclaimer();
-    void showUpdateCentre();
+    void showUpdateCenter();
 
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }

@@ -137,7 +137,7 @@ void WindowCommands::buildMenus()
             QString(kSupportMail).replace(QLatin1Char('&'), QLatin1String("&&")), mailSupport);
     addSeparator(helpMenu, QStringLiteral("N6"));
     updateAction = addItem(helpMenu, QStringLiteral("mnuHelpUpdate"), QStringLiteral("Check for &Update ..."),
-                           [this] { m_window.showUpdateCentre(); });
+                           [this] { m_window.showUpdateCenter(); });
     addSeparator(helpMenu, QStringLiteral("N9"));
     addItem(helpMenu, QStringLiteral("About1"), QStringLiteral("&About..."), about);
 
