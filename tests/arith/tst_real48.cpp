@@ -1,3 +1,5 @@
+#include "expectthrows.h"
+
 #include "arith/matherror.h"
 #include "arith/real48.h"
 
@@ -59,12 +61,7 @@ void TestReal48::failures()
 {
     QFETCH(long double, input);
     QFETCH(MathError::Kind, kind);
-    try {
-        store48(input);
-        QFAIL("no error raised");
-    } catch (const MathError &e) {
-        QCOMPARE(e.kind(), kind);
-    }
+    VERIFY_THROWS(MathError, kind, [&] { store48(input); });
 }
 
 QTEST_APPLESS_MAIN(TestReal48)

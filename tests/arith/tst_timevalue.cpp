@@ -1,3 +1,5 @@
+#include "expectthrows.h"
+
 #include "arith/matherror.h"
 #include "arith/real48.h"
 #include "arith/timevalue.h"
@@ -186,12 +188,7 @@ void TestTimeValue::errors()
 {
     QFETCH(std::function<double()>, call);
     QFETCH(MathError::Kind, kind);
-    try {
-        const double v = call();
-        QFAIL(qPrintable(QStringLiteral("no error; returned %1").arg(v, 0, 'g', 17)));
-    } catch (const MathError &e) {
-        QCOMPARE(e.kind(), kind);
-    }
+    VERIFY_THROWS(MathError, kind, call);
 }
 
 // Where the level-payment equation has a root, annualRateRoot gives annualRate's
@@ -226,12 +223,7 @@ void TestTimeValue::rateRoots()
     if (hasRoot) {
         QCOMPARE(*root, annualRate(months, principal, 0, payment));
     } else if (payment != 0) {
-        try {
-            annualRate(months, principal, 0, payment);
-            QFAIL("no error");
-        } catch (const MathError &e) {
-            QCOMPARE(e.kind(), MathError::InvalidOperation);
-        }
+        VERIFY_THROWS(MathError, MathError::InvalidOperation, [&] { return annualRate(months, principal, 0, payment); });
     }
 }
 

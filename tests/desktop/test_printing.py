@@ -6,13 +6,13 @@ socket in a private folder). The cups-pdf backend runs only as root; as anyone e
 each case says so and checks what a user without a printer meets instead."""
 
 import os
-import re
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import Failure, check  # noqa: E402
+from pdftext import pdf_info, pdf_words  # noqa: E402
 
 PREVIEW_TITLE = "Print Preview"  # its accessible name
 # The queue's printable corner and the bottom of its printable area, in points from
@@ -80,11 +80,9 @@ def open_preview(app):
 
 def words(pdf):
     """{word: (left, bottom)} of the first page, in points from the top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-l", "1", pdf, "-"], capture_output=True, text=True,
-                         timeout=30).stdout
     found = {}
-    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>', out):
-        found.setdefault(m.group(3), (float(m.group(1)), float(m.group(2))))
+    for text, (left, _top, _right, bottom) in pdf_words(pdf):
+        found.setdefault(text, (left, bottom))
     return found
 
 
@@ -129,7 +127,7 @@ def print_lands_at_the_printable_corner(desk, program):
         app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
                        timeout=30, what="the printed PDF")
         pdf = os.path.join(ps.out, pdfs[0])
-        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, timeout=30).stdout
+        info = pdf_info(pdf)
         check("612 x 792 pts" in info, "not on the queue's Letter paper: %s" % info)
         # The same chart on a whole Letter sheet, from the grid tool: across, each
         # word moves by the corner; down, the bottoms of the words do (the print

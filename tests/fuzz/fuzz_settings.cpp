@@ -10,6 +10,7 @@
 // of the old file that is not the line of a key set survives, byte for byte
 // and in order, and every line added is a key set or its section.
 
+#include "files.h"
 #include "fuzzcheck.h"
 
 #include "arith/matherror.h"
@@ -40,14 +41,6 @@ QString filePath()
 {
     static QTemporaryDir folder;
     return folder.filePath(kSettingsFileName);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 std::optional<QString> numberText(double value)
@@ -195,11 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray before = in.rest();
 
     const QString path = filePath();
-    {
-        QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), path);
-        file.write(before);
-    }
+    FUZZ_CHECK(testing::writeFile(path, before), path);
 
     IniFile ini(path);
     ini.load();
@@ -209,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype k = 0; k < keysSet.size(); ++k)
         ini.setValue(kSection, keysSet[k], textsSet[k]);
     FUZZ_CHECK(ini.save(), QStringLiteral("writing failed"));
-    const QByteArray after = readAll(path);
+    const QByteArray after = testing::readFile(path);
 
     IniFile again(path);
     again.load();

@@ -1,3 +1,5 @@
+#include "expectthrows.h"
+
 #include "arith/matherror.h"
 #include "grid/increments.h"
 #include "grid/loangrid.h"
@@ -488,12 +490,8 @@ void TestLoanGrid::failurePartWay()
             run.grid.setCell(c, r, QStringLiteral("old"));
     run.grid.setSelection(-1, -1);
     run.inputs.payment = "150.00"; // step 75: column 2 pays 0
-    try {
-        calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state);
-        QFAIL("no error");
-    } catch (const MathError &e) {
-        QCOMPARE(e.kind(), MathError::DivisionByZero);
-    }
+    VERIFY_THROWS(MathError, MathError::DivisionByZero,
+                  [&] { calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state); });
     QCOMPARE(run.grid.cell(2, 0), QStringLiteral("  $0.00"));
     QCOMPARE(run.grid.cell(0, 11), QStringLiteral(" $105,000"));
     // A negative payment gives a negative number of months, without a leading blank in column 1.
@@ -527,12 +525,7 @@ void TestLoanGrid::conversionFailures()
     Run run(mode);
     run.inputs.term = term;
     run.inputs.interest = interest;
-    try {
-        run.compute();
-        QFAIL("no error");
-    } catch (const ConvertError &e) {
-        QCOMPARE(e.message(), message);
-    }
+    VERIFY_THROWS(ConvertError, message, [&] { run.compute(); });
 }
 
 void TestLoanGrid::termMonthsRule_data()
@@ -557,12 +550,7 @@ void TestLoanGrid::termMonthsRule()
         QCOMPARE(termMonths(years, RegionalSettings()), months);
         return;
     }
-    try {
-        termMonths(years, RegionalSettings());
-        QFAIL("no error");
-    } catch (const MathError &e) {
-        QCOMPARE(e.kind(), MathError::Overflow);
-    }
+    VERIFY_THROWS(MathError, MathError::Overflow, [&] { return termMonths(years, RegionalSettings()); });
 }
 
 void TestLoanGrid::highlightAndCorner()

@@ -1,3 +1,5 @@
+#include "expectthrows.h"
+
 #include "arith/matherror.h"
 #include "grid/numberformat.h"
 
@@ -210,24 +212,15 @@ void TestNumberFormat::rejects_data()
 void TestNumberFormat::rejects()
 {
     QFETCH(QString, text);
-    try {
-        parseFloat(text, RegionalSettings());
-        QFAIL("accepted");
-    } catch (const ConvertError &e) {
-        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    }
+    VERIFY_THROWS(ConvertError, QStringLiteral("'%1' is not a valid floating point value").arg(text),
+                  [&] { return parseFloat(text, RegionalSettings()); });
 }
 
 void TestNumberFormat::parseOverflow()
 {
     const QString zeros(500, QLatin1Char('0'));
     for (const QString &text : {QStringLiteral("1e400"), zeros + "1e400", "0." + zeros + "1e900", "-" + zeros + "5e309"}) {
-        try {
-            parseFloat(text, RegionalSettings());
-            QFAIL(qPrintable(text.right(12)));
-        } catch (const MathError &e) {
-            QCOMPARE(e.kind(), MathError::Overflow);
-        }
+        VERIFY_THROWS(MathError, MathError::Overflow, [&] { return parseFloat(text, RegionalSettings()); });
     }
 }
 
@@ -255,12 +248,8 @@ void TestNumberFormat::integers()
     if (valid) {
         QCOMPARE(parseInt32(text), expected);
     } else {
-        try {
-            parseInt32(text);
-            QFAIL("accepted");
-        } catch (const ConvertError &e) {
-            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-        }
+        VERIFY_THROWS(ConvertError, QStringLiteral("'%1' is not a valid integer value").arg(text),
+                      [&] { return parseInt32(text); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "localcups.h"
 
+#include "files.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,12 +20,6 @@ namespace {
 QString findProgram(const QString &name)
 {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin"});
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 // PPD options that the cups-pdf backend reads in place of its system-wide

@@ -3,6 +3,7 @@
 // choices are printing to a PDF file, or nothing at all.
 #include "chartfixture.h"
 #include "errorrecorder.h"
+#include "expectthrows.h"
 #include "fakeplatform.h"
 #include "fakeprinterdialogs.h"
 #include "pdftext.h"
@@ -240,11 +241,12 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(chain.errors.size(), 1);
         QVERIFY(chain.last<PrintError>());
-        try {
-            std::rethrow_exception(chain.errors.last());
-        } catch (const PrintError &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("cannot write the chart to ") + path), e.what());
-        }
+        VERIFY_THROWS(
+            PrintError,
+            [&](const PrintError &e) {
+                return QString::fromUtf8(e.what()).startsWith(QStringLiteral("cannot write the chart to ") + path);
+            },
+            [&] { std::rethrow_exception(chain.errors.last()); });
         QCOMPARE(chain.senders.first(), &preview);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QVERIFY(preview.isVisible());

@@ -1,35 +1,29 @@
 // Runs the real tessaly-grid binary, as a script would.
+#include "runprogram.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
+using namespace tessaly::testing;
+
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = ProgramRun;
 
 // Runs the tool with no locale variable set but the given "NAME=value" ones
 // (LC_ALL=C unless told otherwise).
 Result runTool(const QStringList &arguments, const QStringList &locale = {QStringLiteral("LC_ALL=C")})
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : env.keys())
         if (name.startsWith(QLatin1String("LC_")) || name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE"))
             env.remove(name);
     for (const QString &setting : locale)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSALY_GRID_TOOL), arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(QStringLiteral(TESSALY_GRID_TOOL), arguments, env, 30000);
 }
 
 QJsonArray cellsOf(const Result &r)

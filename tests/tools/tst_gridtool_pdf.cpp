@@ -1,6 +1,7 @@
 // tessaly-grid --pdf: the Payment Chart written as a PDF file by the real
 // binary, read back with pdftotext and pdfinfo (poppler-utils).
 #include "pdftext.h"
+#include "runprogram.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,15 +18,10 @@ using namespace tessaly::testing;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = ProgramRun;
 
 Result run(const QString &program, const QStringList &arguments, bool headless = false)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     env.remove(QStringLiteral("LANG"));
@@ -35,12 +31,7 @@ Result run(const QString &program, const QStringList &arguments, bool headless =
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(program, arguments, env, 60000);
 }
 
 Result tool(const QStringList &arguments, bool headless = false)

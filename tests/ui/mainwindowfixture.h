@@ -4,6 +4,7 @@
 // services, shown and active offscreen.
 
 #include "fakeplatform.h"
+#include "files.h"
 #include "grid/gridmodel.h"
 #include "ui/inputpanel.h"
 #include "ui/loangridview.h"
@@ -32,19 +33,8 @@ struct MainWindowFixture {
     QString appPath() const { return folder.path() + QLatin1Char('/'); }
     QString iniPath() const { return appPath() + QStringLiteral("Vendax.Ini"); }
 
-    void writeIni(const QByteArray &content) const
-    {
-        QFile file(iniPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray readIni() const
-    {
-        QFile file(iniPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll();
-    }
+    void writeIni(const QByteArray &content) const { QVERIFY(writeFile(iniPath(), content)); }
+    QByteArray readIni() const { return readFile(iniPath()); }
 
     // Creates the window (which reads the settings file and computes the
     // first grid), then shows and activates it.

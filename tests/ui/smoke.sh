@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The real program in a real X window: start it from another working folder,
 # type a loan amount into the focused field, Tab, ask it to close as a window
-# manager would, and read the settings file beside the program.
+# manager would, and read the settings file beside the program. It runs on
+# the desktop that tests/desktop/ondesktop.py starts for it.
 # Usage: smoke.sh PROGRAM X11CLOSE SCREENSHOT ARTEFACTS
 set -euo pipefail
 program=$1 closer=$2 screenshot=$3 artefacts=$4
 
 work=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,13 +21,8 @@ cp "$program" "$work/app/tessaly"
 # The help travels with the program.
 cp "$(dirname "$program")"/vendax.qhc "$(dirname "$program")"/vendax.qch "$work/app/" 2>/dev/null || true
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+[ -n "${DISPLAY:-}" ] || fail "no X display (run it through tests/desktop/ondesktop.py)"
 export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 
 cd "$work/elsewhere"
 "$work/app/tessaly" >"$work/app.log" 2>&1 &

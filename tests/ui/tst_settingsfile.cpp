@@ -1,6 +1,8 @@
 // The settings file's reader and writer on the bytes a user may have left in it.
 #include "ui/settingsfile.h"
 
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 using namespace tessaly;
+using namespace tessaly::testing;
 
 namespace {
 
@@ -23,19 +26,6 @@ void writeLastValues(IniFile &ini)
     ini.setValue(kSection, QStringLiteral("Interest"), QStringLiteral("8.75"));
     ini.setValue(kSection, QStringLiteral("Term"), QStringLiteral("30"));
     ini.setValue(kSection, QStringLiteral("Payment"), QStringLiteral("786.700000000186"));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -147,7 +137,7 @@ void TestSettingsFile::write()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
-    writeFile(path, before);
+    QVERIFY(writeFile(path, before));
 
     IniFile ini(path);
     QCOMPARE(ini.load(), IniFile::LoadResult::Read);
@@ -164,7 +154,7 @@ void TestSettingsFile::unchangedFileNotRewritten()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
-    writeFile(path, "[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QVERIFY(writeFile(path, "[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n"));
     // A hard link sees a rename over the path as the old file staying behind.
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()) == 0);
@@ -218,7 +208,7 @@ void TestSettingsFile::unreadable()
     } else {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
     IniFile ini(path);

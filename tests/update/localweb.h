@@ -5,6 +5,8 @@
 // fixtures/webserver.py), an HTTP proxy (tinyproxy with its own
 // configuration) and minisign key pairs for signing the served files.
 
+#include "files.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,19 +24,6 @@
 #endif
 
 namespace tessaly::testing {
-
-inline bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A version page with the given (name, value) META tags, one per line.
 inline QByteArray versionPage(const QList<QPair<QString, QString>> &tags)

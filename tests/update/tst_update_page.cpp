@@ -2,6 +2,7 @@
 // versions, file names, counts, the component's settings and the progress
 // window's arithmetic.
 
+#include "expectthrows.h"
 #include "fakeplatform.h"
 
 #include "arith/converterror.h"
@@ -218,12 +219,8 @@ void TestUpdatePage::badDates()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    try {
-        parseVersionPage({tag("date", text)}, programTags(), DateFormat::MonthDayYear);
-        QFAIL("no error");
-    } catch (const ConvertError &e) {
-        QCOMPARE(e.message(), message);
-    }
+    VERIFY_THROWS(ConvertError, message,
+                  [&] { parseVersionPage({tag("date", text)}, programTags(), DateFormat::MonthDayYear); });
 }
 
 void TestUpdatePage::dateFormatNone()

@@ -3,6 +3,7 @@
 // failures of every kind, the error hook, downloads with progress and
 // Cancel, signatures, starting the update and the read-me.
 
+#include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
 #include "modalwatch.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 using namespace tessaly;
@@ -34,25 +36,28 @@ using namespace tessaly::testing;
 
 namespace {
 
-// Stands in for the main window's error recovery at the bottom of the chain.
-class RecordingHook : public ErrorHook {
-public:
-    void handleError(QObject *, std::exception_ptr error) override
-    {
+// What reached the bottom of the chain (the main window's handler, in the
+// program), each error by its kind and text.
+QStringList errorTexts(const ErrorRecorder &chain)
+{
+    QStringList texts;
+    for (const std::exception_ptr &error : chain.errors) {
         try {
             std::rethrow_exception(error);
         } catch (const ConvertError &e) {
-            errors << QStringLiteral("convert: ") + e.message();
+            texts << QStringLiteral("convert: ") + e.message();
         } catch (const ClientBusyError &e) {
-            errors << QStringLiteral("http: ") + e.message();
+            texts << QStringLiteral("http: ") + e.message();
         } catch (const FileCreateError &e) {
-            errors << QStringLiteral("file: ") + QString::fromUtf8(e.what());
+            texts << QStringLiteral("file: ") + QString::fromUtf8(e.what());
         } catch (const std::exception &e) {
-            errors << QStringLiteral("other: ") + QString::fromUtf8(e.what());
+            texts << QStringLiteral("other: ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            texts << QStringLiteral("not a std::exception");
         }
     }
-    QStringList errors;
-};
+    return texts;
+}
 
 // Answers the Yes/No boxes in order from a script of 'Y' and 'N'; every
 // other box is answered OK.
@@ -140,7 +145,7 @@ private:
     int m_folders = 0;
 
     // Per test
-    RecordingHook m_application;
+    std::optional<ErrorRecorder> m_application; // the bottom of the error chain
     QStringList m_windows;      // titles of the update's modal windows, as they came up
     QStringList m_readMeTexts;  // what each read-me window showed
     std::function<void(QDialog *)> m_extraHook;
@@ -233,11 +238,10 @@ void TestUpdateWeb::cleanupTestCase()
 
 void TestUpdateWeb::init()
 {
-    m_application.errors.clear();
     m_windows.clear();
     m_readMeTexts.clear();
     m_extraHook = nullptr;
-    ErrorChain::install(&m_application);
+    m_application.emplace();
     watchModalWindows([this](QDialog *window) {
         m_windows << window->windowTitle();
         if (m_extraHook)
@@ -252,7 +256,7 @@ void TestUpdateWeb::init()
 void TestUpdateWeb::cleanup()
 {
     watchModalWindows(nullptr);
-    ErrorChain::remove(&m_application);
+    m_application.reset();
 }
 
 void TestUpdateWeb::page(const QString &name, const QList<QPair<QString, QString>> &tags)
@@ -353,7 +357,7 @@ void TestUpdateWeb::getInfo()
     QCOMPARE(info.page().version, version);
     QCOMPARE(platform.messages.texts(), messages);
     QVERIFY(!info.client()->isBusy());
-    QVERIFY(m_application.errors.isEmpty());
+    QVERIFY(errorTexts(*m_application).isEmpty());
     if (!ok) {
         QVERIFY(info.page().productName.isEmpty());
         QVERIFY(info.page().downloadUrl.isEmpty());
@@ -470,7 +474,7 @@ void TestUpdateWeb::dateErrorReachesApplication()
         });
         QVERIFY(!returned);
         QVERIFY(!info.isActive());
-        QCOMPARE(m_application.errors, QStringList(round + 1, "convert: Invalid argument to date encode"));
+        QCOMPARE(errorTexts(*m_application), QStringList(round + 1, "convert: Invalid argument to date encode"));
     }
     QVERIFY(platform.messages.shown.isEmpty());
 }
@@ -492,14 +496,14 @@ void TestUpdateWeb::busyDuringWait()
     QVERIFY(!info.client()->isBusy());
 
     ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("after"))));
-    QCOMPARE(m_application.errors, QStringList{"http: after"});
+    QCOMPARE(errorTexts(*m_application), QStringList{"http: after"});
 
     // The client is free again, and the next retrieval puts the hook back.
     m_extraHook = nullptr;
     QVERIFY(info.readVersionPage());
     QCOMPARE(info.page().version, QStringLiteral("1.6.08"));
     ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("again"))));
-    QCOMPARE(m_application.errors, QStringList{"http: after"});
+    QCOMPARE(errorTexts(*m_application), QStringList{"http: after"});
     QCOMPARE(platform.messages.shown.size(), 2);
     QCOMPARE(platform.messages.shown[1].text, QStringLiteral("Error retrieving update information.\rException: again."));
 }
@@ -524,7 +528,7 @@ void TestUpdateWeb::busyAtStart()
     QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QVERIFY(!info.client()->isBusy());
-    QVERIFY(m_application.errors.isEmpty());
+    QVERIFY(errorTexts(*m_application).isEmpty());
 }
 
 void TestUpdateWeb::otherErrorsPassOn()
@@ -535,12 +539,12 @@ void TestUpdateWeb::otherErrorsPassOn()
         configure(info, base() + QStringLiteral("same.htm"));
         QVERIFY(info.readVersionPage());
         guarded(nullptr, [] { throw std::runtime_error("not ours"); });
-        QCOMPARE(m_application.errors, QStringList{"other: not ours"});
+        QCOMPARE(errorTexts(*m_application), QStringList{"other: not ours"});
         QVERIFY(platform.messages.shown.isEmpty());
     }
     // Destroyed: its hook is gone from the chain.
     ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("late"))));
-    QCOMPARE(m_application.errors, (QStringList{"other: not ours", "http: late"}));
+    QCOMPARE(errorTexts(*m_application), (QStringList{"other: not ours", "http: late"}));
 }
 
 // ---- the download and install flow ----------------------------------------------
@@ -690,7 +694,7 @@ void TestUpdateWeb::offerUpdate()
     QCOMPARE(UpdateOffer(info).run(), result);
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
-    QVERIFY(m_application.errors.isEmpty());
+    QVERIFY(errorTexts(*m_application).isEmpty());
 
     const QString target = folder + QLatin1Char('/') + saveAs;
     if (started) {
@@ -835,8 +839,8 @@ void TestUpdateWeb::uncreatableTarget()
         returned = true;
     });
     QVERIFY(!returned);
-    QCOMPARE(m_application.errors.size(), 1);
-    QVERIFY(m_application.errors[0].startsWith(QStringLiteral("file: Cannot create file")));
+    QCOMPARE(errorTexts(*m_application).size(), 1);
+    QVERIFY(errorTexts(*m_application)[0].startsWith(QStringLiteral("file: Cannot create file")));
     QVERIFY(!m_windows.contains(QStringLiteral("Download Progress")));
     QVERIFY(!info.client()->isBusy());
 }

@@ -1,5 +1,5 @@
 // The update's windows on a real desktop (an X server and openbox, started
-// by updatex11.py), driven by XTEST keystrokes from xdotool as a user's
+// by tests/desktop/ondesktop.py), driven by XTEST keystrokes from xdotool as a user's
 // keyboard would: Escape and Alt+F4 on the "Please Wait" window of a page
 // that trickles, and typing into Qt's real save dialog. The web server is a
 // real one on 127.0.0.1.

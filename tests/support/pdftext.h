@@ -3,8 +3,9 @@
 // A PDF file read back with poppler-utils: its text, its words with their
 // boxes, what pdfinfo says of it.
 
+#include "runprogram.h"
+
 #include <QList>
-#include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -22,11 +23,10 @@ inline QString popplerOutput(const QString &tool, const QStringList &arguments)
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return QStringLiteral("(%1 from poppler-utils is not installed)").arg(tool);
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("(%1 failed: %2)").arg(tool, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const ProgramRun run = runProgram(program, arguments, QProcessEnvironment::systemEnvironment(), 30000);
+    if (run.exitCode != 0)
+        return QStringLiteral("(%1 failed: %2)").arg(tool, run.err);
+    return run.out;
 }
 
 // The text of the file as pdftotext reads it with the given options.
