@@ -1,6 +1,6 @@
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "ui/mainwindow.h"
-#include "ui/splash.h"
+#include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
 
 #include <QApplication>
@@ -18,13 +18,13 @@ int main(int argc, char *argv[])
     tessaly::setToolTipDelay500();
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
-    tessaly::TSplashScreen splash;
+    tessaly::SplashScreen splash;
     splash.timer()->start();
     splash.show();
     splash.repaint();
     QApplication::processEvents();
 
-    tessaly::TfrmMain window;
+    tessaly::MainWindow window;
     window.show();
     splash.raise();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "updatesettings.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
+#include "branding/typeface.h"
 #include "update/updatechecker.h"
 
 #include <QFont>
@@ -42,9 +43,7 @@ void applyUpdateSettings(UpdateChecker &checker)
     tags.version = QStringLiteral("version");
     checker.setOptions({UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate,
                         UpdateOptions::ExitDuringUpdate});
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    checker.setUiFont(font);
+    checker.setUiFont(programFont());
     checker.setPublicKey(builtInUpdatePublicKey());
 }
 

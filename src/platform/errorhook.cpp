@@ -1,6 +1,6 @@
 #include "errorhook.h"
 
-#include "appinfo.h"
+#include "branding/branding.h"
 #include "platform.h"
 
 #include <QApplication>

@@ -6,169 +6,125 @@
 
 namespace tessaly {
 
-namespace {
-QPixmap canvas(int size = 20)
+QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(side * scale, side * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
-} // namespace
 
 QIcon printerPicture()
 {
-    QPixmap pixmap = canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 1.5, 9, 7));       // paper going in
-    p.setBrush(QColor(0xa0, 0xa0, 0xa0));
-    p.drawRoundedRect(QRectF(1.5, 7.5, 17, 8), 1.5, 1.5); // body
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 12.5, 9, 6));      // printed sheet
-    p.setPen(QPen(Qt::darkGray, 1));
-    p.drawLine(QPointF(7, 15), QPointF(13, 15));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x00, 0xa0, 0x00));
-    p.drawEllipse(QRectF(14.5, 9, 2, 2));    // power light
-    return QIcon(pixmap);
+    return drawnIcon(20, [](QPainter &p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 1.5, 9, 7));       // paper going in
+        p.setBrush(QColor(0xa0, 0xa0, 0xa0));
+        p.drawRoundedRect(QRectF(1.5, 7.5, 17, 8), 1.5, 1.5); // body
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 12.5, 9, 6));      // printed sheet
+        p.setPen(QPen(Qt::darkGray, 1));
+        p.drawLine(QPointF(7, 15), QPointF(13, 15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x00, 0xa0, 0x00));
+        p.drawEllipse(QRectF(14.5, 9, 2, 2));    // power light
+    });
 }
 
 QIcon exitPicture()
 {
-    QPixmap pixmap = canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xd0, 0x10, 0x10), 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4, 4), QPointF(16, 16));
-    p.drawLine(QPointF(16, 4), QPointF(4, 16));
-    return QIcon(pixmap);
+    return drawnIcon(20, [](QPainter &p) {
+        p.setPen(QPen(QColor(0xd0, 0x10, 0x10), 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(16, 16));
+        p.drawLine(QPointF(16, 4), QPointF(4, 16));
+    });
 }
 
 QIcon applicationIcon()
 {
-    QPixmap pixmap = canvas(64);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1f, 0x4e, 0x8c));
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
-    p.setBrush(QColor(255, 214, 64));
-    for (int i = 0; i < 5; ++i)
-        p.drawRect(QRectF(10 + i * 9.5, 48 - (8 + i * 7), 7, 8 + i * 7));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(8, 50, 48, 3));
-    return QIcon(pixmap);
+    return drawnIcon(64, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x4e, 0x8c));
+        p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+        p.setBrush(QColor(255, 214, 64));
+        for (int i = 0; i < 5; ++i)
+            p.drawRect(QRectF(10 + i * 9.5, 48 - (8 + i * 7), 7, 8 + i * 7));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8, 50, 48, 3));
+    });
 }
-
-} // namespace tessaly
-
-namespace tessaly {
 
 QIcon disclaimerPicture()
 {
-    QPixmap pixmap = canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor yellow(255, 214, 0);
-    const QPen outline(QColor(0x80, 0x60, 0x00), 1);
-    p.setPen(outline);
-    p.setBrush(yellow);
-    p.drawEllipse(QRectF(7.5, 1.5, 5, 5)); // the dot
-    QPainterPath stem;                      // the stem with its serifs
-    stem.moveTo(6.5, 8.5);
-    stem.lineTo(12.5, 8.5);
-    stem.lineTo(12.5, 16.5);
-    stem.lineTo(14.5, 16.5);
-    stem.lineTo(14.5, 18.5);
-    stem.lineTo(5.5, 18.5);
-    stem.lineTo(5.5, 16.5);
-    stem.lineTo(7.5, 16.5);
-    stem.lineTo(7.5, 10.5);
-    stem.lineTo(6.5, 10.5);
-    stem.closeSubpath();
-    p.drawPath(stem);
-    return QIcon(pixmap);
+    return drawnIcon(20, [](QPainter &p) {
+        const QColor yellow(255, 214, 0);
+        const QPen outline(QColor(0x80, 0x60, 0x00), 1);
+        p.setPen(outline);
+        p.setBrush(yellow);
+        p.drawEllipse(QRectF(7.5, 1.5, 5, 5)); // the dot
+        QPainterPath stem;                      // the stem with its serifs
+        stem.moveTo(6.5, 8.5);
+        stem.lineTo(12.5, 8.5);
+        stem.lineTo(12.5, 16.5);
+        stem.lineTo(14.5, 16.5);
+        stem.lineTo(14.5, 18.5);
+        stem.lineTo(5.5, 18.5);
+        stem.lineTo(5.5, 16.5);
+        stem.lineTo(7.5, 16.5);
+        stem.lineTo(7.5, 10.5);
+        stem.lineTo(6.5, 10.5);
+        stem.closeSubpath();
+        p.drawPath(stem);
+    });
 }
 
 QIcon helpPicture()
 {
-    QPixmap pixmap = canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x80, 0x60, 0x00), 1));
-    p.setBrush(QColor(255, 214, 0));
-    p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
-    QPainterPath hook;
-    hook.moveTo(6.8, 7.6);
-    hook.cubicTo(6.8, 4.4, 13.2, 4.4, 13.2, 7.6);
-    hook.cubicTo(13.2, 9.8, 10.0, 10.0, 10.0, 12.4);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x10, 0x20, 0x60), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(hook);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x10, 0x20, 0x60));
-    p.drawEllipse(QRectF(8.7, 13.8, 2.6, 2.6));
-    return QIcon(pixmap);
+    return drawnIcon(20, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x80, 0x60, 0x00), 1));
+        p.setBrush(QColor(255, 214, 0));
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+        QPainterPath hook;
+        hook.moveTo(6.8, 7.6);
+        hook.cubicTo(6.8, 4.4, 13.2, 4.4, 13.2, 7.6);
+        hook.cubicTo(13.2, 9.8, 10.0, 10.0, 10.0, 12.4);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x10, 0x20, 0x60), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x10, 0x20, 0x60));
+        p.drawEllipse(QRectF(8.7, 13.8, 2.6, 2.6));
+    });
 }
 
 QIcon closePicture()
 {
-    QPixmap pixmap = canvas(16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    p.setBrush(QColor(0x20, 0x20, 0x20));
-    p.drawRect(QRectF(3.5, 1.5, 9, 13));       // the dark doorway
-    QPainterPath door;                          // the door swung open towards us
-    door.moveTo(3.5, 1.5);
-    door.lineTo(9.5, 3.5);
-    door.lineTo(9.5, 15.5);
-    door.lineTo(3.5, 14.5);
-    door.closeSubpath();
-    p.setPen(QPen(QColor(0x60, 0x38, 0x10), 1));
-    p.setBrush(QColor(0xc0, 0x80, 0x30));
-    p.drawPath(door);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 214, 0));
-    p.drawEllipse(QRectF(7.3, 8.3, 2.4, 2.4));  // the knob
-    return QIcon(pixmap);
-}
-
-QPixmap makerLogoPicture()
-{
-    QPixmap pixmap(144, 155);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // A ring around a rising stack of coins: saving and paying down, month
-    // by month. Kept right of x 44 and between y 24 and 138.
-    const QColor navy(0x1f, 0x4e, 0x8c);
-    const QColor gold(255, 196, 32);
-    const QRectF ring(50, 28, 84, 84);
-    p.setPen(QPen(navy, 6));
-    p.setBrush(Qt::white);
-    p.drawEllipse(ring);
-    p.setPen(QPen(QColor(0x9a, 0x6a, 0x00), 1));
-    p.setBrush(gold);
-    for (int column = 0; column < 3; ++column) {
-        const int coins = 2 + column * 2;
-        for (int i = 0; i < coins; ++i) {
-            const QRectF coin(64 + column * 19, 94 - i * 7.0, 17, 7);
-            p.drawEllipse(coin);
-        }
-    }
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(17);
-    font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    p.setFont(font);
-    p.setPen(navy);
-    p.drawText(QRectF(44, 112, 100, 22), Qt::AlignCenter, QStringLiteral("ORVANTA"));
-    return pixmap;
+    return drawnIcon(16, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        p.setBrush(QColor(0x20, 0x20, 0x20));
+        p.drawRect(QRectF(3.5, 1.5, 9, 13));       // the dark doorway
+        QPainterPath door;                          // the door swung open towards us
+        door.moveTo(3.5, 1.5);
+        door.lineTo(9.5, 3.5);
+        door.lineTo(9.5, 15.5);
+        door.lineTo(3.5, 14.5);
+        door.closeSubpath();
+        p.setPen(QPen(QColor(0x60, 0x38, 0x10), 1));
+        p.setBrush(QColor(0xc0, 0x80, 0x30));
+        p.drawPath(door);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 214, 0));
+        p.drawEllipse(QRectF(7.3, 8.3, 2.4, 2.4));  // the knob
+    });
 }
 
 } // namespace tessaly

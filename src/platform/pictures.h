@@ -2,9 +2,18 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 namespace tessaly {
 
-// The program's small pictures, drawn in code so they scale and need no files.
+// The one factory of the program's pictures: drawn in code, so they need no
+// files, on a square of `side` pixels at the screen's own resolution and at
+// twice it, antialiased, the painter's coordinates always those of `side`.
+QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint);
+
+// The program's small pictures.
 QIcon printerPicture();
 QIcon exitPicture();
 QIcon applicationIcon();
@@ -15,8 +24,5 @@ QIcon disclaimerPicture();
 QIcon helpPicture();
 // The small picture of the information windows' Close buttons: a door ajar.
 QIcon closePicture();
-// The maker's logo of the About window, 144 x 155. Its top-left and bottom
-// strips are left transparent, because the window's text lines run over them.
-QPixmap makerLogoPicture();
 
 } // namespace tessaly

@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "helpwindow.h"
+
 namespace tessaly {
 
 namespace {
@@ -38,6 +40,11 @@ Slot<ModalWindows, QtModalWindows> &modalWindowSlot()
     static Slot<ModalWindows, QtModalWindows> slot;
     return slot;
 }
+Slot<HelpViewer, QtHelpViewer> &helpViewerSlot()
+{
+    static Slot<HelpViewer, QtHelpViewer> slot;
+    return slot;
+}
 } // namespace
 
 MessageBoxes &Platform::messages() { return messageSlot().get(); }
@@ -45,11 +52,13 @@ Shell &Platform::shell() { return shellSlot().get(); }
 FileDialogs &Platform::fileDialogs() { return fileDialogSlot().get(); }
 PrinterDialogs &Platform::printerDialogs() { return printerDialogSlot().get(); }
 ModalWindows &Platform::modalWindows() { return modalWindowSlot().get(); }
+HelpViewer &Platform::helpViewer() { return helpViewerSlot().get(); }
 
 void Platform::setMessages(MessageBoxes *messages) { messageSlot().current = messages; }
 void Platform::setShell(Shell *shell) { shellSlot().current = shell; }
 void Platform::setFileDialogs(FileDialogs *dialogs) { fileDialogSlot().current = dialogs; }
 void Platform::setPrinterDialogs(PrinterDialogs *dialogs) { printerDialogSlot().current = dialogs; }
 void Platform::setModalWindows(ModalWindows *windows) { modalWindowSlot().current = windows; }
+void Platform::setHelpViewer(HelpViewer *viewer) { helpViewerSlot().current = viewer; }
 
 } // namespace tessaly

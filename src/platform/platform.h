@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filedialogs.h"
+#include "helpviewer.h"
 #include "messageboxes.h"
 #include "printerdialogs.h"
 #include "modalwindows.h"
@@ -17,6 +18,7 @@ public:
     static FileDialogs &fileDialogs();
     static PrinterDialogs &printerDialogs();
     static ModalWindows &modalWindows();
+    static HelpViewer &helpViewer();
 
     // Replaces a service; nullptr restores the Qt implementation. The caller
     // keeps ownership and must outlive its use.
@@ -25,6 +27,7 @@ public:
     static void setFileDialogs(FileDialogs *dialogs);
     static void setPrinterDialogs(PrinterDialogs *dialogs);
     static void setModalWindows(ModalWindows *windows);
+    static void setHelpViewer(HelpViewer *viewer);
 };
 
 } // namespace tessaly

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "platform.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -19,6 +21,16 @@ bool QtShell::openDocument(const QString &path)
 bool QtShell::startProgram(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+void openLink(const QString &target, const QString &caption)
+{
+    QString text = target;
+    if (text.trimmed().isEmpty())
+        text = caption;
+    if (text.trimmed().isEmpty())
+        return;
+    Platform::shell().openUrl(text);
 }
 
 } // namespace tessaly

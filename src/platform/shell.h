@@ -22,4 +22,12 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
 };
 
+// The rule every link of the program follows (the About window's, the
+// menu's and the help pages'): the target with its blanks trimmed, or when
+// that is empty the trimmed caption; nothing at all when both are empty.
+// The text handed to the shell is the untrimmed one, and the shell's answer
+// is not looked at: a machine without a browser or mail program simply does
+// nothing.
+void openLink(const QString &target, const QString &caption = QString());
+
 } // namespace tessaly

@@ -1,5 +1,7 @@
 #include "previewicons.h"
 
+#include "platform/pictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,22 +11,6 @@
 namespace tessaly::previewicons {
 
 namespace {
-
-QIcon drawn(const std::function<void(QPainter &)> &paint)
-{
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        paint(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 void arrow(QPainter &p, bool left)
 {
@@ -59,17 +45,17 @@ void magnifier(QPainter &p, const std::function<void(QPainter &)> &inside)
 
 QIcon previousPage()
 {
-    return drawn([](QPainter &p) { arrow(p, true); });
+    return drawnIcon(16, [](QPainter &p) { arrow(p, true); });
 }
 
 QIcon nextPage()
 {
-    return drawn([](QPainter &p) { arrow(p, false); });
+    return drawnIcon(16, [](QPainter &p) { arrow(p, false); });
 }
 
 QIcon zoomFitPage()
 {
-    return drawn([](QPainter &p) {
+    return drawnIcon(16, [](QPainter &p) {
         magnifier(p, [](QPainter &q) {
             q.setPen(QPen(Qt::black, 0.8));
             q.setBrush(Qt::white);
@@ -80,7 +66,7 @@ QIcon zoomFitPage()
 
 QIcon zoomActualSize()
 {
-    return drawn([](QPainter &p) {
+    return drawnIcon(16, [](QPainter &p) {
         magnifier(p, [](QPainter &q) {
             q.setPen(QPen(Qt::black, 1.2));
             q.drawLine(QPointF(6.5, 4), QPointF(6.5, 9));
@@ -91,7 +77,7 @@ QIcon zoomActualSize()
 
 QIcon zoomFitWidth()
 {
-    return drawn([](QPainter &p) {
+    return drawnIcon(16, [](QPainter &p) {
         magnifier(p, [](QPainter &q) {
             q.setPen(QPen(Qt::black, 1));
             q.drawLine(QPointF(3.5, 6.5), QPointF(9.5, 6.5));

@@ -3,7 +3,8 @@
 #include "previewicons.h"
 #include "previewpages.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
+#include "branding/typeface.h"
 #include "platform/errorhook.h"
 #include "platform/pictures.h"
 #include "platform/platform.h"
@@ -53,9 +54,7 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
     m_toolbar->setProperty("helpContext", kHelpContext);
     // The toolbar's widths were made for a small dialog font: the program's
     // own Arial at 11 pixels, a narrow face, keeps the captions whole.
-    QFont small(QStringLiteral("Arial"));
-    small.setPixelSize(11);
-    m_toolbar->setFont(small);
+    m_toolbar->setFont(programFont());
 
     m_pageLabel = new QLabel(QStringLiteral("Page 1 of 1"), m_toolbar);
     m_pageLabel->setObjectName(QStringLiteral("Label1"));

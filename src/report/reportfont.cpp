@@ -2,8 +2,7 @@
 
 #include "pagegeometry.h"
 
-#include <QFontDatabase>
-#include <QStringList>
+#include "branding/typeface.h"
 
 #include <cmath>
 
@@ -11,13 +10,7 @@ namespace tessaly {
 
 QString reportFontFamily()
 {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        if (families.contains(QStringLiteral("Arial"), Qt::CaseInsensitive))
-            return QStringLiteral("Arial");
-        return QStringLiteral("Liberation Sans");
-    }();
-    return family;
+    return programFontFamily();
 }
 
 QFont reportFont(int heightUnits, bool bold, int dpiY)

@@ -15,7 +15,7 @@
 
 namespace tessaly {
 
-TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent)
+NumericEdit::NumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent)
     : QLineEdit(parent), m_decimals(decimals), m_regional(regional)
 {
     setAlignment(Qt::AlignCenter);
@@ -32,35 +32,35 @@ TFnpNumericEdit::TFnpNumericEdit(int decimals, const RegionalSettings &regional,
 
 // QWidget's destructor gives the focus away, and the application reports that
 // while this part of the object is already gone: stop listening first.
-TFnpNumericEdit::~TFnpNumericEdit()
+NumericEdit::~NumericEdit()
 {
     disconnect(m_focusWatch);
 }
 
-double TFnpNumericEdit::value() const
+double NumericEdit::value() const
 {
     return parseFloat(text(), m_regional);
 }
 
-void TFnpNumericEdit::setValue(double value)
+void NumericEdit::setValue(double value)
 {
     const QString shown = formatFieldValue(value, m_decimals, m_regional);
     if (shown != text())
         setText(shown);
 }
 
-void TFnpNumericEdit::setRange(double minimum, double maximum)
+void NumericEdit::setRange(double minimum, double maximum)
 {
     m_minimum = minimum;
     m_maximum = maximum;
 }
 
-qsizetype TFnpNumericEdit::separatorAt() const
+qsizetype NumericEdit::separatorAt() const
 {
     return m_decimals > 0 ? text().indexOf(m_regional.decimalSeparator) : -1;
 }
 
-void TFnpNumericEdit::removeSelection()
+void NumericEdit::removeSelection()
 {
     if (!hasSelectedText())
         return;
@@ -83,7 +83,7 @@ void TFnpNumericEdit::removeSelection()
     setCursorPosition(static_cast<int>(start));
 }
 
-void TFnpNumericEdit::typeDigit(QChar digit)
+void NumericEdit::typeDigit(QChar digit)
 {
     removeSelection();
     QString t = text();
@@ -108,7 +108,7 @@ void TFnpNumericEdit::typeDigit(QChar digit)
     setCursorPosition(at + 1);
 }
 
-void TFnpNumericEdit::typeSeparator()
+void NumericEdit::typeSeparator()
 {
     if (m_decimals == 0)
         return;
@@ -122,7 +122,7 @@ void TFnpNumericEdit::typeSeparator()
     setCursorPosition(static_cast<int>(sep + m_regional.decimalSeparator.size()));
 }
 
-void TFnpNumericEdit::eraseBackward()
+void NumericEdit::eraseBackward()
 {
     if (hasSelectedText()) {
         removeSelection();
@@ -149,7 +149,7 @@ void TFnpNumericEdit::eraseBackward()
     setCursorPosition(at - 1);
 }
 
-void TFnpNumericEdit::eraseForward()
+void NumericEdit::eraseForward()
 {
     if (hasSelectedText()) {
         removeSelection();
@@ -176,7 +176,7 @@ void TFnpNumericEdit::eraseForward()
     setCursorPosition(at);
 }
 
-void TFnpNumericEdit::keyPressEvent(QKeyEvent *event)
+void NumericEdit::keyPressEvent(QKeyEvent *event)
 {
     guarded(this, [&] {
         if (event->matches(QKeySequence::Cut)) {
@@ -238,7 +238,7 @@ void TFnpNumericEdit::keyPressEvent(QKeyEvent *event)
     });
 }
 
-void TFnpNumericEdit::focusOutEvent(QFocusEvent *event)
+void NumericEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     // Focus lost to the menu bar, a menu, another window or a message box is
@@ -256,7 +256,7 @@ void TFnpNumericEdit::focusOutEvent(QFocusEvent *event)
     guarded(this, [this] { leave(); });
 }
 
-bool TFnpNumericEdit::leave()
+bool NumericEdit::leave()
 {
     bool inRange = true;
     if (m_minimum != m_maximum) {
@@ -270,7 +270,7 @@ bool TFnpNumericEdit::leave()
     return inRange;
 }
 
-void TFnpNumericEdit::contextMenuEvent(QContextMenuEvent *event)
+void NumericEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // The usual edit menu of a field; its erasing commands follow the
     // field's own rules (selected decimals turn to zeros).

@@ -9,11 +9,11 @@ namespace tessaly {
 // The numeric entry field: a fixed number of decimals kept while typing,
 // digits and the regional decimal separator only, Enter swallowed, and a
 // leave signal on which the window calculates.
-class TFnpNumericEdit : public QLineEdit {
+class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
-    TFnpNumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent = nullptr);
-    ~TFnpNumericEdit() override;
+    NumericEdit(int decimals, const RegionalSettings &regional, QWidget *parent = nullptr);
+    ~NumericEdit() override;
 
     int decimals() const { return m_decimals; }
 

@@ -7,7 +7,7 @@
 
 namespace tessaly {
 
-TRadioGroup::TRadioGroup(const QStringList &items, int columns, QWidget *parent)
+RadioGroup::RadioGroup(const QStringList &items, int columns, QWidget *parent)
     : QWidget(parent), m_group(new QButtonGroup(this))
 {
     auto *layout = new QGridLayout(this);
@@ -34,7 +34,7 @@ TRadioGroup::TRadioGroup(const QStringList &items, int columns, QWidget *parent)
     updateTabStop();
 }
 
-void TRadioGroup::setItemIndex(int index)
+void RadioGroup::setItemIndex(int index)
 {
     m_setting = true;
     if (QAbstractButton *b = m_group->button(index))
@@ -44,7 +44,7 @@ void TRadioGroup::setItemIndex(int index)
     updateTabStop();
 }
 
-void TRadioGroup::updateTabStop()
+void RadioGroup::updateTabStop()
 {
     // The group is one stop of the tab order, at its chosen item (the first
     // when none is chosen); the others take the focus by a click only.
@@ -53,7 +53,7 @@ void TRadioGroup::updateTabStop()
         button(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
@@ -85,17 +85,17 @@ bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-int TRadioGroup::count() const
+int RadioGroup::count() const
 {
     return static_cast<int>(m_group->buttons().size());
 }
 
-QRadioButton *TRadioGroup::button(int index) const
+QRadioButton *RadioGroup::button(int index) const
 {
     return qobject_cast<QRadioButton *>(m_group->button(index));
 }
 
-QList<QWidget *> TRadioGroup::focusChain() const
+QList<QWidget *> RadioGroup::focusChain() const
 {
     QList<QWidget *> chain;
     for (int i = 0; i < count(); ++i)

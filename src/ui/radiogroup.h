@@ -12,10 +12,10 @@ namespace tessaly {
 // column like the panel's increment groups. It reports a change of the
 // chosen item only: choosing the item already chosen raises nothing. Tab
 // reaches the group at its chosen item, and the arrow keys move the choice.
-class TRadioGroup : public QWidget {
+class RadioGroup : public QWidget {
     Q_OBJECT
 public:
-    TRadioGroup(const QStringList &items, int columns, QWidget *parent = nullptr);
+    RadioGroup(const QStringList &items, int columns, QWidget *parent = nullptr);
 
     int itemIndex() const { return m_index; }
     void setItemIndex(int index); // raises no itemChosen

@@ -17,7 +17,7 @@ namespace {
 const QString kWelcome = QStringLiteral("        Welcome to Orvanta Software's Tessaly");
 } // namespace
 
-TNStatusLine::TNStatusLine(QWidget *parent)
+StatusLine::StatusLine(QWidget *parent)
     : QWidget(parent), m_text(new QLabel(kWelcome, this)), m_clock(new QLabel(this)), m_timer(new QTimer(this)),
       m_locale(QLocale::system())
 {
@@ -41,17 +41,17 @@ TNStatusLine::TNStatusLine(QWidget *parent)
     tick();
 }
 
-QString TNStatusLine::text() const
+QString StatusLine::text() const
 {
     return m_text->text();
 }
 
-QString TNStatusLine::clockText() const
+QString StatusLine::clockText() const
 {
     return m_clock->text().trimmed();
 }
 
-void TNStatusLine::tick()
+void StatusLine::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = m_locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ')
@@ -59,7 +59,7 @@ void TNStatusLine::tick()
     m_clock->setText(QStringLiteral("  ") + stamp + QStringLiteral("  "));
 }
 
-void TNStatusLine::updateHint(const QString &hint)
+void StatusLine::updateHint(const QString &hint)
 {
     if (hint == m_currentHint)
         return;
@@ -67,7 +67,7 @@ void TNStatusLine::updateHint(const QString &hint)
     m_text->setText(hint);
 }
 
-QString TNStatusLine::hintAt(QWidget *widget)
+QString StatusLine::hintAt(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (!w->statusTip().isEmpty())
@@ -78,7 +78,7 @@ QString TNStatusLine::hintAt(QWidget *widget)
     return {};
 }
 
-HintTracker::HintTracker(TNStatusLine *line, QWidget *window) : QObject(line), m_line(line), m_window(window)
+HintTracker::HintTracker(StatusLine *line, QWidget *window) : QObject(line), m_line(line), m_window(window)
 {
     qApp->installEventFilter(this);
 }
@@ -90,7 +90,7 @@ void HintTracker::refresh()
         return;
     // Any window of the program counts: the About window's links show their
     // hints here too.
-    m_line->updateHint(TNStatusLine::hintAt(QApplication::widgetAt(QCursor::pos())));
+    m_line->updateHint(StatusLine::hintAt(QApplication::widgetAt(QCursor::pos())));
 }
 
 bool HintTracker::eventFilter(QObject *watched, QEvent *event)

@@ -13,10 +13,10 @@ namespace tessaly {
 
 // The status line: the hint of the control under the pointer at the left,
 // the date and time at the right, renewed every second.
-class TNStatusLine : public QWidget {
+class StatusLine : public QWidget {
     Q_OBJECT
 public:
-    explicit TNStatusLine(QWidget *parent = nullptr);
+    explicit StatusLine(QWidget *parent = nullptr);
 
     QString text() const;
     QString clockText() const;
@@ -43,7 +43,7 @@ private:
 class HintTracker : public QObject {
     Q_OBJECT
 public:
-    HintTracker(TNStatusLine *line, QWidget *window);
+    HintTracker(StatusLine *line, QWidget *window);
 
     // Reads the hint under the pointer now.
     void refresh();
@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<TNStatusLine> m_line;
+    QPointer<StatusLine> m_line;
     QPointer<QWidget> m_window;
     bool m_pending = false;
 };

@@ -12,7 +12,7 @@
 
 namespace tessaly {
 
-TUrlLabel::TUrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
+UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
 {
     // Captions are addresses, never markup.
     setTextFormat(Qt::PlainText);
@@ -30,12 +30,12 @@ TUrlLabel::TUrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
     connect(copy, &QAction::triggered, this, [this] { guarded(this, [this] { copyCaption(); }); });
 }
 
-void TUrlLabel::setTarget(const QString &target) { m_target = target; }
+void UrlLabel::setTarget(const QString &target) { m_target = target; }
 
-QColor TUrlLabel::linkColor() { return QColor(0x00, 0x00, 0xff); }
-QColor TUrlLabel::pressedColor() { return QColor(0x80, 0x00, 0x80); }
+QColor UrlLabel::linkColor() { return QColor(0x00, 0x00, 0xff); }
+QColor UrlLabel::pressedColor() { return QColor(0x80, 0x00, 0x80); }
 
-void TUrlLabel::setPressed(bool pressed)
+void UrlLabel::setPressed(bool pressed)
 {
     m_pressed = pressed;
     QPalette colours;
@@ -43,21 +43,11 @@ void TUrlLabel::setPressed(bool pressed)
     setPalette(colours);
 }
 
-void TUrlLabel::activateLink(const QString &target, const QString &caption)
-{
-    QString text = target;
-    if (text.trimmed().isEmpty())
-        text = caption;
-    if (text.trimmed().isEmpty())
-        return;
-    Platform::shell().openUrl(text);
-}
+void UrlLabel::activate() { openLink(m_target, text()); }
 
-void TUrlLabel::activate() { activateLink(m_target, text()); }
+void UrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
 
-void TUrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
-
-void TUrlLabel::mousePressEvent(QMouseEvent *event)
+void UrlLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         setPressed(true);
@@ -67,7 +57,7 @@ void TUrlLabel::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
 }
 
-void TUrlLabel::mouseReleaseEvent(QMouseEvent *event)
+void UrlLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_pressed) {
         QLabel::mouseReleaseEvent(event);
@@ -80,7 +70,7 @@ void TUrlLabel::mouseReleaseEvent(QMouseEvent *event)
         guarded(this, [this] { activate(); });
 }
 
-void TUrlLabel::contextMenuEvent(QContextMenuEvent *event)
+void UrlLabel::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
     m_menu->exec(event->globalPos());

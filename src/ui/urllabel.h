@@ -10,24 +10,17 @@ namespace tessaly {
 // a "mailto:" address. Drawn blue and underlined, purple while the left
 // button is held on it; a right click offers "Copy" for its caption. Its
 // hint goes to the status line only (statusTip), never to a tooltip.
-class TUrlLabel : public QLabel {
+class UrlLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TUrlLabel(QWidget *parent = nullptr);
+    explicit UrlLabel(QWidget *parent = nullptr);
 
     void setTarget(const QString &target);
     QString target() const { return m_target; }
 
     // What a click does: opens the target, or the caption when the target is
-    // blank.
+    // blank, by the rule every link follows (openLink in platform/shell.h).
     void activate();
-
-    // The rule every link follows: the target with its blanks trimmed, or
-    // when that is empty the trimmed caption; nothing at all when both are
-    // empty. The text handed to the shell is the untrimmed one, and the
-    // shell's answer is not looked at: a machine without a browser or mail
-    // program simply does nothing.
-    static void activateLink(const QString &target, const QString &caption);
 
     // Puts the caption (not the target) on the clipboard.
     void copyCaption();

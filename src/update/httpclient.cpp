@@ -1,6 +1,6 @@
 #include "httpclient.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>

@@ -5,10 +5,12 @@
 #include "updatechecker.h"
 #include "versionpage.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/errorhook.h"
-#include "platform/pictures.h"
+#include "branding/logo.h"
+#include "branding/typeface.h"
 #include "platform/platform.h"
+#include "platform/windowstyle.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,13 +30,6 @@ const QColor kSilver(192, 192, 192);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-QFont arial11(bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
 
 
 } // namespace
@@ -45,7 +40,7 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral("Orvanta Software Update Center"));
     setFixedSize(428, 231);
-    setFont(arial11());
+    setFont(programFont());
 
     m_checkButton = addButton("btnCheckForUpdate", QStringLiteral("Check for Update"), QRect(18, 200, 115, 25));
     m_checkButton->hide();
@@ -125,7 +120,7 @@ QLabel *UpdateCenter::addLabel(const char *name, const QString &text, const QRec
     label->setAccessibleName(QString::fromLatin1(name));
     // Several of these show what the server said: never markup.
     label->setTextFormat(Qt::PlainText);
-    label->setFont(arial11(bold));
+    label->setFont(programFont(11, bold));
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setAutoFillBackground(false);
     label->setGeometry(geometry);
@@ -182,7 +177,7 @@ void UpdateCenter::showEvent(QShowEvent *event)
     // Activated once, when first shown: the check runs from the dialog's
     // own loop, so the dialog is up behind the wait window.
     m_activated = true;
-    centreOnPrimaryScreen(this);
+    centreOnScreen(this, ScreenArea::WholeScreen);
     QMetaObject::invokeMethod(
         this, [this] { guarded(this, [this] { checkForUpdate(); }); }, Qt::QueuedConnection);
 }

@@ -6,7 +6,7 @@
 #include "updatewindows.h"
 #include "versionpage.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/platform.h"
 #include "platform/tempfolder.h"
 

@@ -3,7 +3,7 @@
 #include "filenames.h"
 #include "updatechecker.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/platform.h"
 
 #include <QApplication>

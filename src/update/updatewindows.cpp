@@ -3,6 +3,7 @@
 #include "httpclient.h"
 
 #include "platform/errorhook.h"
+#include "platform/windowstyle.h"
 #include "platform/platform.h"
 
 #include <QCloseEvent>
@@ -43,15 +44,6 @@ QString formatThousands(qint64 value)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
-void centreOnPrimaryScreen(QWidget *window)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
-}
-
 WaitWindow::WaitWindow(const QString &text, const QFont &font, HttpClient *client)
     : TransferWindow(nullptr, kDialogWithoutButtons), m_client(client)
 {
@@ -67,7 +59,7 @@ WaitWindow::WaitWindow(const QString &text, const QFont &font, HttpClient *clien
     m_label->setGeometry(0, 27, 232, 23);
     m_label->setFont(font);
     m_label->setText(text);
-    centreOnPrimaryScreen(this);
+    centreOnScreen(this, ScreenArea::WholeScreen);
 }
 
 void WaitWindow::reject()
@@ -123,7 +115,7 @@ DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
     setTabOrder(m_progressBar, m_cancelButton);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { cancel(); }); });
 
-    centreOnPrimaryScreen(this);
+    centreOnScreen(this, ScreenArea::WholeScreen);
 }
 
 void DownloadProgress::showProgress(qint64 bytesReceived, qint64 fileSize)
@@ -182,7 +174,7 @@ ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nul
     m_okButton->setGeometry(width / 2 - 34, height - 56, 68, 22);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    centreOnPrimaryScreen(this);
+    centreOnScreen(this, ScreenArea::WholeScreen);
 }
 
 } // namespace tessaly

@@ -21,8 +21,6 @@ class HttpClient;
 // answer.
 int execModal(QDialog *window);
 
-void centreOnPrimaryScreen(QWidget *window);
-
 // 1234567 -> "1,234,567", as the progress window counts bytes.
 QString formatThousands(qint64 value);
 

@@ -70,12 +70,12 @@ const RegionalSettings &regional(int choice)
     return choice ? fuzz::commaDecimal() : us;
 }
 
-QString describe(const TFnpNumericEdit &field)
+QString describe(const NumericEdit &field)
 {
     return QStringLiteral("'%1' (caret %2, %3 decimals)").arg(field.text()).arg(field.cursorPosition()).arg(field.decimals());
 }
 
-void checkText(const TFnpNumericEdit &field, const RegionalSettings &rs, bool negativeAllowed, const QString &keys)
+void checkText(const NumericEdit &field, const RegionalSettings &rs, bool negativeAllowed, const QString &keys)
 {
     const QString text = field.text();
     const QString where = describe(field) + QStringLiteral(" after keys ") + keys;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < 4; ++i)
         cents = qint32(quint32(cents) << 8 | in.byte());
 
-    TFnpNumericEdit field(decimals, rs);
+    NumericEdit field(decimals, rs);
     if (negativeAllowed)
         field.setRange(-1e12, 1e12);
     field.setValue(negativeAllowed ? cents / 100.0 : std::abs(qint64(cents)) / 100.0);

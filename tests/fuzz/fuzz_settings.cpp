@@ -16,7 +16,7 @@
 #include "arith/matherror.h"
 #include "arith/real48.h"
 #include "grid/numberformat.h"
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "ui/settingsfile.h"
 
 #include <QFile>

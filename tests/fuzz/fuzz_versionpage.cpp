@@ -14,7 +14,7 @@
 #include "arith/converterror.h"
 #include "app/updatesettings.h"
 #include "grid/numberformat.h"
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "update/filenames.h"
 #include "update/updatechecker.h"
 #include "update/versionpage.h"

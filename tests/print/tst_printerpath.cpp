@@ -241,7 +241,7 @@ void TestPrinterPath::paperChosenInPrintSetup()
 void TestPrinterPath::schedulerGoneAfterThePreviewOpened()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QVERIFY(f.printingEnabled());
     bool checked = false;
     duringPreview(w.chartPrinter(), [&](PrintPreview &preview) {
@@ -253,7 +253,7 @@ void TestPrinterPath::schedulerGoneAfterThePreviewOpened()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    w.mnuFilePrintClick(&w);
+    w.printChart();
     QVERIFY(checked);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(f.platform.messages.shown.size(), 1);

@@ -3,7 +3,7 @@
 // A scripted help viewer, installed for the lifetime of a FakeHelp, so that
 // tests see which help requests were made and no help window opens.
 
-#include "ui/helpviewer.h"
+#include "platform/platform.h"
 
 #include <QList>
 #include <QString>
@@ -42,8 +42,8 @@ public:
 
 class FakeHelp {
 public:
-    FakeHelp() { setHelpViewer(&viewer); }
-    ~FakeHelp() { setHelpViewer(nullptr); }
+    FakeHelp() { Platform::setHelpViewer(&viewer); }
+    ~FakeHelp() { Platform::setHelpViewer(nullptr); }
     FakeHelp(const FakeHelp &) = delete;
     FakeHelp &operator=(const FakeHelp &) = delete;
 

@@ -6,10 +6,12 @@
 #include "fakeplatform.h"
 #include "files.h"
 #include "grid/gridmodel.h"
-#include "ui/gridview.h"
+#include "ui/inputpanel.h"
+#include "ui/loangridview.h"
 #include "ui/mainwindow.h"
 #include "ui/numericedit.h"
 #include "ui/radiogroup.h"
+#include "ui/windowcommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +28,7 @@ namespace tessaly::testing {
 struct MainWindowFixture {
     QTemporaryDir folder;
     FakePlatform platform;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     QString appPath() const { return folder.path() + QLatin1Char('/'); }
     QString iniPath() const { return appPath() + QStringLiteral("Vendax.Ini"); }
@@ -36,9 +38,9 @@ struct MainWindowFixture {
 
     // Creates the window (which reads the settings file and computes the
     // first grid), then shows and activates it.
-    TfrmMain &start(const QString &path = {})
+    MainWindow &start(const QString &path = {})
     {
-        window = std::make_unique<TfrmMain>(path.isEmpty() ? appPath() : path);
+        window = std::make_unique<MainWindow>(path.isEmpty() ? appPath() : path);
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -48,12 +50,12 @@ struct MainWindowFixture {
 
     void chooseMode(CalcMode mode) const
     {
-        QTest::mouseClick(window->rgCalculate->button(static_cast<int>(mode)), Qt::LeftButton);
+        QTest::mouseClick(window->inputPanel->modeGroup->button(static_cast<int>(mode)), Qt::LeftButton);
     }
 
     // Replaces a field's text as a user would, and leaves it with Tab. A
     // person cannot act before the events of the last action are handled.
-    void typeAndLeave(TFnpNumericEdit *field, const QString &text) const
+    void typeAndLeave(NumericEdit *field, const QString &text) const
     {
         QCoreApplication::processEvents();
         field->setFocus(Qt::MouseFocusReason);
@@ -64,8 +66,8 @@ struct MainWindowFixture {
     QString cell(int column, int row) const { return window->grid().cell(column, row); }
     bool printingEnabled() const
     {
-        const bool button = window->btnPrint->isEnabled();
-        if (button != window->mnuFilePrint->isEnabled() || button != window->mnuPopPrint->isEnabled())
+        const bool button = window->commands->printButton->isEnabled();
+        if (button != window->commands->printAction->isEnabled() || button != window->commands->shortcutPrintAction->isEnabled())
             qWarning("print commands disagree");
         return button;
     }

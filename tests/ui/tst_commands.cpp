@@ -3,9 +3,9 @@
 #include "fakehelp.h"
 #include "mainwindowfixture.h"
 
-#include "platform/appinfo.h"
-#include "ui/about.h"
-#include "ui/disclaim.h"
+#include "branding/branding.h"
+#include "ui/aboutbox.h"
+#include "ui/disclaimerwindow.h"
 #include "ui/urllabel.h"
 #include "update/updatecenter.h"
 #include "update/updatechecker.h"
@@ -111,7 +111,7 @@ void TestCommands::mainMenu()
     QFETCH(QString, path);
     QFETCH(QStringList, items);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QStringList bar;
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
@@ -131,13 +131,13 @@ void TestCommands::mainMenu()
 void TestCommands::shortcutMenuAndToolbar()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QCOMPARE(captions(w.mnuPop), (QStringList{"&Print Preview", "&About...", "-", "E&xit"}));
+    MainWindow &w = f.start();
+    QCOMPARE(captions(w.commands->shortcutMenu), (QStringList{"&Print Preview", "&About...", "-", "E&xit"}));
     QCOMPARE(w.findChild<QAction *>(QStringLiteral("Contents1"))->shortcut(), QKeySequence(Qt::Key_F1));
-    const QList<QPair<QToolButton *, QString>> buttons{{w.btnPrint, " Print Preview"},
-                                                       {w.btnDisclaim, " Disclaimer"},
-                                                       {w.btnHelp, " Help"},
-                                                       {w.btnExit, " Exit"}};
+    const QList<QPair<QToolButton *, QString>> buttons{{w.commands->printButton, " Print Preview"},
+                                                       {w.commands->disclaimerButton, " Disclaimer"},
+                                                       {w.commands->helpButton, " Help"},
+                                                       {w.commands->exitButton, " Exit"}};
     const int lefts[] = {9, 53, 96, 576};
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *b = buttons[i].first;
@@ -149,12 +149,12 @@ void TestCommands::shortcutMenuAndToolbar()
     }
     // Only the toolbar buttons have tooltips, and they come after 500 ms.
     QCOMPARE(w.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-    QVERIFY(w.edtLoan->toolTip().isEmpty());
-    QVERIFY(w.grdLS->toolTip().isEmpty());
+    QVERIFY(w.inputPanel->loanEdit->toolTip().isEmpty());
+    QVERIFY(w.gridView->toolTip().isEmpty());
     // The print commands go together; Print Setup is never disabled.
-    w.DisallowPrinting(&w);
-    QVERIFY(!w.mnuPopPrint->isEnabled() && !w.mnuFilePrint->isEnabled() && !w.btnPrint->isEnabled());
-    QVERIFY(w.mnuFilePrintSetup->isEnabled());
+    w.setPrintingAllowed(false);
+    QVERIFY(!w.commands->shortcutPrintAction->isEnabled() && !w.commands->printAction->isEnabled() && !w.commands->printButton->isEnabled());
+    QVERIFY(w.commands->printSetupAction->isEnabled());
 }
 
 void TestCommands::rightClickOpensShortcutMenu_data()
@@ -170,13 +170,13 @@ void TestCommands::rightClickOpensShortcutMenu()
 {
     QFETCH(QString, where);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QWidget *target = where == QLatin1String("grid") ? w.grdLS->viewport() : w.findChild<QWidget *>(where);
+    MainWindow &w = f.start();
+    QWidget *target = where == QLatin1String("grid") ? w.gridView->viewport() : w.findChild<QWidget *>(where);
     QVERIFY(target);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(target, &event);
-    QTRY_VERIFY(w.mnuPop->isVisible());
-    w.mnuPop->hide();
+    QTRY_VERIFY(w.commands->shortcutMenu->isVisible());
+    w.commands->shortcutMenu->hide();
 }
 
 void TestCommands::links_data()
@@ -196,7 +196,7 @@ void TestCommands::links()
     QFETCH(QString, action);
     QFETCH(QString, address);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     w.findChild<QAction *>(action)->trigger();
     QCOMPARE(f.platform.shell.openedUrls, QStringList{address});
 }
@@ -218,11 +218,11 @@ void TestCommands::help()
     QFETCH(int, command);
     FakeHelp help;
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     if (how == QLatin1String("F1"))
-        QTest::keyClick(w.edtInterest, Qt::Key_F1);
+        QTest::keyClick(w.inputPanel->interestEdit, Qt::Key_F1);
     else if (how == QLatin1String("btnHelp"))
-        w.btnHelp->click();
+        w.commands->helpButton->click();
     else
         w.findChild<QAction *>(how)->trigger();
     QCOMPARE(help.viewer.requests.size(), 1);
@@ -234,8 +234,8 @@ void TestCommands::closingQuitsHelp()
 {
     FakeHelp help;
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.btnHelp->click();
+    MainWindow &w = f.start();
+    w.commands->helpButton->click();
     w.close();
     QCOMPARE(help.viewer.commands(), (QList<HelpCommand>{HelpCommand::Contents, HelpCommand::Quit}));
 }
@@ -243,12 +243,12 @@ void TestCommands::closingQuitsHelp()
 void TestCommands::aboutTwiceFreshInstances()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    ModalCloser<TAboutBox> closer;
+    MainWindow &w = f.start();
+    ModalCloser<AboutBox> closer;
     closer.arm();
     w.findChild<QAction *>(QStringLiteral("About1"))->trigger();
     closer.arm();
-    w.mnuPopAbout->trigger();
+    w.commands->shortcutAboutAction->trigger();
     QCOMPARE(closer.seen.size(), 2);
     // Each was destroyed when its display ended.
     QVERIFY(closer.seen[0].isNull());
@@ -258,10 +258,10 @@ void TestCommands::aboutTwiceFreshInstances()
 void TestCommands::disclaimerFromToolbar()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    ModalCloser<TfrmDisclaim> closer;
+    MainWindow &w = f.start();
+    ModalCloser<DisclaimerWindow> closer;
     closer.arm();
-    w.btnDisclaim->click();
+    w.commands->disclaimerButton->click();
     QCOMPARE(closer.seen.size(), 1);
     QVERIFY(closer.seen[0].isNull());
 }
@@ -269,12 +269,12 @@ void TestCommands::disclaimerFromToolbar()
 void TestCommands::updateCenterFromHelpMenu()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     // Nothing leaves this machine: the page is asked of a closed local port.
     w.updateChecker().setHomeUrl(QStringLiteral("http://127.0.0.1:9/Vendax.htm"));
     ModalCloser<UpdateCenter> closer;
     closer.arm();
-    w.mnuHelpUpdate->trigger();
+    w.commands->updateAction->trigger();
     QCOMPARE(closer.seen.size(), 1);
     QVERIFY(closer.seen[0].isNull());
 }
@@ -291,10 +291,10 @@ void TestCommands::exitSavesFromEachPlace()
 {
     QFETCH(QString, place);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    f.typeAndLeave(w.edtLoan, QStringLiteral("321000.00"));
+    MainWindow &w = f.start();
+    f.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("321000.00"));
     if (place == QLatin1String("btnExit"))
-        w.btnExit->click();
+        w.commands->exitButton->click();
     else
         w.findChild<QAction *>(place)->trigger();
     QVERIFY(!w.isVisible());

@@ -4,9 +4,11 @@
 #include "fakehelp.h"
 #include "fakeplatform.h"
 #include "grid/loangrid.h"
-#include "platform/appinfo.h"
-#include "ui/disclaim.h"
-#include "ui/helpviewer.h"
+#include "branding/branding.h"
+#include "ui/disclaimerwindow.h"
+#include "platform/helpindex.h"
+#include "platform/helpwindow.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,17 +137,17 @@ private slots:
 
     void slotHoldsTheViewerInUse()
     {
-        QVERIFY(dynamic_cast<QtHelpViewer *>(&helpViewer()));
+        QVERIFY(dynamic_cast<QtHelpViewer *>(&Platform::helpViewer()));
         {
             FakeHelp help;
-            QCOMPARE(&helpViewer(), static_cast<HelpViewer *>(&help.viewer));
-            helpViewer().command(QStringLiteral("/opt/x/vendax.qhc"), HelpCommand::PartialKey);
-            helpViewer().command(QStringLiteral("/opt/x/vendax.qhc"), HelpCommand::Quit);
+            QCOMPARE(&Platform::helpViewer(), static_cast<HelpViewer *>(&help.viewer));
+            Platform::helpViewer().command(QStringLiteral("/opt/x/vendax.qhc"), HelpCommand::PartialKey);
+            Platform::helpViewer().command(QStringLiteral("/opt/x/vendax.qhc"), HelpCommand::Quit);
             QCOMPARE(help.viewer.requests,
                      (QList<HelpRequest>{{"/opt/x/vendax.qhc", HelpCommand::PartialKey},
                                          {"/opt/x/vendax.qhc", HelpCommand::Quit}}));
         }
-        QVERIFY(dynamic_cast<QtHelpViewer *>(&helpViewer()));
+        QVERIFY(dynamic_cast<QtHelpViewer *>(&Platform::helpViewer()));
     }
 
     void commands_data()
@@ -450,7 +452,7 @@ private slots:
         QTest::keyClicks(window->keywordField(), QStringLiteral("Disclaimer"));
         QTest::keyClick(window->keywordField(), Qt::Key_Return);
         const QString shown = window->page()->toPlainText().simplified();
-        TfrmDisclaim disclaimer;
+        DisclaimerWindow disclaimer;
         const QList<QLabel *> labels = disclaimer.findChildren<QLabel *>();
         int found = 0;
         for (QLabel *label : labels) {

@@ -2,9 +2,10 @@
 // opens the built help at its contents and goes away on Quit; About and
 // Disclaimer are photographed, and turn down a window manager's close request.
 // Environment: TESSALY_HELP_FILE, TESSALY_X11CLOSE, TESSALY_ARTEFACTS.
-#include "ui/about.h"
-#include "ui/disclaim.h"
-#include "ui/helpviewer.h"
+#include "ui/aboutbox.h"
+#include "ui/disclaimerwindow.h"
+#include "platform/helpwindow.h"
+#include "platform/platform.h"
 #include "ui/urllabel.h"
 
 #include <QApplication>
@@ -140,9 +141,9 @@ private slots:
 
         std::unique_ptr<QDialog> dialog;
         if (which == QLatin1String("About"))
-            dialog = std::make_unique<TAboutBox>();
+            dialog = std::make_unique<AboutBox>();
         else
-            dialog = std::make_unique<TfrmDisclaim>();
+            dialog = std::make_unique<DisclaimerWindow>();
         const QString title = dialog->windowTitle();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -158,13 +159,13 @@ private slots:
         auto *panel = dialog->findChild<QWidget *>(QStringLiteral("Panel1"));
         const QRect panelArea = inWindow(panel);
         QVERIFY(countPixels(shot, panelArea, whiteish) > panelArea.width() * panelArea.height() / 2);
-        if (auto *about = qobject_cast<TAboutBox *>(dialog.get())) {
-            QVERIFY(countPixels(shot, inWindow(about->UrlLabel1), bluish) > 20);
-            QVERIFY(countPixels(shot, inWindow(about->UrlLabel2), bluish) > 20);
+        if (auto *about = qobject_cast<AboutBox *>(dialog.get())) {
+            QVERIFY(countPixels(shot, inWindow(about->siteLink), bluish) > 20);
+            QVERIFY(countPixels(shot, inWindow(about->commentsLink), bluish) > 20);
         } else {
-            auto *disclaimer = qobject_cast<TfrmDisclaim *>(dialog.get());
-            QVERIFY(countPixels(shot, inWindow(disclaimer->Label10), reddish) > 100);
-            QCOMPARE(countPixels(shot, inWindow(disclaimer->Label3), reddish), 0);
+            auto *disclaimer = qobject_cast<DisclaimerWindow *>(dialog.get());
+            QVERIFY(countPixels(shot, inWindow(disclaimer->noWarrantyNote), reddish) > 100);
+            QCOMPARE(countPixels(shot, inWindow(disclaimer->approximateNote), reddish), 0);
         }
 
         // A close request from the window manager is turned down. A second
@@ -192,8 +193,8 @@ private slots:
     // Last: a help window still open when the program ends goes with it.
     void helpLeftOpenAtExit()
     {
-        helpViewer().command(m_helpFile, HelpCommand::HelpOnHelp);
-        auto *viewer = dynamic_cast<QtHelpViewer *>(&helpViewer());
+        Platform::helpViewer().command(m_helpFile, HelpCommand::HelpOnHelp);
+        auto *viewer = dynamic_cast<QtHelpViewer *>(&Platform::helpViewer());
         QVERIFY(viewer && viewer->window());
         QVERIFY(QTest::qWaitForWindowExposed(viewer->window()));
         QCOMPARE(viewer->window()->currentPageTitle(), QStringLiteral("Using the help window"));

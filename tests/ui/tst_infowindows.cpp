@@ -1,14 +1,16 @@
 // The About and Disclaimer windows: texts, layout, links and the one way to
 // close them; and the pictures they and the toolbar use.
 #include "fakeplatform.h"
-#include "platform/appinfo.h"
-#include "ui/about.h"
-#include "ui/disclaim.h"
+#include "branding/branding.h"
+#include "branding/logo.h"
+#include "ui/aboutbox.h"
+#include "ui/disclaimerwindow.h"
 #include "platform/pictures.h"
 #include "ui/urllabel.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -29,8 +31,8 @@ namespace {
 std::unique_ptr<QDialog> makeWindow(const QString &which)
 {
     if (which == QLatin1String("About"))
-        return std::make_unique<TAboutBox>();
-    return std::make_unique<TfrmDisclaim>();
+        return std::make_unique<AboutBox>();
+    return std::make_unique<DisclaimerWindow>();
 }
 
 QPushButton *closeButton(QDialog *dialog) { return dialog->findChild<QPushButton *>(QStringLiteral("btnClose")); }
@@ -114,7 +116,9 @@ private slots:
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(window->font().family(), QStringLiteral("Arial"));
+        // Arial where installed, otherwise its metric twin, never another face.
+        const QString face = QFontInfo(window->font()).family();
+        QVERIFY2(face == QLatin1String("Arial") || face == QLatin1String("Liberation Sans"), qPrintable(face));
         QCOMPARE(window->font().pixelSize(), 11);
 
         auto *frame = window->findChild<QFrame *>(QStringLiteral("Panel1"));
@@ -192,10 +196,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPoint, position);
         QFETCH(QColor, colour);
-        TAboutBox about;
+        AboutBox about;
         auto *label = about.findChild<QLabel *>(name);
         QVERIFY(label);
-        QCOMPARE(label->parentWidget(), about.Panel1);
+        QCOMPARE(label->parentWidget(), about.panel);
         QCOMPARE(label->pos(), position);
         QVERIFY(!label->text().trimmed().isEmpty());
         QVERIFY(!label->text().contains(QLatin1Char('\n')));
@@ -210,7 +214,7 @@ private slots:
         } else {
             QCOMPARE(label->size(), label->sizeHint());
         }
-        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) + label->x() <= about.Panel1->width());
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) + label->x() <= about.panel->width());
     }
 
     void aboutLinks_data()
@@ -235,10 +239,10 @@ private slots:
         QFETCH(QString, hint);
 
         FakePlatform platform;
-        TAboutBox about;
+        AboutBox about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto *link = about.findChild<TUrlLabel *>(name);
+        auto *link = about.findChild<UrlLabel *>(name);
         QVERIFY(link);
         QCOMPARE(link->geometry(), geometry);
         QCOMPARE(link->target(), target);
@@ -254,13 +258,13 @@ private slots:
 
     void aboutLogo()
     {
-        TAboutBox about;
-        QCOMPARE(about.Image1->geometry(), QRect(248, 65, 144, 155));
-        QCOMPARE(about.Image1->parentWidget(), about.Panel1);
-        QCOMPARE(about.Image1->pixmap().size(), QSize(144, 155));
+        AboutBox about;
+        QCOMPARE(about.logo->geometry(), QRect(248, 65, 144, 155));
+        QCOMPARE(about.logo->parentWidget(), about.panel);
+        QCOMPARE(about.logo->pixmap().size(), QSize(144, 155));
         // The text lines are drawn over the logo, not under it.
-        const QList<QWidget *> order = about.Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(order.first(), static_cast<QWidget *>(about.Image1));
+        const QList<QWidget *> order = about.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(order.first(), static_cast<QWidget *>(about.logo));
     }
 
     void disclaimerBoxes_data()
@@ -281,10 +285,10 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(QColor, colour);
         QFETCH(bool, emphasised);
-        TfrmDisclaim disclaimer;
+        DisclaimerWindow disclaimer;
         auto *label = disclaimer.findChild<QLabel *>(name);
         QVERIFY(label);
-        QCOMPARE(label->parentWidget(), disclaimer.Panel1);
+        QCOMPARE(label->parentWidget(), disclaimer.panel);
         QCOMPARE(label->geometry(), box);
         QVERIFY(label->wordWrap());
         QVERIFY(label->alignment() & Qt::AlignHCenter);
@@ -307,7 +311,7 @@ private slots:
             QTest::addRow("%s: Enter", which) << which << "Enter" << true;
             QTest::addRow("%s: Space", which) << which << "Space" << true;
             QTest::addRow("%s: click", which) << which << "click" << true;
-            QTest::addRow("%s: BtnCloseClick", which) << which << "handler" << true;
+            QTest::addRow("%s: dismiss", which) << which << "handler" << true;
         }
     }
 
@@ -335,10 +339,10 @@ private slots:
                 QTest::keyClick(close, Qt::Key_Space);
             else if (how == QLatin1String("click"))
                 QTest::mouseClick(close, Qt::LeftButton);
-            else if (auto *about = qobject_cast<TAboutBox *>(dialog))
-                about->BtnCloseClick();
+            else if (auto *about = qobject_cast<AboutBox *>(dialog))
+                about->dismiss();
             else
-                qobject_cast<TfrmDisclaim *>(dialog)->BtnCloseClick();
+                qobject_cast<DisclaimerWindow *>(dialog)->dismiss();
         }, closes);
         QVERIFY(focusOnClose);
         QCOMPARE(run.openAfterAction, !closes);
@@ -375,7 +379,7 @@ private slots:
         QCOMPARE(focusOnClose, (QList<bool>{true, true}));
         int left = 0;
         for (QWidget *widget : QApplication::topLevelWidgets())
-            left += qobject_cast<TAboutBox *>(widget) || qobject_cast<TfrmDisclaim *>(widget);
+            left += qobject_cast<AboutBox *>(widget) || qobject_cast<DisclaimerWindow *>(widget);
         QCOMPARE(left, 0);
     }
 

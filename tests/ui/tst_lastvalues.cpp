@@ -26,11 +26,11 @@ private slots:
 void TestLastValues::firstRun()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
-    QCOMPARE(w.edtInterest->text(), QStringLiteral("8.750"));
-    QCOMPARE(w.edtPayment->text(), QStringLiteral("786.70"));
+    MainWindow &w = f.start();
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("786.70"));
     w.close();
     QCOMPARE(f.readIni(), QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n"));
     QVERIFY(f.platform.messages.shown.isEmpty());
@@ -70,8 +70,8 @@ void TestLastValues::readBack()
     QFETCH(int, messages);
     MainWindowFixture f;
     f.writeIni("[LastValues]\n" + line + "\n");
-    TfrmMain &w = f.start();
-    QCOMPARE(w.findChild<TFnpNumericEdit *>(field)->text(), shown);
+    MainWindow &w = f.start();
+    QCOMPARE(w.findChild<NumericEdit *>(field)->text(), shown);
     QCOMPARE(f.platform.messages.shown.size(), messages);
     w.close();
     const QByteArray after = f.readIni();
@@ -82,8 +82,8 @@ void TestLastValues::otherContentSurvives()
 {
     MainWindowFixture f;
     f.writeIni("; written by hand\n[Other]\nColour=blue\n\n[LastValues]\nLoan=150000\nNote=keep me\n");
-    TfrmMain &w = f.start();
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("150000.00"));
+    MainWindow &w = f.start();
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("150000.00"));
     w.close();
     const QByteArray first = f.readIni();
     for (const char *kept : {"; written by hand", "[Other]", "Colour=blue", "Note=keep me", "Loan=150000",
@@ -115,15 +115,15 @@ void TestLastValues::badValue()
     QFETCH(QString, message);
     MainWindowFixture f;
     f.writeIni(content);
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QCOMPARE(f.platform.messages.shown.size(), 1);
     const ShownMessage &m = f.platform.messages.shown.first();
     QCOMPARE(m.text, message);
     QCOMPARE(m.caption, QStringLiteral("Tessaly"));
     QCOMPARE(m.icon, MessageIcon::Stop);
     // No value of the file reaches the fields, and the window still computes.
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.edtInterest->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QVERIFY(f.printingEnabled());
 }
@@ -133,7 +133,7 @@ void TestLastValues::unwritableFolder()
     MainWindowFixture f;
     // A folder that does not exist cannot be written, even by root.
     const QString missing = f.appPath() + QStringLiteral("gone/");
-    TfrmMain &w = f.start(missing);
+    MainWindow &w = f.start(missing);
     w.close();
     QVERIFY(!w.isVisible());
     QCOMPARE(f.platform.messages.shown.size(), 1);
@@ -150,11 +150,11 @@ void TestLastValues::unreadableFile()
     QFile kept(f.iniPath() + QStringLiteral("/kept"));
     QVERIFY(kept.open(QIODevice::WriteOnly));
     kept.close();
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("Unable to read %1.").arg(f.iniPath()));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     w.close();
     QVERIFY(!w.isVisible());
@@ -166,9 +166,9 @@ void TestLastValues::unreadableFile()
 void TestLastValues::typedButUnconfirmedNotSaved()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.edtLoan->setFocus();
-    w.edtLoan->setText(QStringLiteral("555555.00"));
+    MainWindow &w = f.start();
+    w.inputPanel->loanEdit->setFocus();
+    w.inputPanel->loanEdit->setText(QStringLiteral("555555.00"));
     w.close(); // the focus never left the field
     QVERIFY(f.readIni().contains("Loan=100000\n"));
 }
@@ -176,9 +176,9 @@ void TestLastValues::typedButUnconfirmedNotSaved()
 void TestLastValues::hiddenFieldSaved()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    f.typeAndLeave(w.edtPayment, QStringLiteral("1000.00"));
+    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("1000.00"));
     f.chooseMode(CalcMode::Payment); // payment hidden again
     w.close();
     QVERIFY2(f.readIni().contains("Payment=1000\n"), f.readIni().constData());
@@ -188,7 +188,7 @@ void TestLastValues::writeIsWholeFile()
 {
     MainWindowFixture f;
     f.writeIni("[LastValues]\nLoan=120000\n");
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     w.close();
     // Written beside the file, then renamed over it: no temporary is left.
     const QStringList files = QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden);

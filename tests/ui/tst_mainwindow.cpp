@@ -1,8 +1,8 @@
 #include "mainwindowfixture.h"
 
 #include "grid/loangrid.h"
-#include "ui/recoverytexts.h"
-#include "ui/splash.h"
+#include "ui/errorrecovery.h"
+#include "ui/splashscreen.h"
 #include "ui/statusline.h"
 
 #include <QDialog>
@@ -64,22 +64,22 @@ private slots:
 void TestMainWindow::startsComputed()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QCOMPARE(w.windowTitle(), QStringLiteral("Tessaly 1.6.07"));
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
-    QCOMPARE(w.edtInterest->text(), QStringLiteral("8.750"));
-    QCOMPARE(w.edtPayment->text(), QStringLiteral("786.70"));
-    QVERIFY(!w.edtPayment->isVisible());
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("786.70"));
+    QVERIFY(!w.inputPanel->paymentEdit->isVisible());
     QCOMPARE(f.cell(0, 0), QStringLiteral(" Loan / Rate"));
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QCOMPARE(w.grid().selectedColumn(), 4);
     QCOMPARE(w.grid().selectedRow(), 6);
     QVERIFY(f.printingEnabled());
-    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
-    QCOMPARE(w.rgLoan->itemIndex(), 3);
-    QCOMPARE(w.rgInterest->itemIndex(), 3);
-    QCOMPARE(w.rgPayments->itemIndex(), 3);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
+    QCOMPARE(w.inputPanel->loanSteps->itemIndex(), 3);
+    QCOMPARE(w.inputPanel->rateSteps->itemIndex(), 3);
+    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 3);
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
 
@@ -128,16 +128,16 @@ void TestMainWindow::panelPerMode()
     QFETCH(QString, corner);
 
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     if (mode == CalcMode::Payment)
         f.chooseMode(CalcMode::Loan);
     f.chooseMode(mode);
 
     QCOMPARE(w.state().calcMode, mode);
-    QCOMPARE((QStringList{w.lbl1->text(), w.lbl2->text(), w.lbl3->text()}), labels);
+    QCOMPARE((QStringList{w.inputPanel->slotLabels[0]->text(), w.inputPanel->slotLabels[1]->text(), w.inputPanel->slotLabels[2]->text()}), labels);
     const int tops[] = {9, 37, 65};
     for (int i = 0; i < 3; ++i) {
-        auto *field = w.findChild<TFnpNumericEdit *>(slotFields[i]);
+        auto *field = w.findChild<NumericEdit *>(slotFields[i]);
         QVERIFY(field && field->isVisible());
         QCOMPARE(field->pos(), QPoint(50, tops[i]));
     }
@@ -147,8 +147,8 @@ void TestMainWindow::panelPerMode()
     QVERIFY(w.findChild<QWidget *>(leftGroup)->isVisible());
     QVERIFY(w.findChild<QWidget *>(rightGroup)->isVisible());
     QVERIFY(!w.findChild<QWidget *>(hiddenGroup)->isVisible());
-    QCOMPARE(w.lblLeft->text(), leftCaption);
-    QCOMPARE(w.lblRight->text(), rightCaption);
+    QCOMPARE(w.inputPanel->leftGroupCaption->text(), leftCaption);
+    QCOMPARE(w.inputPanel->rightGroupCaption->text(), rightCaption);
     QCOMPARE(QApplication::focusWidget()->objectName(), slotFields[0]);
     QCOMPARE(f.cell(0, 0), corner);
     QVERIFY(f.printingEnabled());
@@ -174,7 +174,7 @@ void TestMainWindow::focusOrderPerMode()
     QFETCH(CalcMode, mode);
     QFETCH(QStringList, order);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QCOMPARE(visibleNames(w.focusOrder()), (QStringList{"rgInterest", "rgLoan", "edtLoan", "edtTerm", "edtInterest",
                                                         "edtPayment", "rgPayments", "rgCalculate"}));
     f.chooseMode(mode);
@@ -184,39 +184,39 @@ void TestMainWindow::focusOrderPerMode()
 void TestMainWindow::tabFollowsModeOrder()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    QCOMPARE(QApplication::focusWidget(), w.edtPayment);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.edtInterest);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->interestEdit);
 }
 
 void TestMainWindow::designCaptionsUntilFirstChange()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By:"));
-    QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By:"));
+    MainWindow &w = f.start();
+    QCOMPARE(w.inputPanel->leftGroupCaption->text(), QStringLiteral("Increment Loan Amounts By:"));
+    QCOMPARE(w.inputPanel->rightGroupCaption->text(), QStringLiteral("Increment Interest Rates By:"));
     f.chooseMode(CalcMode::Rate);
     f.chooseMode(CalcMode::Payment);
-    QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By"));
-    QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By"));
+    QCOMPARE(w.inputPanel->leftGroupCaption->text(), QStringLiteral("Increment Loan Amounts By"));
+    QCOMPARE(w.inputPanel->rightGroupCaption->text(), QStringLiteral("Increment Interest Rates By"));
 }
 
 void TestMainWindow::valuesKeptAcrossModes()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    f.typeAndLeave(w.edtPayment, QStringLiteral("900.00"));
-    QTest::mouseClick(w.rgPayments->button(6), Qt::LeftButton); // "150"
-    QCOMPARE(w.rgPayments->itemIndex(), 6);
+    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("900.00"));
+    QTest::mouseClick(w.inputPanel->paymentSteps->button(6), Qt::LeftButton); // "150"
+    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 6);
     f.chooseMode(CalcMode::Payment);
     f.chooseMode(CalcMode::Loan);
-    QCOMPARE(w.edtPayment->text(), QStringLiteral("900.00"));
-    QCOMPARE(w.rgPayments->itemIndex(), 6);
+    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("900.00"));
+    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 6);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $900.00"));
     QCOMPARE(f.cell(0, 5), QStringLiteral(" $750.00"));
 }
@@ -236,41 +236,41 @@ void TestMainWindow::hoverTexts()
     QFETCH(CalcMode, mode);
     QFETCH(QString, text);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     if (mode != CalcMode::Payment)
         f.chooseMode(mode);
-    QTest::mouseMove(w.grdLS->viewport(), QPoint(100, 100));
-    QCOMPARE(w.grdLS->statusTip(), text);
-    QTRY_COMPARE(w.NStatusLine1->text(), text);
+    QTest::mouseMove(w.gridView->viewport(), QPoint(100, 100));
+    QCOMPARE(w.gridView->statusTip(), text);
+    QTRY_COMPARE(w.statusLine->text(), text);
     // Over the input panel, which has no hint, the text area clears.
-    QTest::mouseMove(w.Label7, QPoint(2, 2));
-    QTRY_COMPARE(w.NStatusLine1->text(), QString());
+    QTest::mouseMove(w.inputPanel->modeCaption, QPoint(2, 2));
+    QTRY_COMPARE(w.statusLine->text(), QString());
 }
 
 void TestMainWindow::statusLineWelcomeAndClock()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QCOMPARE(w.NStatusLine1->text(), QStringLiteral("        Welcome to Orvanta Software's Tessaly"));
-    QVERIFY(!w.NStatusLine1->clockText().isEmpty());
-    QVERIFY(w.NStatusLine1->clockText().contains(QString::number(QDate::currentDate().year())));
+    MainWindow &w = f.start();
+    QCOMPARE(w.statusLine->text(), QStringLiteral("        Welcome to Orvanta Software's Tessaly"));
+    QVERIFY(!w.statusLine->clockText().isEmpty());
+    QVERIFY(w.statusLine->clockText().contains(QString::number(QDate::currentDate().year())));
     // The hint of the nearest container that has one.
-    QCOMPARE(TNStatusLine::hintAt(w.btnExit), QStringLiteral(" Exit"));
-    QCOMPARE(TNStatusLine::hintAt(w.edtLoan), QString());
+    QCOMPARE(StatusLine::hintAt(w.commands->exitButton), QStringLiteral(" Exit"));
+    QCOMPARE(StatusLine::hintAt(w.inputPanel->loanEdit), QString());
 }
 
 void TestMainWindow::enterChangesNothingTabRecalculates()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.edtLoan->setFocus();
-    w.edtLoan->selectAll();
-    QTest::keyClicks(w.edtLoan, QStringLiteral("200000"));
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("200000.00"));
-    QTest::keyClick(w.edtLoan, Qt::Key_Return);
+    MainWindow &w = f.start();
+    w.inputPanel->loanEdit->setFocus();
+    w.inputPanel->loanEdit->selectAll();
+    QTest::keyClicks(w.inputPanel->loanEdit, QStringLiteral("200000"));
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("200000.00"));
+    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Return);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $100,000"));
-    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
-    QTest::keyClick(w.edtLoan, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
+    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Tab);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
     QCOMPARE(w.state().lastLoan, 200000.0);
 }
@@ -278,22 +278,22 @@ void TestMainWindow::enterChangesNothingTabRecalculates()
 void TestMainWindow::leavingUnchangedStillRecalculates()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QTest::mouseMove(w.grdLS->viewport(), QPoint(10, 10)); // spoil nothing, but mark the grid
-    f.window->grdLS->setStatusTip(QString());
+    MainWindow &w = f.start();
+    QTest::mouseMove(w.gridView->viewport(), QPoint(10, 10)); // spoil nothing, but mark the grid
+    f.window->gridView->setStatusTip(QString());
     const_cast<GridModel &>(w.grid()).setCell(4, 6, QStringLiteral("stale"));
-    w.edtLoan->setFocus();
-    QTest::keyClick(w.edtLoan, Qt::Key_Tab);
+    w.inputPanel->loanEdit->setFocus();
+    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Tab);
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
 }
 
 void TestMainWindow::gridClickRecalculates()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.edtInterest->setText(QStringLiteral("9.000")); // typed, not yet confirmed
+    MainWindow &w = f.start();
+    w.inputPanel->interestEdit->setText(QStringLiteral("9.000")); // typed, not yet confirmed
     QCOMPARE(f.cell(4, 0), QStringLiteral("  8.75%"));
-    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
     QCOMPARE(f.cell(4, 0), QStringLiteral("  9%"));
     QCOMPARE(w.grid().selectedColumn(), 4);
     QCOMPARE(w.grid().selectedRow(), 6);
@@ -302,13 +302,13 @@ void TestMainWindow::gridClickRecalculates()
 void TestMainWindow::arrowKeysChooseMode()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    QRadioButton *first = w.rgCalculate->button(0);
+    MainWindow &w = f.start();
+    QRadioButton *first = w.inputPanel->modeGroup->button(0);
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Down);
-    QCOMPARE(w.rgCalculate->itemIndex(), int(CalcMode::Loan));
+    QCOMPARE(w.inputPanel->modeGroup->itemIndex(), int(CalcMode::Loan));
     QCOMPARE(w.state().calcMode, CalcMode::Loan);
-    QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
+    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
 }
 
 void TestMainWindow::arrowKeysMoveIncrement_data()
@@ -330,36 +330,36 @@ void TestMainWindow::arrowKeysMoveIncrement()
     QFETCH(int, key);
     QFETCH(int, to);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.rgLoan->setItemIndex(from);
-    QRadioButton *start = w.rgLoan->button(from);
+    MainWindow &w = f.start();
+    w.inputPanel->loanSteps->setItemIndex(from);
+    QRadioButton *start = w.inputPanel->loanSteps->button(from);
     start->setFocus(Qt::TabFocusReason);
     const QString before = f.cell(0, 1);
     QTest::keyClick(start, static_cast<Qt::Key>(key));
-    QCOMPARE(w.rgLoan->itemIndex(), to);
-    QVERIFY(w.rgLoan->button(to)->isChecked());
-    QCOMPARE(QApplication::focusWidget(), w.rgLoan->button(to));
+    QCOMPARE(w.inputPanel->loanSteps->itemIndex(), to);
+    QVERIFY(w.inputPanel->loanSteps->button(to)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanSteps->button(to));
     QVERIFY(f.cell(0, 1) != before); // recalculated with the new step
 }
 
 void TestMainWindow::tabStopsAtChosenItem()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    const auto tabStops = [](TRadioGroup *g) {
+    MainWindow &w = f.start();
+    const auto tabStops = [](RadioGroup *g) {
         QList<int> stops;
         for (int i = 0; i < g->count(); ++i)
             if (g->button(i)->focusPolicy() & Qt::TabFocus)
                 stops << i;
         return stops;
     };
-    QCOMPARE(tabStops(w.rgLoan), QList<int>{3});
-    QCOMPARE(tabStops(w.rgCalculate), QList<int>{0});
-    QTest::mouseClick(w.rgLoan->button(6), Qt::LeftButton);
-    QCOMPARE(tabStops(w.rgLoan), QList<int>{6});
+    QCOMPARE(tabStops(w.inputPanel->loanSteps), QList<int>{3});
+    QCOMPARE(tabStops(w.inputPanel->modeGroup), QList<int>{0});
+    QTest::mouseClick(w.inputPanel->loanSteps->button(6), Qt::LeftButton);
+    QCOMPARE(tabStops(w.inputPanel->loanSteps), QList<int>{6});
     // Tab from the rate field: the next stop is a group's chosen item.
-    w.edtInterest->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.edtInterest, Qt::Key_Tab);
+    w.inputPanel->interestEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.inputPanel->interestEdit, Qt::Key_Tab);
     auto *radio = qobject_cast<QRadioButton *>(QApplication::focusWidget());
     QVERIFY(radio);
     QVERIFY(radio->isChecked());
@@ -387,12 +387,12 @@ void TestMainWindow::pressLostToFailedLeave()
     QFETCH(QString, group);
     QFETCH(int, item);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     if (mode != CalcMode::Payment)
         f.chooseMode(mode);
     QCoreApplication::processEvents();
-    auto *edit = w.findChild<TFnpNumericEdit *>(field);
-    auto *radios = w.findChild<TRadioGroup *>(group);
+    auto *edit = w.findChild<NumericEdit *>(field);
+    auto *radios = w.findChild<RadioGroup *>(group);
     const int chosen = radios->itemIndex();
     edit->setFocus(Qt::MouseFocusReason);
     edit->setText(text);
@@ -403,7 +403,7 @@ void TestMainWindow::pressLostToFailedLeave()
     QCoreApplication::processEvents();
     QVERIFY(!radios->button(item)->isDown());
     QCOMPARE(radios->itemIndex(), chosen);
-    QCOMPARE(w.rgCalculate->itemIndex(), int(mode));
+    QCOMPARE(w.inputPanel->modeGroup->itemIndex(), int(mode));
     // Once the failed event is done, a click takes effect again.
     QTest::mouseClick(radios->button(item), Qt::LeftButton);
     QTRY_COMPARE(radios->itemIndex(), item);
@@ -412,8 +412,8 @@ void TestMainWindow::pressLostToFailedLeave()
 void TestMainWindow::cellsFillTheGrid()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    TStringAlignGrid *grid = w.grdLS;
+    MainWindow &w = f.start();
+    LoanGridView *grid = w.gridView;
     const int columns = grid->model()->columnCount(), rows = grid->model()->rowCount();
     QCOMPARE(grid->size(), QSize(612, 257));
     // 75 x 20 cells and their one-pixel lines, inside a two-pixel border.
@@ -428,7 +428,7 @@ void TestMainWindow::cellsFillTheGrid()
 void TestMainWindow::zeroTerm()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     const auto cells = [&w] {
         QStringList texts;
         for (int c = 0; c < w.grid().columnCount(); ++c)
@@ -437,12 +437,12 @@ void TestMainWindow::zeroTerm()
         return texts;
     };
     // A shorter term first, so that the grid of 30 years differs from it.
-    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("15"));
     QVERIFY(f.platform.messages.shown.isEmpty());
     const QStringList before = cells();
     QStringList atMessage;
     f.platform.messages.onShow = [&](const ShownMessage &) { atMessage = cells(); };
-    f.typeAndLeave(w.edtTerm, QStringLiteral("0"));
+    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("0"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
     // The message comes before any cell changes.
     QCOMPARE(atMessage, before);
@@ -452,7 +452,7 @@ void TestMainWindow::zeroTerm()
     QCOMPARE(m.caption, QStringLiteral("Information"));
     QCOMPARE(m.icon, MessageIcon::Information);
     QCOMPARE(m.buttons, MessageButtons::Ok);
-    QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
     QCOMPARE(w.state().lastTerm, 0.0);
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QVERIFY(f.printingEnabled());
@@ -487,21 +487,21 @@ void TestMainWindow::errorRecoveryPerMode()
     QFETCH(QString, focus);
 
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     // Values the mode does not restore, to see them kept.
-    w.edtLoan->setText(QStringLiteral("123456.00"));
-    w.edtInterest->setText(QStringLiteral("7.125"));
-    w.edtTerm->setText(QStringLiteral("15"));
+    w.inputPanel->loanEdit->setText(QStringLiteral("123456.00"));
+    w.inputPanel->interestEdit->setText(QStringLiteral("7.125"));
+    w.inputPanel->termEdit->setText(QStringLiteral("15"));
     f.chooseMode(mode);
     f.platform.messages.shown.clear();
 
-    f.typeAndLeave(w.findChild<TFnpNumericEdit *>(field), text);
+    f.typeAndLeave(w.findChild<NumericEdit *>(field), text);
 
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
     QCOMPARE(f.platform.messages.shown[0].caption, QStringLiteral("Information"));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
-    const QStringList now{w.edtLoan->text(), w.edtInterest->text(), w.edtTerm->text(), w.edtPayment->text()};
+    const QStringList now{w.inputPanel->loanEdit->text(), w.inputPanel->interestEdit->text(), w.inputPanel->termEdit->text(), w.inputPanel->paymentEdit->text()};
     for (int i = 0; i < 4; ++i) {
         // The hidden field of each mode keeps whatever it had.
         const bool hidden = (mode == CalcMode::Payment && i == 3) || (mode == CalcMode::Loan && i == 0)
@@ -514,7 +514,7 @@ void TestMainWindow::errorRecoveryPerMode()
     QVERIFY(!f.cell(4, 6).isEmpty());
     QCOMPARE(w.grid().selectedColumn(), 4);
     // The next calculation the user starts enables printing again.
-    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
     QVERIFY(f.printingEnabled());
 }
 
@@ -523,17 +523,17 @@ void TestMainWindow::errorRecoveryPerMode()
 void TestMainWindow::rateColumnWithoutRoot()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     f.chooseMode(CalcMode::Rate);
-    f.typeAndLeave(w.edtLoan, QStringLiteral("123456.00"));
-    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    f.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("123456.00"));
+    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("15"));
     f.platform.messages.shown.clear();
-    f.typeAndLeave(w.edtPayment, QStringLiteral("200.00")); // step 75: the first column pays -25
+    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("200.00")); // step 75: the first column pays -25
 
     QVERIFY(f.platform.messages.shown.isEmpty());
-    QCOMPARE(w.edtLoan->text(), QStringLiteral("123456.00"));
-    QCOMPARE(w.edtTerm->text(), QStringLiteral("15"));
-    QCOMPARE(w.edtPayment->text(), QStringLiteral("200.00"));
+    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("123456.00"));
+    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("15"));
+    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("200.00"));
     QCOMPARE(f.cell(1, 0), QStringLiteral("  ($25.00)"));
     for (int r = 1; r <= 11; ++r)
         QCOMPARE(f.cell(1, r), QStringLiteral(" n/a"));
@@ -587,12 +587,12 @@ void TestMainWindow::regionalSettingsFromEnvironment()
     MainWindowFixture f;
     // Last values as a German desk keeps them.
     f.writeIni("[LastValues]\r\nLoan=100000\r\nInterest=8,75\r\nTerm=30\r\nPayment=786,7\r\n");
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QVERIFY2(f.platform.messages.shown.isEmpty(), qPrintable(f.platform.messages.shown.value(0).text));
     QCOMPARE(f.cell(0, 6), loanHeader);
     QCOMPARE(f.cell(4, 6), centre);
     QCOMPARE(f.cell(2, 0), QStringLiteral("  8,25%"));
-    f.typeAndLeave(w.edtTerm, QStringLiteral("-30"));
+    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("-30"));
     QCOMPARE(f.cell(4, 6), negative);
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
@@ -600,21 +600,21 @@ void TestMainWindow::regionalSettingsFromEnvironment()
 void TestMainWindow::nonNumericText()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     const QString before = f.cell(4, 6);
-    f.typeAndLeave(w.edtInterest, QStringLiteral("abc"));
+    f.typeAndLeave(w.inputPanel->interestEdit, QStringLiteral("abc"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("An unidentified error has occurred."));
-    QCOMPARE(w.edtInterest->text(), QStringLiteral("abc"));
+    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("abc"));
     QCOMPARE(f.cell(4, 6), before);
     QVERIFY(!f.printingEnabled());
     // Every later calculation says the same until the text is corrected.
     QCoreApplication::processEvents(); // a person clicks once the failed event is done
-    QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[1].text, QStringLiteral("An unidentified error has occurred."));
     QVERIFY(!f.printingEnabled());
-    f.typeAndLeave(w.edtInterest, QStringLiteral("8.500"));
+    f.typeAndLeave(w.inputPanel->interestEdit, QStringLiteral("8.500"));
     QVERIFY(f.printingEnabled());
     QCOMPARE(f.platform.messages.shown.size(), 2);
 }
@@ -635,20 +635,20 @@ void TestMainWindow::recoveryFailsAgain()
 {
     QFETCH(bool, byTab);
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    w.edtLoan->setText(QStringLiteral("1E39"));
+    w.inputPanel->loanEdit->setText(QStringLiteral("1E39"));
     f.platform.messages.shown.clear();
     if (byTab) {
-        w.edtTerm->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(w.edtTerm, Qt::Key_Tab);
+        w.inputPanel->termEdit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.inputPanel->termEdit, Qt::Key_Tab);
     } else {
-        QTest::mouseClick(w.grdLS->viewport(), Qt::LeftButton);
+        QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
     }
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
     QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
-    QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
+    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
     QCOMPARE(f.cell(1, 0), QStringLiteral("$650.00"));
@@ -660,11 +660,11 @@ void TestMainWindow::recoveryFailsAgain()
 void TestMainWindow::printingFollowsCalculations()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     QVERIFY(f.printingEnabled());
-    w.DisallowPrinting(&w);
+    w.setPrintingAllowed(false);
     QVERIFY(!f.printingEnabled());
-    QTest::mouseClick(w.rgLoan->button(0), Qt::LeftButton);
+    QTest::mouseClick(w.inputPanel->loanSteps->button(0), Qt::LeftButton);
     QVERIFY(f.printingEnabled());
     QCOMPARE(f.cell(0, 1), QStringLiteral(" $99,500"));
 }
@@ -672,7 +672,7 @@ void TestMainWindow::printingFollowsCalculations()
 void TestMainWindow::controlsNamed()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
+    MainWindow &w = f.start();
     for (const char *name : {"edtLoan", "edtTerm", "edtInterest", "edtPayment", "rgCalculate", "rgLoan", "rgInterest",
                              "rgPayments", "grdLS", "NStatusLine1", "btnPrint", "btnExit", "lbl1", "lblLeft"}) {
         auto *widget = w.findChild<QWidget *>(QString::fromLatin1(name));
@@ -680,8 +680,8 @@ void TestMainWindow::controlsNamed()
         if (!qobject_cast<QLabel *>(widget))
             QVERIFY2(!widget->accessibleName().isEmpty(), name);
     }
-    QCOMPARE(w.edtLoan->accessibleName(), QStringLiteral("Loan"));
-    QCOMPARE(w.rgCalculate->button(0)->text(), QStringLiteral("PMT (P && I)"));
+    QCOMPARE(w.inputPanel->loanEdit->accessibleName(), QStringLiteral("Loan"));
+    QCOMPARE(w.inputPanel->modeGroup->button(0)->text(), QStringLiteral("PMT (P && I)"));
 }
 
 // Coming back from the splash (a window of ours that is not modal) puts the
@@ -689,9 +689,9 @@ void TestMainWindow::controlsNamed()
 void TestMainWindow::activationFocus()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    w.edtTerm->setFocus();
-    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+    MainWindow &w = f.start();
+    w.inputPanel->termEdit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
 
     QDialog modal;
     modal.setModal(true);
@@ -701,20 +701,20 @@ void TestMainWindow::activationFocus()
     modal.hide();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.edtTerm);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
 
     // Coming back from a non-modal window moves the focus out of the field:
     // leaving it calculates first.
-    w.edtTerm->setText(QStringLiteral("25"));
-    TSplashScreen splash;
+    w.inputPanel->termEdit->setText(QStringLiteral("25"));
+    SplashScreen splash;
     splash.show();
     QApplication::setActiveWindow(&splash);
     QVERIFY(QTest::qWaitForWindowActive(&splash));
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.edtLoan);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
     QCOMPARE(w.state().lastTerm, 25.0);
-    QCOMPARE(w.edtTerm->text(), QStringLiteral("25"));
+    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("25"));
 }
 
 // The view's model is a Qt item model: its own signals, layoutChanged among
@@ -722,8 +722,8 @@ void TestMainWindow::activationFocus()
 void TestMainWindow::gridModelSignalsReachable()
 {
     MainWindowFixture f;
-    TfrmMain &w = f.start();
-    auto *model = qobject_cast<GridTableModel *>(w.grdLS->model());
+    MainWindow &w = f.start();
+    auto *model = qobject_cast<GridTableModel *>(w.gridView->model());
     QVERIFY(model);
     int layouts = 0;
     int resets = 0;

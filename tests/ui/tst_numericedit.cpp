@@ -66,7 +66,7 @@ void TestNumericEdit::typing()
     QFETCH(QString, keys);
     QFETCH(QString, expected);
     QFETCH(int, expectedCaret);
-    TFnpNumericEdit edit(decimals, m_us);
+    NumericEdit edit(decimals, m_us);
     edit.setText(start);
     edit.setCursorPosition(caret);
     QTest::keyClicks(&edit, keys);
@@ -95,7 +95,7 @@ void TestNumericEdit::typingWithASign()
     QFETCH(int, caret);
     QFETCH(QString, keys);
     QFETCH(QString, expected);
-    TFnpNumericEdit edit(2, m_us);
+    NumericEdit edit(2, m_us);
     edit.setRange(-1000, 1000);
     edit.setText(start);
     edit.setCursorPosition(caret);
@@ -106,12 +106,12 @@ void TestNumericEdit::typingWithASign()
 void TestNumericEdit::enterIsSwallowed()
 {
     QWidget window;
-    TFnpNumericEdit edit(2, m_us, &window);
+    NumericEdit edit(2, m_us, &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     edit.setFocus();
     edit.setText(QStringLiteral("100.00"));
-    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    QSignalSpy left(&edit, &NumericEdit::left);
     QSignalSpy returned(&edit, &QLineEdit::returnPressed);
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClick(&edit, Qt::Key_Enter);
@@ -122,7 +122,7 @@ void TestNumericEdit::enterIsSwallowed()
 
 void TestNumericEdit::pasteTakenUnchanged()
 {
-    TFnpNumericEdit edit(2, m_us);
+    NumericEdit edit(2, m_us);
     edit.setText(QStringLiteral("100.00"));
     edit.selectAll();
     QApplication::clipboard()->setText(QStringLiteral("12,5 abc"));
@@ -146,14 +146,14 @@ void TestNumericEdit::setValue()
     QFETCH(int, decimals);
     QFETCH(double, value);
     QFETCH(QString, shown);
-    TFnpNumericEdit edit(decimals, m_us);
+    NumericEdit edit(decimals, m_us);
     edit.setValue(value);
     QCOMPARE(edit.text(), shown);
 }
 
 void TestNumericEdit::setValueKeepsEqualText()
 {
-    TFnpNumericEdit edit(2, m_us);
+    NumericEdit edit(2, m_us);
     edit.setText(QStringLiteral("100.00"));
     edit.setCursorPosition(2);
     QSignalSpy changed(&edit, &QLineEdit::textChanged);
@@ -164,7 +164,7 @@ void TestNumericEdit::setValueKeepsEqualText()
 
 void TestNumericEdit::valueParses()
 {
-    TFnpNumericEdit edit(2, m_us);
+    NumericEdit edit(2, m_us);
     edit.setText(QStringLiteral(" 12.5 "));
     QCOMPARE(edit.value(), 12.5);
     edit.setText(QStringLiteral("12x"));
@@ -174,13 +174,13 @@ void TestNumericEdit::valueParses()
 void TestNumericEdit::rangeCheckOffWhenEqual()
 {
     QWidget window;
-    TFnpNumericEdit edit(0, m_us, &window);
-    TFnpNumericEdit other(0, m_us, &window);
+    NumericEdit edit(0, m_us, &window);
+    NumericEdit other(0, m_us, &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::setActiveWindow(&window);
-    QSignalSpy invalid(&edit, &TFnpNumericEdit::invalidEntry);
-    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    QSignalSpy invalid(&edit, &NumericEdit::invalidEntry);
+    QSignalSpy left(&edit, &NumericEdit::left);
     edit.setFocus();
     edit.setText(QStringLiteral("5000"));
     other.setFocus(Qt::TabFocusReason);
@@ -218,14 +218,14 @@ void TestNumericEdit::leavingByReason()
     QFETCH(QString, then);
     QFETCH(int, leaves);
     QWidget window;
-    TFnpNumericEdit edit(2, m_us, &window);
-    TFnpNumericEdit other(2, m_us, &window);
+    NumericEdit edit(2, m_us, &window);
+    NumericEdit other(2, m_us, &window);
     QMenuBar menuBar(&window);
     menuBar.addMenu(QStringLiteral("&File"));
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QSignalSpy left(&edit, &TFnpNumericEdit::left);
+    QSignalSpy left(&edit, &NumericEdit::left);
     edit.setFocus(Qt::TabFocusReason);
     QVERIFY(edit.hasFocus());
     const bool toMenuBar = reason == Qt::MenuBarFocusReason;
@@ -262,7 +262,7 @@ void TestNumericEdit::cutByKey()
     QFETCH(QString, clipboard);
     QApplication::clipboard()->clear();
     QWidget window;
-    TFnpNumericEdit edit(2, m_us, &window);
+    NumericEdit edit(2, m_us, &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     edit.setText(QStringLiteral("1234.56"));
@@ -293,7 +293,7 @@ void TestNumericEdit::editMenu()
     QFETCH(QString, clipboard);
     QApplication::clipboard()->clear();
     QWidget window;
-    TFnpNumericEdit edit(2, m_us, &window);
+    NumericEdit edit(2, m_us, &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     edit.setText(QStringLiteral("1234.56"));

@@ -1,6 +1,6 @@
 #include "fakeplatform.h"
 #include "ui/mainwindow.h"
-#include "ui/splash.h"
+#include "ui/splashscreen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -26,7 +26,7 @@ private slots:
 
 void TestSplash::lookAndTimer()
 {
-    TSplashScreen splash;
+    SplashScreen splash;
     QCOMPARE(splash.size(), QSize(326, 184));
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -35,7 +35,7 @@ void TestSplash::lookAndTimer()
     QVERIFY(splash.timer()->isSingleShot());
     QCOMPARE(splash.timer()->interval(), 7000);
     QVERIFY(!splash.timer()->isActive()); // start-up starts it
-    QCOMPARE(TSplashScreen::startUpPicture().size(), QSize(300, 162));
+    QCOMPARE(SplashScreen::startUpPicture().size(), QSize(300, 162));
 }
 
 namespace {
@@ -75,7 +75,7 @@ void TestSplash::border()
     QFETCH(int, inset);
     QFETCH(QColor, topLeft);
     QFETCH(QColor, bottomRight);
-    TSplashScreen splash;
+    SplashScreen splash;
     const QImage shot = splash.grab().toImage();
     QCOMPARE(shot.size(), QSize(326, 184));
     const QRect ring = shot.rect().adjusted(inset, inset, -inset, -inset);
@@ -97,13 +97,13 @@ void TestSplash::border()
 // with it well, and the whole of it is inside the picture.
 void TestSplash::subtitleReadsClearly()
 {
-    const QImage picture = TSplashScreen::startUpPicture().toImage();
-    const QRect area = TSplashScreen::subtitleArea();
+    const QImage picture = SplashScreen::startUpPicture().toImage();
+    const QRect area = SplashScreen::subtitleArea();
     QVERIFY(picture.rect().contains(area));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
-    QVERIFY(QFontMetrics(font).horizontalAdvance(TSplashScreen::subtitle()) < area.width());
-    QVERIFY(TSplashScreen::subtitle().endsWith(QLatin1String("1.6.07")));
+    QVERIFY(QFontMetrics(font).horizontalAdvance(SplashScreen::subtitle()) < area.width());
+    QVERIFY(SplashScreen::subtitle().endsWith(QLatin1String("1.6.07")));
     int background = 0;
     int ink = 0;
     double best = 1;
@@ -128,7 +128,7 @@ void TestSplash::subtitleReadsClearly()
 
 void TestSplash::timerHidesWithoutDestroying()
 {
-    TSplashScreen splash;
+    SplashScreen splash;
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     splash.timer()->setInterval(10);
@@ -141,9 +141,9 @@ void TestSplash::closingMainWindowEndsProgram()
 {
     testing::FakePlatform platform;
     QTemporaryDir folder;
-    TSplashScreen splash;
+    SplashScreen splash;
     splash.show();
-    TfrmMain window(folder.path() + QLatin1Char('/'));
+    MainWindow window(folder.path() + QLatin1Char('/'));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The splash, still up, does not keep the program running: closing the

@@ -19,13 +19,13 @@ class TestUrlLabel : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QWidget> m_window;
-    TUrlLabel *m_label = nullptr;
+    UrlLabel *m_label = nullptr;
 
-    TUrlLabel &shownLabel(const QString &caption, const QString &target)
+    UrlLabel &shownLabel(const QString &caption, const QString &target)
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(300, 60);
-        m_label = new TUrlLabel(m_window.get());
+        m_label = new UrlLabel(m_window.get());
         m_label->setText(caption);
         m_label->setTarget(target);
         m_label->setGeometry(10, 10, 200, 16);
@@ -59,7 +59,7 @@ private slots:
         QTest::newRow("both blank: nothing") << "  " << " \t " << QStringList{};
     }
 
-    // The same rule through the static call, activate() and a real click.
+    // The same rule through the shell's openLink, activate() and a real click.
     void activation()
     {
         QFETCH(QString, target);
@@ -67,11 +67,11 @@ private slots:
         QFETCH(QStringList, opened);
 
         FakePlatform platform;
-        TUrlLabel::activateLink(target, caption);
+        openLink(target, caption);
         QCOMPARE(platform.shell.openedUrls, opened);
 
         platform.shell.openedUrls.clear();
-        TUrlLabel &label = shownLabel(caption, target);
+        UrlLabel &label = shownLabel(caption, target);
         label.activate();
         QCOMPARE(platform.shell.openedUrls, opened);
 
@@ -86,7 +86,7 @@ private slots:
     {
         FakePlatform platform;
         platform.shell.result = false;
-        TUrlLabel &label = shownLabel("comments@orvanta.example", "mailto:comments@orvanta.example");
+        UrlLabel &label = shownLabel("comments@orvanta.example", "mailto:comments@orvanta.example");
         QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(platform.shell.openedUrls, QStringList{"mailto:comments@orvanta.example"});
         QVERIFY(platform.messages.shown.isEmpty());
@@ -112,25 +112,25 @@ private slots:
         QFETCH(int, opens);
 
         FakePlatform platform;
-        TUrlLabel &label = shownLabel("www.orvanta.example", "https://www.orvanta.example/");
-        QCOMPARE(textColour(), TUrlLabel::linkColor());
+        UrlLabel &label = shownLabel("www.orvanta.example", "https://www.orvanta.example/");
+        QCOMPARE(textColour(), UrlLabel::linkColor());
         QTest::mousePress(&label, button, {}, QPoint(20, 5));
-        QCOMPARE(textColour(), purpleWhileHeld ? TUrlLabel::pressedColor() : TUrlLabel::linkColor());
+        QCOMPARE(textColour(), purpleWhileHeld ? UrlLabel::pressedColor() : UrlLabel::linkColor());
         QCOMPARE(label.isPressed(), purpleWhileHeld);
         QVERIFY(platform.shell.openedUrls.isEmpty()); // pressing alone opens nothing
         QTest::mouseRelease(&label, button, {}, releaseAt);
-        QCOMPARE(textColour(), TUrlLabel::linkColor());
+        QCOMPARE(textColour(), UrlLabel::linkColor());
         QVERIFY(!label.isPressed());
         QCOMPARE(platform.shell.openedUrls.size(), opens);
     }
 
     void looks()
     {
-        TUrlLabel &label = shownLabel("<b>www.orvanta.example</b>", "https://www.orvanta.example/");
+        UrlLabel &label = shownLabel("<b>www.orvanta.example</b>", "https://www.orvanta.example/");
         label.setStatusTip(QStringLiteral(" Click to visit our website ..."));
         QCOMPARE(label.textFormat(), Qt::PlainText);
-        QCOMPARE(TUrlLabel::linkColor(), QColor(Qt::blue));
-        QCOMPARE(TUrlLabel::pressedColor(), QColor(0x80, 0x00, 0x80));
+        QCOMPARE(UrlLabel::linkColor(), QColor(Qt::blue));
+        QCOMPARE(UrlLabel::pressedColor(), QColor(0x80, 0x00, 0x80));
         QVERIFY(label.font().underline());
         QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(label.toolTip().isEmpty());
@@ -149,7 +149,7 @@ private slots:
     void copyFromMenu()
     {
         FakePlatform platform;
-        TUrlLabel &label = shownLabel("comments@orvanta.example", "mailto:comments@orvanta.example");
+        UrlLabel &label = shownLabel("comments@orvanta.example", "mailto:comments@orvanta.example");
         QApplication::clipboard()->setText(QStringLiteral("before"));
         QStringList items;
         bool menuShown = false;
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(items, QStringList{"Copy"});
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("comments@orvanta.example"));
         QVERIFY(platform.shell.openedUrls.isEmpty());
-        QCOMPARE(textColour(), TUrlLabel::linkColor());
+        QCOMPARE(textColour(), UrlLabel::linkColor());
     }
 };
 

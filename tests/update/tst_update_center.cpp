@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QFontInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,7 +114,9 @@ void TestUpdateCenter::beforeCheck()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanta Software Update Center"));
     QCOMPARE(dialog.size(), QSize(428, 231));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(dialog.font().family(), QStringLiteral("Arial"));
+    // Arial where installed, otherwise its metric twin, never another face.
+    const QString face = QFontInfo(dialog.font()).family();
+    QVERIFY2(face == QLatin1String("Arial") || face == QLatin1String("Liberation Sans"), qPrintable(face));
     QCOMPARE(dialog.font().pixelSize(), 11);
 
     QCOMPARE(label(dialog, "lblCurrentVersion")->text(), QStringLiteral("1.6.07"));

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
+#include <QFontInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -436,7 +437,9 @@ void TestUpdatePage::defaultsAndSettings()
                           t.readMeExt, t.redirect, t.runParams, t.version}),
              (QStringList{"author", "email", "date", "url", "name", "readme", "", "redirect", "runparams", "version"}));
     QVERIFY(!info.followsOwnerFont());
-    QCOMPARE(info.uiFont().family(), QStringLiteral("Arial"));
+    // Arial where installed, otherwise its metric twin, never another face.
+    const QString face = QFontInfo(info.uiFont()).family();
+    QVERIFY2(face == QLatin1String("Arial") || face == QLatin1String("Liberation Sans"), qPrintable(face));
     QCOMPARE(info.uiFont().pixelSize(), 11);
 }
 

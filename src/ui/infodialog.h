@@ -11,18 +11,19 @@ namespace tessaly {
 // a fixed client size, Arial 11 px, centred on the screen, and a Close
 // button as the only way out (Esc and the window manager's close are
 // turned down).
-class TInfoDialog : public QDialog {
+class InfoDialog : public QDialog {
     Q_OBJECT
 public:
-    QPushButton *btnClose = nullptr;
+    QPushButton *closeButton = nullptr; // (btnClose)
 
 public slots:
-    void BtnCloseClick();
+    // What the Close button does: ends the window's modal showing.
+    void dismiss();
 
 protected:
-    TInfoDialog(const QString &caption, int width, int height, QWidget *parent);
+    InfoDialog(const QString &caption, int width, int height, QWidget *parent);
 
-    // The white panel with a lowered outer and a raised inner bevel.
+    // The window's white bevelled panel (objectName Panel1).
     static QFrame *makePanel(QWidget *parent, const QRect &geometry, const QString &accessibleName);
     // The "&Close" button with its picture, the window's default button.
     void addCloseButton(const QRect &geometry);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/helpviewer.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -14,29 +16,6 @@ class QTextBrowser;
 class QToolBar;
 
 namespace tessaly {
-
-// The help collection beside the program; the compiled pages (vendax.qch)
-// sit next to it.
-inline const QString kHelpFileName = QStringLiteral("vendax.qhc");
-
-// The help requests the program makes, under the numbers the command codes
-// have always had.
-enum class HelpCommand { Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
-
-// Shows the program's help. The program never checks the outcome: a help
-// file that cannot be opened is reported by the viewer itself.
-class HelpViewer {
-public:
-    virtual ~HelpViewer() = default;
-    // Contents: the help's contents page; PartialKey: the keyword index with
-    // an empty keyword; HelpOnHelp: the page on using the help window;
-    // Quit: closes the help window, when one is open.
-    virtual void command(const QString &helpFile, HelpCommand command) = 0;
-};
-
-// Whether a keyword of the index is listed for the typed text: when the
-// keyword, or one of its words, begins with it (case aside).
-bool keywordMatches(const QString &keyword, const QString &typed);
 
 class HelpWindow;
 class KeywordFilter;
@@ -58,12 +37,6 @@ public:
 private:
     QPointer<HelpWindow> m_window;
 };
-
-// The viewer in use for the whole process; starts as the real one.
-HelpViewer &helpViewer();
-// Replaces the viewer; nullptr restores the real one. The caller keeps
-// ownership and must outlive its use.
-void setHelpViewer(HelpViewer *viewer);
 
 // The help window: contents and keyword index on the left, the page on the
 // right. Pages come from the help collection; addresses outside it (the

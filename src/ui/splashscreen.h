@@ -8,10 +8,10 @@ namespace tessaly {
 
 // The start-up window: borderless, above all others, hidden (not destroyed)
 // when its timer fires.
-class TSplashScreen : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TSplashScreen(QWidget *parent = nullptr);
+    explicit SplashScreen(QWidget *parent = nullptr);
 
     QTimer *timer() const { return m_timer; }
 
@@ -24,7 +24,8 @@ public:
     static constexpr int kBandHeight = 86; // the blue band behind the name
 
 public slots:
-    void Timer1Timer();
+    // What the timer (objectName Timer1) does when it fires.
+    void hideSplash();
 
 private:
     QTimer *m_timer;

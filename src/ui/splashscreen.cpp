@@ -1,12 +1,12 @@
-#include "splash.h"
+#include "splashscreen.h"
 
-#include "platform/appinfo.h"
+#include "branding/branding.h"
+#include "branding/typeface.h"
 #include "platform/errorhook.h"
+#include "platform/windowstyle.h"
 
 #include <QFrame>
 #include <QPaintEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,15 +48,15 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), kSilver);
         drawBevel(p, rect(), true);
-        drawBevel(p, rect().adjusted(1 + TSplashScreen::kBorderWidth, 1 + TSplashScreen::kBorderWidth,
-                                     -1 - TSplashScreen::kBorderWidth, -1 - TSplashScreen::kBorderWidth),
+        drawBevel(p, rect().adjusted(1 + SplashScreen::kBorderWidth, 1 + SplashScreen::kBorderWidth,
+                                     -1 - SplashScreen::kBorderWidth, -1 - SplashScreen::kBorderWidth),
                   false);
     }
 };
 
 } // namespace
 
-TSplashScreen::TSplashScreen(QWidget *parent)
+SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_timer(new QTimer(this))
 {
@@ -72,41 +72,40 @@ TSplashScreen::TSplashScreen(QWidget *parent)
     setPalette(white);
     setCursor(Qt::WaitCursor);
 
-    auto *panel2 = new BorderPanel(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setGeometry(0, 0, 326, 184);
+    auto *border = new BorderPanel(this);
+    border->setObjectName(QStringLiteral("Panel2"));
+    border->setGeometry(0, 0, 326, 184);
 
-    auto *panel1 = new QFrame(panel2);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(7, 7, 311, 169);
-    panel1->setAutoFillBackground(true);
-    panel1->setPalette(white);
+    auto *picturePanel = new QFrame(border);
+    picturePanel->setObjectName(QStringLiteral("Panel1"));
+    picturePanel->setGeometry(7, 7, 311, 169);
+    picturePanel->setAutoFillBackground(true);
+    picturePanel->setPalette(white);
 
-    auto *logo = new QLabel(panel1);
+    auto *logo = new QLabel(picturePanel);
     logo->setObjectName(QStringLiteral("ImgLogo"));
     logo->setAccessibleName(kAppTitle + QStringLiteral(" by ") + kMakerName);
     logo->setGeometry(6, 5, 300, 162);
     logo->setPixmap(startUpPicture());
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
     m_timer->setInterval(7000);
-    connect(m_timer, &QTimer::timeout, this, [this] { guarded(this, [this] { Timer1Timer(); }); });
+    connect(m_timer, &QTimer::timeout, this, [this] { guarded(this, [this] { hideSplash(); }); });
 }
 
-QString TSplashScreen::subtitle() { return QStringLiteral("Loan grid calculator ") + kAppVersion; }
-QRect TSplashScreen::subtitleArea() { return QRect(0, kBandHeight + 4, 300, 18); }
+QString SplashScreen::subtitle() { return QStringLiteral("Loan grid calculator ") + kAppVersion; }
+QRect SplashScreen::subtitleArea() { return QRect(0, kBandHeight + 4, 300, 18); }
 
-void TSplashScreen::Timer1Timer()
+void SplashScreen::hideSplash()
 {
     m_timer->stop();
     hide();
 }
 
-QPixmap TSplashScreen::startUpPicture()
+QPixmap SplashScreen::startUpPicture()
 {
     QPixmap picture(300, 162);
     picture.fill(Qt::white);
@@ -124,27 +123,18 @@ QPixmap TSplashScreen::startUpPicture()
         p.fillRect(QRect(18 + i * 19, kBandHeight - 2 - h, 12, h), QColor(255, 214, 64, 90 + i * 10));
     }
 
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(44);
-    title.setBold(true);
-    p.setFont(title);
+    p.setFont(programFont(44, true));
     p.setPen(Qt::white);
     p.drawText(QRect(0, 4, 300, 52), Qt::AlignCenter, kAppTitle);
 
-    QFont line(QStringLiteral("Arial"));
-    line.setPixelSize(12);
-    p.setFont(line);
+    p.setFont(programFont(12));
     p.setPen(kNavy);
     p.drawText(subtitleArea(), Qt::AlignCenter, subtitle());
 
-    QFont maker(QStringLiteral("Arial"));
-    maker.setPixelSize(17);
-    maker.setBold(true);
-    p.setFont(maker);
+    p.setFont(programFont(17, true));
     p.setPen(kNavy);
     p.drawText(QRect(0, 110, 300, 26), Qt::AlignCenter, kMakerName);
-    line.setPixelSize(11);
-    p.setFont(line);
+    p.setFont(programFont());
     p.setPen(QColor(0x40, 0x40, 0x40));
     p.drawText(QRect(0, 138, 300, 18), Qt::AlignCenter, QStringLiteral("Starting, please wait ..."));
     return picture;

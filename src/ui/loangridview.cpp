@@ -1,4 +1,4 @@
-#include "gridview.h"
+#include "loangridview.h"
 
 #include "platform/errorhook.h"
 
@@ -84,7 +84,7 @@ void GridTableModel::gridLayoutChanged()
     endResetModel();
 }
 
-TStringAlignGrid::TStringAlignGrid(GridModel &grid, QWidget *parent)
+LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     : QTableView(parent), m_grid(grid), m_model(new GridTableModel(grid, this))
 {
     setModel(m_model);
@@ -110,11 +110,11 @@ TStringAlignGrid::TStringAlignGrid(GridModel &grid, QWidget *parent)
     setCornerButtonEnabled(false);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TStringAlignGrid::applyShape);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LoanGridView::applyShape);
     applyShape();
 }
 
-void TStringAlignGrid::applyShape()
+void LoanGridView::applyShape()
 {
     // A section holds its cell and the grid line at its right or bottom.
     for (int c = 0; c < m_grid.columnCount(); ++c)
@@ -123,7 +123,7 @@ void TStringAlignGrid::applyShape()
         setRowHeight(r, kCellHeight + kGridLine);
 }
 
-bool TStringAlignGrid::viewportEvent(QEvent *event)
+bool LoanGridView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

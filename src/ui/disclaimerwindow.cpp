@@ -1,4 +1,4 @@
-#include "disclaim.h"
+#include "disclaimerwindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -20,29 +20,29 @@ QLabel *paragraph(QWidget *parent, const char *name, const QRect &box, const QSt
 }
 } // namespace
 
-QString TfrmDisclaim::caption() { return QStringLiteral("Disclaimer"); }
+QString DisclaimerWindow::caption() { return QStringLiteral("Disclaimer"); }
 
-TfrmDisclaim::TfrmDisclaim(QWidget *parent) : TInfoDialog(caption(), 314, 184, parent)
+DisclaimerWindow::DisclaimerWindow(QWidget *parent) : InfoDialog(caption(), 314, 184, parent)
 {
     setObjectName(QStringLiteral("frmDisclaim"));
 
-    Panel1 = makePanel(this, QRect(0, 0, 314, 151), caption());
+    panel = makePanel(this, QRect(0, 0, 314, 151), caption());
 
-    Label3 = paragraph(Panel1, "Label3", QRect(18, 11, 274, 56),
+    approximateNote = paragraph(panel, "Label3", QRect(18, 11, 274, 56),
                        QStringLiteral("NOTE:  The calculations performed by Tessaly are approximate and provided "
                                       "solely for your interactive entertainment.  While effort was made to "
                                       "ensure the accuracy of these calculations,"));
-    Label10 = paragraph(Panel1, "Label10", QRect(18, 69, 277, 39),
+    noWarrantyNote = paragraph(panel, "Label10", QRect(18, 69, 277, 39),
                         QStringLiteral("there is  NO WARRANTY,  expressed or implied, for the accuracy or "
                                        "applicability of this information to your particular financial question."));
-    QFont emphasis = Label10->font();
+    QFont emphasis = noWarrantyNote->font();
     emphasis.setBold(true);
     emphasis.setItalic(true);
-    Label10->setFont(emphasis);
-    QPalette red = Label10->palette();
+    noWarrantyNote->setFont(emphasis);
+    QPalette red = noWarrantyNote->palette();
     red.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
-    Label10->setPalette(red);
-    Label12 = paragraph(Panel1, "Label12", QRect(27, 111, 258, 28),
+    noWarrantyNote->setPalette(red);
+    adviceNote = paragraph(panel, "Label12", QRect(27, 111, 258, 28),
                         QStringLiteral("Please check with your own financial advisor before making any financial "
                                        "decision."));
 

@@ -1,15 +1,15 @@
-#include "helpviewer.h"
+#include "platform/helpwindow.h"
 
-#include "platform/pictures.h"
-#include "urllabel.h"
-
-#include "platform/appinfo.h"
+#include "branding/branding.h"
 #include "platform/errorhook.h"
+#include "platform/helpindex.h"
+#include "platform/pictures.h"
+#include "platform/shell.h"
+#include "platform/windowstyle.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -17,9 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScreen>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -81,65 +79,7 @@ void deleteLeftoverWindows()
     g_cleanupRegistered = false;
 }
 
-HelpViewer *g_viewer = nullptr;
-
-// Blanks in front are no part of a word; a blank at the end is: "print "
-// asks for the word "print" itself.
-QStringView typedStart(const QString &typed)
-{
-    qsizetype first = 0;
-    while (first < typed.size() && typed.at(first).isSpace())
-        ++first;
-    return QStringView(typed).mid(first);
-}
-
-QtHelpViewer &realViewer()
-{
-    static QtHelpViewer viewer;
-    return viewer;
-}
-
 } // namespace
-
-bool keywordMatches(const QString &keyword, const QString &typed)
-{
-    const QStringView text = typedStart(typed);
-    if (text.isEmpty())
-        return true;
-    // A word begins at the start and after every character that is neither
-    // a letter nor a digit: "print preview", "Term (months)", "Vendax.Ini".
-    for (qsizetype at = 0; at < keyword.size(); ++at) {
-        const bool wordStart = at == 0 || !keyword.at(at - 1).isLetterOrNumber();
-        if (wordStart && QStringView(keyword).mid(at).startsWith(text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-// The keywords whose own text, or one of whose words, begins with the typed
-// text, in the order of the index.
-class KeywordFilter : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setTyped(const QString &typed)
-    {
-        m_typed = typed;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        return keywordMatches(sourceModel()->index(row, 0, parent).data().toString(), m_typed);
-    }
-
-private:
-    QString m_typed;
-};
-
-HelpViewer &helpViewer() { return g_viewer ? *g_viewer : realViewer(); }
-void setHelpViewer(HelpViewer *viewer) { g_viewer = viewer; }
 
 // --- QtHelpViewer ----------------------------------------------------------
 
@@ -357,12 +297,8 @@ void HelpWindow::reportProblem()
 
 void HelpWindow::bringToFront()
 {
-    if (!isVisible()) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
-    }
+    if (!isVisible())
+        centreOnScreen(this);
     if (isMinimized())
         showNormal();
     else
@@ -423,7 +359,7 @@ void HelpWindow::followLink(const QUrl &link)
     }
     // The maker's pages and mail addresses open as every link of the program
     // does, in the user's browser or mail program.
-    TUrlLabel::activateLink(target.toString(), QString());
+    openLink(target.toString());
 }
 
 void HelpWindow::syncContents(QUrl page)
@@ -501,7 +437,7 @@ void HelpWindow::filterKeywords()
     // ("pay": "Payment Chart" before "Increment Payments By"), else the
     // first listed.
     QModelIndex current = m_keywordFilter->index(0, 0);
-    const QStringView start = typedStart(typed);
+    const QStringView start = typedKeywordStart(typed);
     for (int row = 0; row < m_keywordFilter->rowCount(); ++row) {
         const QModelIndex item = m_keywordFilter->index(row, 0);
         if (item.data().toString().startsWith(start, Qt::CaseInsensitive)) {

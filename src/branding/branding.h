@@ -4,8 +4,9 @@
 
 namespace tessaly {
 
-// The program's built-in settings, in one place. The maker's real addresses
-// are not known to us, so they live under a reserved example domain.
+// Who the program is and where its maker can be reached, in one place. The
+// maker's real addresses are not known to us, so they live under a reserved
+// example domain.
 inline const QString kAppTitle = QStringLiteral("Tessaly");
 inline const QString kAppVersion = QStringLiteral("1.6.07");
 inline const QString kMainCaption = kAppTitle + QLatin1Char(' ') + kAppVersion;
@@ -18,6 +19,8 @@ inline const QString kSupportMail = QStringLiteral("support@orvanta.example");
 inline const QString kSuggestionMail = QStringLiteral("suggestions@orvanta.example");
 inline const QString kCommentsMail = QStringLiteral("comments@orvanta.example");
 
+// The settings file beside the program keeps the name it has always had, so
+// an older installation's values are found.
 inline const QString kSettingsFileName = QStringLiteral("Vendax.Ini");
 
 } // namespace tessaly

@@ -34,10 +34,10 @@ private:
 // the button colour, the yellow column and row, the selected centre in yellow
 // with red text. Not editable, no scroll bars, never takes the focus. A click
 // anywhere and every pointer movement are reported.
-class TStringAlignGrid : public QTableView {
+class LoanGridView : public QTableView {
     Q_OBJECT
 public:
-    explicit TStringAlignGrid(GridModel &grid, QWidget *parent = nullptr);
+    explicit LoanGridView(GridModel &grid, QWidget *parent = nullptr);
 
     GridTableModel *gridModel() const { return m_model; }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaly {
+
+// The help collection beside the program; the compiled pages (vendax.qch)
+// sit next to it.
+inline const QString kHelpFileName = QStringLiteral("vendax.qhc");
+
+// The help requests the program makes, under the numbers the command codes
+// have always had.
+enum class HelpCommand { Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
+
+// Shows the program's help. The program never checks the outcome: a help
+// file that cannot be opened is reported by the viewer itself.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    // Contents: the help's contents page; PartialKey: the keyword index with
+    // an empty keyword; HelpOnHelp: the page on using the help window;
+    // Quit: closes the help window, when one is open.
+    virtual void command(const QString &helpFile, HelpCommand command) = 0;
+};
+
+} // namespace tessaly

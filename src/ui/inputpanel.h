@@ -1,0 +1,67 @@
+#pragma once
+
+#include "grid/calcmode.h"
+#include "grid/loaninputs.h"
+#include "grid/regional.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace tessaly {
+
+class NumericEdit;
+class RadioGroup;
+
+// The input panel of the main window: the four entry fields (three shown,
+// the one the mode solves for hidden), their labels, the mode group and the
+// increment groups. Choosing a mode lays the panel out as the mode table
+// says; the window connects the controls' signals to what they start.
+class InputPanel : public QWidget {
+    Q_OBJECT
+public:
+    InputPanel(const RegionalSettings &regional, QWidget *parent);
+
+    NumericEdit *field(LoanField which) const;
+    RadioGroup *incrementGroup(IncrementGroup which) const;
+    // The mode group holds the four modes in their order and always has one
+    // chosen.
+    CalcMode chosenMode() const;
+    // What the controls hold, as the grid and the chart take it.
+    LoanInputs inputs() const;
+
+    // Shows the mode's three fields in its slots and its two increment
+    // groups, hides the rest and puts the fields in the mode's focus order.
+    // The focus is the caller's to move.
+    void layOut(CalcMode mode);
+
+    // The panel's focus order, fields and groups, first to last.
+    QList<QWidget *> focusOrder() const { return m_focusOrder; }
+
+    // The controls; their objectNames (in brackets) are the ones the
+    // window's parts have always carried.
+    std::array<QLabel *, 3> slotLabels{}; // (lbl1, lbl2, lbl3) top to bottom
+    QLabel *modeCaption = nullptr;        // (Label7) "Calculate:"
+    QLabel *leftGroupCaption = nullptr;   // (lblLeft)
+    QLabel *rightGroupCaption = nullptr;  // (lblRight)
+    NumericEdit *loanEdit = nullptr;      // (edtLoan)
+    NumericEdit *termEdit = nullptr;      // (edtTerm)
+    NumericEdit *interestEdit = nullptr;  // (edtInterest)
+    NumericEdit *paymentEdit = nullptr;   // (edtPayment)
+    RadioGroup *modeGroup = nullptr;      // (rgCalculate)
+    RadioGroup *loanSteps = nullptr;      // (rgLoan)
+    RadioGroup *rateSteps = nullptr;      // (rgInterest)
+    RadioGroup *paymentSteps = nullptr;   // (rgPayments)
+
+private:
+    void setFocusPosition(QWidget *control, int position);
+    void applyFocusOrder();
+
+    const RegionalSettings &m_regional;
+    QList<QWidget *> m_focusOrder;
+};
+
+} // namespace tessaly
