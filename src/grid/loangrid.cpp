@@ -214,6 +214,8 @@ constexpr std::array<Placeholders, 4> kPlaceholders{{
 
 } // namespace
 
+Real48 gridAxisValue(Real48 centre, int offset, long double step) { return axisValue(centre, offset, step); }
+
 qint32 termMonths(double years, const RegionalSettings &rs)
 {
     const qint64 months = qint64(parseInt32(formatGeneral(years, 15, rs))) * 12;
