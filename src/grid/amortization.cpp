@@ -84,6 +84,47 @@ QString currencyAmount(qint64 cents, const RegionalSettings &rs)
     return formatCurrency(static_cast<double>(cents) / 100.0, 16, 2, rs);
 }
 
+const QStringList &scheduleColumnHeadings()
+{
+    static const QStringList headings{QStringLiteral("No."), QStringLiteral("Payment"), QStringLiteral("Interest"),
+                                      QStringLiteral("Principal"), QStringLiteral("Balance")};
+    return headings;
+}
+
+namespace {
+
+template <typename Amount>
+QString scheduleTable(const Schedule &schedule, QChar separator, QLatin1String lineEnd, Amount amount)
+{
+    QString out = scheduleColumnHeadings().join(separator) + lineEnd;
+    out.reserve(out.size() + qsizetype(schedule.rows.size()) * 56);
+    for (const ScheduleRow &row : schedule.rows) {
+        out += QString::number(row.number);
+        for (const qint64 value : {row.payment, row.interest, row.principal, row.balance}) {
+            out += separator;
+            out += amount(value);
+        }
+        out += lineEnd;
+    }
+    return out;
+}
+
+} // namespace
+
+QString scheduleCsv(const Schedule &schedule)
+{
+    return scheduleTable(schedule, QLatin1Char(','), QLatin1String("\r\n"), plainAmount);
+}
+
+QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs)
+{
+    return scheduleTable(schedule, QLatin1Char('\t'), QLatin1String("\n"), [&rs](qint64 cents) {
+        QString text = plainAmount(cents);
+        text.replace(QLatin1Char('.'), rs.decimalSeparator);
+        return text;
+    });
+}
+
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
 {
     if (terms.loan <= 0)

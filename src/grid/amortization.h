@@ -4,6 +4,7 @@
 #include "regional.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -87,6 +88,15 @@ Schedule scheduleForCell(const GridInputs &inputs, const RegionalSettings &rs, i
 QString plainAmount(qint64 cents);
 // An amount in cents in the regional currency format of the grid.
 QString currencyAmount(qint64 cents, const RegionalSettings &rs);
+
+// The table, a heading line and one line a payment (number, payment,
+// interest, principal, balance). CSV: plain numbers with a point, comma
+// separated, CRLF line ends, for spreadsheets anywhere. Tab-separated: the
+// regional decimal separator, no grouping or currency symbol, as a
+// spreadsheet of that region reads numbers pasted into it.
+QString scheduleCsv(const Schedule &schedule);
+QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs);
+const QStringList &scheduleColumnHeadings();
 
 // A value rounded half away from zero to whole units of 10^-decimals (cents
 // for 2); nothing when it is too large for a schedule.
