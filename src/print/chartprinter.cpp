@@ -64,9 +64,28 @@ void ChartPrinter::print(QWidget *window, const ChartInputs &inputs)
     m_chart.Rep.Preview();
 }
 
+void ChartPrinter::printReport(QWidget *window, BandedReport &report)
+{
+    chooseInstalledPrinter();
+    m_window = window;
+    report.setPrinter(&printer());
+    report.previewHook = [this, &report] { showPreview(report); };
+    const auto forget = qScopeGuard([this, &report] {
+        report.previewHook = nullptr;
+        report.setPrinter(nullptr);
+        m_window = nullptr;
+    });
+    report.Preview();
+}
+
 void ChartPrinter::MyPreview()
 {
-    m_preview->setPages(&m_chart.Rep.pages(), [this] { return m_chart.Rep.print(); });
+    showPreview(m_chart.Rep);
+}
+
+void ChartPrinter::showPreview(BandedReport &report)
+{
+    m_preview->setPages(&report.pages(), [&report] { return report.print(); });
     const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
     // Over the main window, which it blocks while it is open.
     m_preview->winId();

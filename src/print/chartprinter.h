@@ -52,6 +52,11 @@ public:
     // when the preview closes.
     void print(QWidget *window, const ChartInputs &inputs);
 
+    // Another report (the amortization schedule) through the same printer
+    // and preview: produced on the printer's page and shown modally over the
+    // window; the report must outlive the call.
+    void printReport(QWidget *window, BandedReport &report);
+
     // The printer setup command: the dialog on the application's printer. Its
     // choice of printer and paper holds for later charts of this run; it is
     // not stored. The dialog's result does not matter.
@@ -65,6 +70,7 @@ public:
 private:
     // The report engine's preview hook.
     void MyPreview();
+    void showPreview(BandedReport &report);
     // Picks the default printer, or the first installed one, on its own
     // paper, when the printer has nowhere to print yet.
     void chooseInstalledPrinter();

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "print/chartprinter.h"
 #include "radiogroup.h"
+#include "schedulewindow.h"
 #include "settingsfile.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
@@ -151,6 +152,8 @@ TfrmMain::TfrmMain(const QString &appPath, QWidget *parent)
     onEvent(rgCalculate, &TRadioGroup::itemChosen, &TfrmMain::rgCalculateClick);
     onEvent(grdLS, &TStringAlignGrid::gridClicked, &TfrmMain::CalculatePaymentTable);
     onEvent(grdLS, &TStringAlignGrid::gridMouseMoved, &TfrmMain::grdLSMouseMove);
+    connect(grdLS, &TStringAlignGrid::gridDoubleClicked, this,
+            [this](int column, int row) { guarded(grdLS, [&] { showSchedule(column, row); }); });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { focusWindowChanged(w); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -460,6 +463,37 @@ void TfrmMain::CalculatePaymentTable(QObject *sender)
     inputs.paymentIndex = rgPayments->itemIndex();
     tessaly::CalculatePaymentTable(inputs, m_regional, m_grid, m_state, *this);
     AllowPrinting(sender);
+}
+
+ScheduleWindow *TfrmMain::scheduleWindow() const
+{
+    return m_scheduleWindow;
+}
+
+void TfrmMain::showSchedule(int column, int row)
+{
+    if (m_quitting)
+        return;
+    GridInputs inputs;
+    inputs.loan = edtLoan->text();
+    inputs.interest = edtInterest->text();
+    inputs.term = edtTerm->text();
+    inputs.payment = edtPayment->text();
+    inputs.mode = rgCalculate->itemIndex();
+    inputs.loanIndex = rgLoan->itemIndex();
+    inputs.rateIndex = rgInterest->itemIndex();
+    inputs.paymentIndex = rgPayments->itemIndex();
+    Schedule schedule = scheduleForCell(inputs, m_regional, column, row);
+    if (!schedule.isValid()) {
+        NStatusLine1->showMessage(schedule.reason);
+        return;
+    }
+    if (!m_scheduleWindow)
+        m_scheduleWindow = new ScheduleWindow(m_chartPrinter.get(), this);
+    m_scheduleWindow->setSchedule(std::move(schedule), m_regional);
+    m_scheduleWindow->show();
+    m_scheduleWindow->raise();
+    m_scheduleWindow->activateWindow();
 }
 
 void TfrmMain::fieldLeft(QObject *sender)

@@ -20,6 +20,7 @@ class QWindow;
 namespace tessaly {
 
 class ChartPrinter;
+class ScheduleWindow;
 class TFnpNumericEdit;
 class TNStatusLine;
 class TUrlLabel;
@@ -72,6 +73,10 @@ public:
     void ShowAbout(QObject *sender);
     void ShowDisclaim(QObject *sender);
     void ShowUpdate(QObject *sender);
+    // A double click on a grid cell: its amortization schedule in the
+    // schedule window, or why there is none in the status line.
+    void showSchedule(int column, int row);
+    ScheduleWindow *scheduleWindow() const;
 
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
@@ -157,6 +162,7 @@ public:
 private:
     QList<QWidget *> m_focusOrder;
     std::unique_ptr<ChartPrinter> m_chartPrinter;
+    QPointer<ScheduleWindow> m_scheduleWindow;
 };
 
 } // namespace tessaly

@@ -67,6 +67,11 @@ void TNStatusLine::updateHint(const QString &hint)
     m_text->setText(hint);
 }
 
+void TNStatusLine::showMessage(const QString &text)
+{
+    m_text->setText(text);
+}
+
 QString TNStatusLine::hintAt(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
