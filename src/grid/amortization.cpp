@@ -12,8 +12,9 @@ namespace tessaly {
 
 namespace {
 
-// Limits that keep every product and total within 64 bits (the interest of a
-// month within 128): a trillion in money, rates from -100 % to 1000 %.
+// Limits that keep every amount within 64 bits and a month's interest within
+// 128: a trillion in money, rates from -100 % to 1000 %. Totals beyond 64
+// bits are refused as they arise.
 constexpr double kMaxAmount = 1e12;
 constexpr double kMinRate = -100;
 constexpr double kMaxRate = 1000;
@@ -164,8 +165,9 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         row.principal = row.payment - row.interest;
         balance -= row.principal;
         row.balance = balance;
-        s.totalPaid += row.payment;
-        s.totalInterest += row.interest;
+        if (__builtin_add_overflow(s.totalPaid, row.payment, &s.totalPaid)
+            || __builtin_add_overflow(s.totalInterest, row.interest, &s.totalInterest))
+            return refused(terms, kTooLarge);
         s.rows.push_back(row);
     }
     return s;

@@ -230,6 +230,8 @@ void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regi
     btnCopy->setEnabled(m_schedule.isValid());
     btnSave->setEnabled(m_schedule.isValid());
     btnPrint->setEnabled(m_printer && m_schedule.isValid());
+    // The table takes the keys: the arrows and Page keys scroll the schedule.
+    tblSchedule->setFocus(Qt::OtherFocusReason);
 }
 
 void ScheduleWindow::fitColumns()
