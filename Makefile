@@ -17,7 +17,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON >/dev/null
 
 build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
@@ -32,7 +32,7 @@ run: build
 	fi
 
 configure-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_SANITIZE=ON \
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON -DTESSALY_SANITIZE=ON \
 	  -DTESSALY_BENCHMARKS=OFF >/dev/null
 
 build-asan: configure-asan

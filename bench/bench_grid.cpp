@@ -7,22 +7,16 @@ using namespace tessaly;
 
 namespace {
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 void fullGrid(benchmark::State &state)
 {
-    GridInputs inputs;
-    inputs.mode = static_cast<int>(state.range(0));
+    LoanInputs inputs;
+    inputs.mode = static_cast<CalcMode>(state.range(0));
     const RegionalSettings rs;
     GridModel grid;
     CalcState calc;
-    SilentZeroTerm zeroTerm;
-    CleanGrid(grid, inputs.mode);
+    cleanGrid(grid, inputs.mode);
     for (auto _ : state) {
-        CalculatePaymentTable(inputs, rs, grid, calc, zeroTerm);
+        calculatePaymentTable(inputs, rs, grid, calc);
         benchmark::DoNotOptimize(grid.cell(4, 6).constData());
         // Make the next run write every cell again, as the window's
         // recalculations after an input change do.
@@ -32,9 +26,9 @@ void fullGrid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(fullGrid)->Arg(cmPayment)->Name("grid/payment")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmLoan)->Name("grid/loan")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmRate)->Name("grid/rate")->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullGrid)->Arg(cmTerm)->Name("grid/term")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Payment))->Name("grid/payment")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Loan))->Name("grid/loan")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Rate))->Name("grid/rate")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullGrid)->Arg(int(CalcMode::Term))->Name("grid/term")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

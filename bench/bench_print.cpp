@@ -6,9 +6,9 @@
 #include "tessaly-grid/gridtool.h"
 
 #include "grid/loangrid.h"
-#include "print/preview.h"
-#include "print/qrchart.h"
-#include "print/qrpreview.h"
+#include "print/previewpages.h"
+#include "print/printpreview.h"
+#include "report/paymentchart.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -25,11 +25,6 @@ using namespace tessaly;
 
 namespace {
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 // A printer's Letter page at 600 dpi, a quarter inch out of reach all round.
 PageGeometry printerPage()
 {
@@ -43,27 +38,25 @@ PageGeometry printerPage()
 
 void chartAndPreview(benchmark::State &state)
 {
-    GridInputs in;
+    const LoanInputs inputs;
+    const RegionalSettings regional;
     GridModel grid;
     CalcState calc;
-    SilentZeroTerm zero;
-    CleanGrid(grid, in.mode);
-    CalculatePaymentTable(in, RegionalSettings{}, grid, calc, zero);
-    const ChartInputs inputs{
-        .grid = grid, .mode = in.mode, .loan = in.loan, .interest = in.interest, .term = in.term, .payment = in.payment};
-    TQRPaymentChart chart;
-    chart.setInputs(&inputs);
-    TfrmPreview preview; // made once, as the program makes it
+    cleanGrid(grid, inputs.mode);
+    calculatePaymentTable(inputs, regional, grid, calc);
+    PaymentChart chart;
+    chart.setInputs(grid, inputs, regional);
+    PrintPreview preview; // made once, as the program makes it
     const PageGeometry page = printerPage();
     for (auto _ : state) {
-        chart.Rep.prepare(page);
-        preview.setPages(&chart.Rep.pages(), [] { return true; });
+        chart.report.prepare(page);
+        preview.setPages(&chart.report.pages(), [] { return true; });
         preview.show();
         QCoreApplication::processEvents();
         preview.previewArea()->sheet()->repaint();
         preview.done(0);
         preview.setPages(nullptr, {});
-        chart.Rep.discardPages();
+        chart.report.discardPages();
     }
 }
 

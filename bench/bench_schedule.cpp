@@ -16,7 +16,7 @@ namespace {
 
 void computeSchedule(benchmark::State &state)
 {
-    const GridInputs inputs; // the starting values: 360 months
+    const LoanInputs inputs; // the starting values: 360 months
     const RegionalSettings rs;
     for (auto _ : state) {
         Schedule s = scheduleForCell(inputs, rs, 4, 6);
@@ -28,7 +28,7 @@ void computeSchedule(benchmark::State &state)
 
 void computeAndFillWindow(benchmark::State &state)
 {
-    const GridInputs inputs;
+    const LoanInputs inputs;
     const RegionalSettings rs;
     ScheduleWindow window(nullptr); // made once, as the program makes it
     window.show();

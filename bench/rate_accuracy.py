@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The accuracy of the rate grid's arithmetic: CalcIR against the exact root
+"""The accuracy of the rate grid's arithmetic: annualRate against the exact root
 of the level-payment equation, P = M (1 - (1 + r)^-N) / r, on the same stored
 inputs, at 60 digits. Prints the largest relative and absolute error per
 decade of the annual rate.

@@ -142,12 +142,12 @@ struct DiscountCache {
     Real48 rate = 0;
     bool valid = false;
     Real48 discount = 0;      // q^-N, stored
-    long double growth = 0;   // q^N, CalcPV only
+    long double growth = 0;   // q^N, presentValue only
 };
 
 } // namespace
 
-Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
+Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
 {
     if (months == 0)
         return 0;
@@ -167,7 +167,7 @@ Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
     return store48(checked::div(checked::mul(principal, monthlyRate), 1 - static_cast<long double>(t)));
 }
 
-Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment)
+Real48 presentValue(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment)
 {
     const long double n = months;
     if (annualPercent == 0)
@@ -215,7 +215,7 @@ std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real
     return store48(checked::mul(monthly, 1200));
 }
 
-Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment)
+Real48 annualRate(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment)
 {
     if (payment == 0)
         return 0;
@@ -224,7 +224,7 @@ Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Re
     throw MathError(MathError::InvalidOperation);
 }
 
-Real48 CalcNUM(Real48 principal, Real48 payment, Real48 annualPercent)
+Real48 monthsToRepay(Real48 principal, Real48 payment, Real48 annualPercent)
 {
     const Real48 r = store48(annualPercent * kPercentPerYearToMonthly);
     if (r == 0)

@@ -13,16 +13,16 @@ namespace tessaly {
 // Real48; arithmetic runs in long double. Failures raise MathError.
 
 // Monthly payment for N months on the principal at the monthly rate (a fraction).
-Real48 CalcPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
+Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
 
 // Principal repaid by N payments at the annual rate in percent, less the
 // discounted future value.
-Real48 CalcPV(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment);
+Real48 presentValue(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment);
 
 // Annual rate in percent at which N payments repay the principal less the
 // deducted fraction of it; 0 for no months, no principal or no payment.
 // InvalidOperation where no rate solves the equation.
-Real48 CalcIR(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment);
+Real48 annualRate(std::int32_t months, Real48 principal, Real48 deductedFraction, Real48 payment);
 
 // The same rate, or nothing where the equation has no root: no rate repays a
 // positive principal with payments of zero or less (nor a negative one with
@@ -34,6 +34,6 @@ std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real
 
 // Number of months (not rounded) in which the payment repays the principal at
 // the annual rate in percent; 0 when the payment does not cover the interest.
-Real48 CalcNUM(Real48 principal, Real48 payment, Real48 annualPercent);
+Real48 monthsToRepay(Real48 principal, Real48 payment, Real48 annualPercent);
 
 } // namespace tessaly

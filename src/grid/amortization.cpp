@@ -1,8 +1,11 @@
 #include "amortization.h"
 
+#include "arith/converterror.h"
 #include "arith/matherror.h"
 #include "arith/timevalue.h"
+#include "gridmodel.h"
 #include "increments.h"
+#include "loangrid.h"
 #include "numberformat.h"
 
 #include <cmath>
@@ -20,17 +23,21 @@ constexpr double kMinRate = -100;
 constexpr double kMaxRate = 1000;
 constexpr qint64 kMonthlyDenominator = 1200 * kRateUnitsPerPercent;
 
+// The compiler's 128-bit integer, which ISO C++ does not have: a balance in
+// cents times a rate in its units needs up to 79 bits.
+__extension__ typedef __int128 Wide;
+
 // n / d rounded half away from zero, d > 0.
-qint64 roundedQuotient(__int128 n, __int128 d)
+qint64 roundedQuotient(Wide n, Wide d)
 {
-    const __int128 magnitude = (n < 0 ? -n : n) * 2 + d;
-    const __int128 q = magnitude / (2 * d);
+    const Wide magnitude = (n < 0 ? -n : n) * 2 + d;
+    const Wide q = magnitude / (2 * d);
     return static_cast<qint64>(n < 0 ? -q : q);
 }
 
 qint64 monthInterest(qint64 balance, qint64 rateUnits)
 {
-    return roundedQuotient(static_cast<__int128>(balance) * rateUnits, kMonthlyDenominator);
+    return roundedQuotient(static_cast<Wide>(balance) * rateUnits, kMonthlyDenominator);
 }
 
 Schedule refused(const ScheduleTerms &terms, const QString &reason)
@@ -187,7 +194,7 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
         return refused(terms, QStringLiteral("The term must be at least one month."));
     try {
         const Real48 monthly = store48(store48(annualRate) * kPercentPerYearToMonthly);
-        const std::optional<qint64> payment = roundToUnits(CalcPayment(months, store48(loan), monthly), 2);
+        const std::optional<qint64> payment = roundToUnits(monthlyPayment(months, store48(loan), monthly), 2);
         if (!payment)
             return refused(terms, kTooLarge);
         terms.payment = *payment;
@@ -213,7 +220,7 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
     return computeSchedule(terms, rs);
 }
 
-Schedule scheduleForCell(const GridInputs &in, const RegionalSettings &rs, int column, int row)
+Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int column, int row)
 {
     ScheduleTerms terms;
     if (column < 1 || column > 7 || row < 1 || row > 11)
@@ -223,28 +230,28 @@ Schedule scheduleForCell(const GridInputs &in, const RegionalSettings &rs, int c
     const auto field = [&rs](const QString &text) { return store48(parseFloat(text, rs)); };
     try {
         switch (in.mode) {
-        case cmPayment: {
+        case CalcMode::Payment: {
             const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
             const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
             qint32 months = termMonths(parseFloat(in.term, rs), rs);
-            if (months == 0)
-                months = qint32(kDefaultTerm) * 12; // as the grid replaces a zero term
-            const Real48 payment = CalcPayment(months, loan, store48(rate * kPercentPerYearToMonthly));
+            if (months == 0) // as the grid replaces a zero term
+                months = termMonths(defaultValue(LoanField::Term), rs);
+            const Real48 payment = monthlyPayment(months, loan, store48(rate * kPercentPerYearToMonthly));
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), months, double(months)};
             break;
         }
-        case cmLoan: {
+        case CalcMode::Loan: {
             const Real48 payment = gridAxisValue(field(in.payment), rowOffset, paymentStep(in.paymentIndex));
             const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
             const qint32 months = termMonths(parseFloat(in.term, rs), rs);
-            const Real48 loan = CalcPV(months, 0, rate, payment);
+            const Real48 loan = presentValue(months, 0, rate, payment);
             // The cell shows whole money units.
             terms = {shownUnits(loan, 0) * 100, rate, shownUnits(payment, 2), months, double(months)};
             if (months <= 0)
                 return refused(terms, QStringLiteral("The term must be at least one month."));
             break;
         }
-        case cmRate: {
+        case CalcMode::Rate: {
             const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
             const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
             const qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -259,12 +266,12 @@ Schedule scheduleForCell(const GridInputs &in, const RegionalSettings &rs, int c
             terms.annualRate = double(shownUnits(*rate, 3)) / 1000.0;
             break;
         }
-        case cmTerm: {
+        case CalcMode::Term: {
             const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
             const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
             const Real48 rate = field(in.interest);
             // The cell shows the months with two decimals.
-            const qint64 hundredths = shownUnits(CalcNUM(loan, payment, rate), 2);
+            const qint64 hundredths = shownUnits(monthsToRepay(loan, payment, rate), 2);
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), 0, double(hundredths) / 100.0};
             if (hundredths <= 0)
                 return refused(terms, QStringLiteral("This payment does not cover the interest, so the loan "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loangrid.h"
+#include "loaninputs.h"
 #include "regional.h"
 
 #include <QString>
@@ -81,7 +81,7 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
 // pay the axis payment until the loan is repaid, at most for the term (the
 // term-grid cell rounded up). A rate cell without a rate, a term cell of
 // "0.00" and inputs the grid cannot use give the reason instead.
-Schedule scheduleForCell(const GridInputs &inputs, const RegionalSettings &rs, int column, int row);
+Schedule scheduleForCell(const LoanInputs &inputs, const RegionalSettings &rs, int column, int row);
 
 // An amount in cents as a plain number with a point and two decimals
 // ("-1234.05"), for CSV and JSON.

@@ -26,7 +26,7 @@ void GridModel::setCell(int column, int row, QStringView text)
     current.resize(text.size());
     std::copy(text.begin(), text.end(), current.begin());
     if (m_observer)
-        m_observer->cellChanged(column, row);
+        m_observer->gridCellChanged(column, row);
 }
 
 void GridModel::setRowCount(int rows)

@@ -10,8 +10,10 @@ namespace tessaly {
 class GridObserver {
 public:
     virtual ~GridObserver() = default;
-    virtual void cellChanged(int column, int row) = 0;
-    virtual void layoutChanged() = 0;     // row count, widths, selection or colours
+    virtual void gridCellChanged(int column, int row) = 0;
+    // Named apart from QAbstractItemModel's signals, which a view model that
+    // is also an observer would otherwise hide.
+    virtual void gridLayoutChanged() = 0; // row count, widths, selection or colours
 };
 
 // The loan grid as text cells addressed (column, row): column 0 and row 0
@@ -53,7 +55,7 @@ private:
     void notifyLayout()
     {
         if (m_observer)
-            m_observer->layoutChanged();
+            m_observer->gridLayoutChanged();
     }
 
     std::array<std::array<QString, kMaxRows>, kColumns> m_cells;

@@ -6,36 +6,45 @@
 namespace tessaly {
 
 namespace {
-constexpr std::array<long double, kIncrementItems> kLoanSteps{100, 250, 500, 1000, 2000, 2500, 3000, 4000, 5000};
-constexpr std::array<long double, kIncrementItems> kRateSteps{0.1L, 0.125L, 0.2L, 0.25L, 1.0L / 3.0L,
-                                                             0.375L, 0.5L, 0.75L, 1.0L};
-constexpr std::array<long double, kIncrementItems> kPaymentSteps{10, 25, 50, 75, 100, 125, 150, 175, 200};
 
-long double lookUp(const std::array<long double, kIncrementItems> &table, int index)
+// Each item's label beside the step it stands for.
+struct Increment {
+    const char *label;
+    long double step;
+};
+using Increments = std::array<Increment, kIncrementItems>;
+
+constexpr Increments kLoanIncrements{{{"100", 100}, {"250", 250}, {"500", 500}, {"1000", 1000}, {"2000", 2000},
+                                      {"2500", 2500}, {"3000", 3000}, {"4000", 4000}, {"5000", 5000}}};
+constexpr Increments kRateIncrements{{{".10", 0.1L}, {".125", 0.125L}, {".20", 0.2L}, {".25", 0.25L},
+                                      {".333", 1.0L / 3.0L}, {".375", 0.375L}, {".5", 0.5L}, {".75", 0.75L},
+                                      {"1.0", 1.0L}}};
+constexpr Increments kPaymentIncrements{{{"10", 10}, {"25", 25}, {"50", 50}, {"75", 75}, {"100", 100},
+                                         {"125", 125}, {"150", 150}, {"175", 175}, {"200", 200}}};
+
+long double lookUp(const Increments &table, int index)
 {
     if (index < 0 || index >= kIncrementItems)
         throw std::out_of_range("increment index out of range");
-    return table[static_cast<size_t>(index)];
+    return table[static_cast<size_t>(index)].step;
 }
+
+QStringList labels(const Increments &table)
+{
+    QStringList items;
+    for (const Increment &increment : table)
+        items << QString::fromLatin1(increment.label);
+    return items;
+}
+
 } // namespace
 
-long double loanStep(int index) { return lookUp(kLoanSteps, index); }
-long double rateStep(int index) { return lookUp(kRateSteps, index); }
-long double paymentStep(int index) { return lookUp(kPaymentSteps, index); }
+long double loanStep(int index) { return lookUp(kLoanIncrements, index); }
+long double rateStep(int index) { return lookUp(kRateIncrements, index); }
+long double paymentStep(int index) { return lookUp(kPaymentIncrements, index); }
 
-QStringList loanStepItems()
-{
-    return {"100", "250", "500", "1000", "2000", "2500", "3000", "4000", "5000"};
-}
-
-QStringList rateStepItems()
-{
-    return {".10", ".125", ".20", ".25", ".333", ".375", ".5", ".75", "1.0"};
-}
-
-QStringList paymentStepItems()
-{
-    return {"10", "25", "50", "75", "100", "125", "150", "175", "200"};
-}
+QStringList loanStepItems() { return labels(kLoanIncrements); }
+QStringList rateStepItems() { return labels(kRateIncrements); }
+QStringList paymentStepItems() { return labels(kPaymentIncrements); }
 
 } // namespace tessaly

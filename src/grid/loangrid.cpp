@@ -112,13 +112,15 @@ void writeRowHeaders(CellWriter &out, const Axes &axes, int decimals)
         out.currency(0, r, " ", axes.row[r - 1], 10, decimals);
 }
 
-void paymentBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out, ZeroTermHandler &zeroTerm)
+void paymentBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out, GridResult &result)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     qint32 months = termMonths(parseFloat(in.term, rs), rs);
     if (months == 0) {
-        months = 360;
-        zeroTerm.zeroTermReplaced(kDefaultTerm, kZeroTermMessage);
+        const double years = defaultValue(LoanField::Term);
+        months = termMonths(years, rs);
+        result.used.term = formatFieldValue(years, fieldDecimals(LoanField::Term), rs);
+        result.termReplaced = true;
     }
     const Real48 rate = fieldValue(in.interest, rs);
     const long double lStep = loanStep(in.loanIndex);
@@ -130,11 +132,11 @@ void paymentBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &
     for (int c = 1; c <= 7; ++c) {
         const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
         for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", CalcPayment(months, axes.row[r - 1], monthly), 10, 2);
+            out.currency(c, r, " ", monthlyPayment(months, axes.row[r - 1], monthly), 10, 2);
     }
 }
 
-void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void loanBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 rate = fieldValue(in.interest, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -147,11 +149,11 @@ void loanBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
     writeRowHeaders(out, axes, 2);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", CalcPV(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
+            out.currency(c, r, " ", presentValue(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
 }
 
 // Rate and term grids share their axes: payments across, loans down.
-Axes paymentLoanFrame(const GridInputs &in, Real48 loan, Real48 payment, CellWriter &out)
+Axes paymentLoanFrame(const LoanInputs &in, Real48 loan, Real48 payment, CellWriter &out)
 {
     const long double lStep = loanStep(in.loanIndex);
     const long double pStep = paymentStep(in.paymentIndex);
@@ -161,7 +163,7 @@ Axes paymentLoanFrame(const GridInputs &in, Real48 loan, Real48 payment, CellWri
     return axes;
 }
 
-void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void rateBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const qint32 months = termMonths(parseFloat(in.term, rs), rs);
@@ -176,7 +178,7 @@ void rateBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
         }
 }
 
-void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out)
+void termBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
 {
     const Real48 loan = fieldValue(in.loan, rs);
     const Real48 rate = fieldValue(in.interest, rs);
@@ -186,31 +188,9 @@ void termBlock(const GridInputs &in, const RegionalSettings &rs, CellWriter &out
         // Column 1 goes without the leading blank that every other cell has.
         const char *lead = c == 1 ? "" : " ";
         for (int r = 1; r <= 11; ++r)
-            out.fixed(c, r, lead, CalcNUM(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
+            out.fixed(c, r, lead, monthsToRepay(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
     }
 }
-
-struct Placeholders {
-    const char *corner;
-    std::array<const char *, 11> rows;
-    std::array<const char *, 7> columns;
-};
-
-constexpr std::array<const char *, 11> kLoanRows{" $95,000",  " $96,000",  " $97,000",  " $98,000",
-                                                 " $99,000",  " $100,000", " $101,000", " $102,000",
-                                                 " $103,000", " $104,000", " $105,000"};
-constexpr std::array<const char *, 7> kRateColumns{"8.00%", "8.25%", "8.50%", "8.75%", "9.00%", "9.25%", "9.50%"};
-constexpr std::array<const char *, 11> kRateRows{" 7.50%", " 7.75%", " 8.00%", " 8.25%", " 8.50%", " 8.75%",
-                                                 " 9.00%", " 9.25%", " 9.50%", " 9.75%", "10.00%"};
-constexpr std::array<const char *, 7> kPaymentColumns{"$650.00", "$700.00", "$750.00", "$800.00",
-                                                      "$850.00", "$900.00", "$950.00"};
-
-constexpr std::array<Placeholders, 4> kPlaceholders{{
-    {" Loan / Rate", kLoanRows, kRateColumns},
-    {" Pmt / Rate", kRateRows, kPaymentColumns},
-    {" Loan / Pmt", kLoanRows, kPaymentColumns},
-    {" Loan / Pmt", kLoanRows, kPaymentColumns},
-}};
 
 } // namespace
 
@@ -224,7 +204,7 @@ qint32 termMonths(double years, const RegionalSettings &rs)
     return static_cast<qint32>(months);
 }
 
-void CleanGrid(GridModel &grid, int calcMode)
+void cleanGrid(GridModel &grid, CalcMode calcMode)
 {
     grid.setRowCount(GridModel::kMaxRows);
     for (int c = 0; c < grid.columnCount(); ++c)
@@ -234,39 +214,63 @@ void CleanGrid(GridModel &grid, int calcMode)
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
 
-    if (calcMode < cmPayment || calcMode > cmTerm)
-        return;
     for (int c = 0; c < grid.columnCount(); ++c)
         grid.setColumnWidth(c, GridModel::kDefaultColumnWidth);
-    const Placeholders &p = kPlaceholders[static_cast<size_t>(calcMode)];
-    grid.setCell(0, 0, QString::fromLatin1(p.corner));
+    const CalcModeInfo &info = modeInfo(calcMode);
+    grid.setCell(0, 0, QString::fromLatin1(info.corner));
     for (int r = 1; r <= 11; ++r)
-        grid.setCell(0, r, QString::fromLatin1(p.rows[r - 1]));
+        grid.setCell(0, r, QString::fromLatin1((*info.rowPlaceholders)[r - 1]));
     for (int c = 1; c <= 7; ++c)
-        grid.setCell(c, 0, QString::fromLatin1(p.columns[c - 1]));
+        grid.setCell(c, 0, QString::fromLatin1((*info.columnPlaceholders)[c - 1]));
 }
 
-void CalculatePaymentTable(const GridInputs &inputs, const RegionalSettings &rs, GridModel &grid,
-                           CalcState &state, ZeroTermHandler &zeroTerm)
-{
-    state.CalcMode = inputs.mode;
-    state.LastLoan = fieldValue(inputs.loan, rs);
-    state.LastInterest = fieldValue(inputs.interest, rs);
-    state.LastTerm = fieldValue(inputs.term, rs);
-    state.LastPayment = fieldValue(inputs.payment, rs);
+namespace {
 
+void recordState(const LoanInputs &inputs, const RegionalSettings &rs, CalcState &state)
+{
+    state.calcMode = inputs.mode;
+    state.lastLoan = fieldValue(inputs.loan, rs);
+    state.lastInterest = fieldValue(inputs.interest, rs);
+    state.lastTerm = fieldValue(inputs.term, rs);
+    state.lastPayment = fieldValue(inputs.payment, rs);
+}
+
+} // namespace
+
+bool replacesZeroTerm(const LoanInputs &inputs, const RegionalSettings &rs) noexcept
+{
+    // The same readings, in the same order, as the calculation's own up to
+    // its look at the term.
+    try {
+        CalcState scratch;
+        recordState(inputs, rs, scratch);
+        if (inputs.mode != CalcMode::Payment)
+            return false;
+        fieldValue(inputs.loan, rs);
+        return termMonths(parseFloat(inputs.term, rs), rs) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+GridResult calculatePaymentTable(const LoanInputs &inputs, const RegionalSettings &rs, GridModel &grid,
+                                 CalcState &state)
+{
+    recordState(inputs, rs, state);
+
+    GridResult result{inputs};
     CellWriter out(grid, rs);
-    switch (state.CalcMode) {
-    case cmPayment: paymentBlock(inputs, rs, out, zeroTerm); break;
-    case cmLoan: loanBlock(inputs, rs, out); break;
-    case cmRate: rateBlock(inputs, rs, out); break;
-    case cmTerm: termBlock(inputs, rs, out); break;
-    default: break;
+    switch (state.calcMode) {
+    case CalcMode::Payment: paymentBlock(inputs, rs, out, result); break;
+    case CalcMode::Loan: loanBlock(inputs, rs, out); break;
+    case CalcMode::Rate: rateBlock(inputs, rs, out); break;
+    case CalcMode::Term: termBlock(inputs, rs, out); break;
     }
 
     grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);
     grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
+    return result;
 }
 
 } // namespace tessaly

@@ -11,11 +11,6 @@
 
 namespace tessaly {
 
-ConvertError::ConvertError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 namespace {
 
 constexpr int kExactPowers = 22; // 10^k is exact in a double for 0 <= k <= 22
@@ -367,35 +362,6 @@ double parseFloat(const QString &text, const RegionalSettings &rs)
     if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size())
         return fail();
     return negative ? -value : value;
-}
-
-qint32 parseInt32(const QString &text)
-{
-    const auto fail = [&]() -> qint32 {
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    };
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == QLatin1Char('-')) {
-        negative = true;
-        ++i;
-    }
-    if (i == text.size())
-        return fail();
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return fail();
-        value = value * 10 + (c.unicode() - '0');
-        if (value > qint64(1) << 31)
-            return fail();
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
-        return fail();
-    return static_cast<qint32>(value);
 }
 
 } // namespace tessaly

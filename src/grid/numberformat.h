@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arith/converterror.h"
+#include "arith/parseint.h"
 #include "regional.h"
 
 #include <QString>
@@ -7,14 +9,6 @@
 #include <stdexcept>
 
 namespace tessaly {
-
-// A number text that does not convert. The message is the one the user sees
-// from the parser, with the offending text quoted.
-class ConvertError : public std::runtime_error {
-public:
-    explicit ConvertError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 // A value rounded to a decimal digit string, ties away from zero: the value is
 // 0.d1d2d3... x 10^exponent, so exponent counts the digits before the decimal
@@ -77,9 +71,5 @@ QString formatFieldValue(double value, int decimals, const RegionalSettings &rs)
 // "'<text>' is not a valid floating point value". A value beyond the range of
 // a double raises MathError (overflow); one too small for it becomes 0.
 double parseFloat(const QString &text, const RegionalSettings &rs);
-
-// A whole number that fits 32 bits: an optional minus sign and digits.
-// Anything else raises ConvertError "'<text>' is not a valid integer value".
-qint32 parseInt32(const QString &text);
 
 } // namespace tessaly

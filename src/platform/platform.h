@@ -2,6 +2,8 @@
 
 #include "filedialogs.h"
 #include "messageboxes.h"
+#include "printerdialogs.h"
+#include "modalwindows.h"
 #include "shell.h"
 
 namespace tessaly {
@@ -13,12 +15,16 @@ public:
     static MessageBoxes &messages();
     static Shell &shell();
     static FileDialogs &fileDialogs();
+    static PrinterDialogs &printerDialogs();
+    static ModalWindows &modalWindows();
 
     // Replaces a service; nullptr restores the Qt implementation. The caller
     // keeps ownership and must outlive its use.
     static void setMessages(MessageBoxes *messages);
     static void setShell(Shell *shell);
     static void setFileDialogs(FileDialogs *dialogs);
+    static void setPrinterDialogs(PrinterDialogs *dialogs);
+    static void setModalWindows(ModalWindows *windows);
 };
 
 } // namespace tessaly

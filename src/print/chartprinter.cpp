@@ -1,5 +1,9 @@
 #include "chartprinter.h"
 
+#include "printerpage.h"
+
+#include "platform/platform.h"
+
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -7,14 +11,9 @@
 
 namespace tessaly {
 
-ChartPrinter::ChartPrinter(PrinterDialogs *dialogs, QObject *parent)
-    : QObject(parent), m_dialogs(dialogs), m_preview(std::make_unique<TfrmPreview>())
+ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::make_unique<PrintPreview>())
 {
-    if (!m_dialogs) {
-        m_ownDialogs = std::make_unique<QtPrinterDialogs>();
-        m_dialogs = m_ownDialogs.get();
-    }
-    m_chart.Rep.previewHook = [this] { MyPreview(); };
+    m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
 }
 
 ChartPrinter::~ChartPrinter() = default;
@@ -29,7 +28,7 @@ QPrinter &ChartPrinter::printer()
         // own paper rather than the printer's.
         if (hasPrintTarget(*m_printer))
             usePrinterPaper(*m_printer);
-        m_chart.Rep.setPrinter(m_printer.get());
+        m_reportPrinter.setPrinter(m_printer.get());
     }
     return *m_printer;
 }
@@ -52,40 +51,35 @@ void ChartPrinter::chooseInstalledPrinter()
     usePrinterPaper(p);
 }
 
-void ChartPrinter::print(QWidget *window, const ChartInputs &inputs)
+void ChartPrinter::print(QWidget *window, const GridModel &grid, const LoanInputs &inputs,
+                         const RegionalSettings &regional)
 {
     chooseInstalledPrinter();
     m_window = window;
-    m_chart.setInputs(&inputs);
+    m_chart.setInputs(grid, inputs, regional);
     const auto forget = qScopeGuard([this] {
-        m_chart.setInputs(nullptr);
+        m_chart.clearInputs();
         m_window = nullptr;
     });
-    m_chart.Rep.Preview();
+    m_reportPrinter.preview();
 }
 
 void ChartPrinter::printReport(QWidget *window, BandedReport &report)
 {
     chooseInstalledPrinter();
     m_window = window;
-    report.setPrinter(&printer());
-    report.previewHook = [this, &report] { showPreview(report); };
-    const auto forget = qScopeGuard([this, &report] {
-        report.previewHook = nullptr;
-        report.setPrinter(nullptr);
-        m_window = nullptr;
-    });
-    report.Preview();
+    const auto forget = qScopeGuard([this] { m_window = nullptr; });
+    // A run of its own on the application's printer, so that the chart's
+    // run keeps its report and hook.
+    ReportPrinter run(report);
+    run.setPrinter(&printer());
+    run.previewHook = [this, &run] { showPreview(run); };
+    run.preview();
 }
 
-void ChartPrinter::MyPreview()
+void ChartPrinter::showPreview(ReportPrinter &run)
 {
-    showPreview(m_chart.Rep);
-}
-
-void ChartPrinter::showPreview(BandedReport &report)
-{
-    m_preview->setPages(&report.pages(), [&report] { return report.print(); });
+    m_preview->setPages(&run.report().pages(), [&run] { return run.print(); });
     const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
     // Over the main window, which it blocks while it is open.
     m_preview->winId();
@@ -101,7 +95,7 @@ void ChartPrinter::printerSetup(QWidget *window)
     const auto queue = [&p] { return p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString(); };
     const QString queueBefore = queue();
     const QPageSize paperBefore = p.pageLayout().pageSize();
-    m_dialogs->printerSetup(window, p);
+    Platform::printerDialogs().printerSetup(window, p);
     // Another printer with the paper left as it was takes that printer's
     // own paper; a paper the user chose stays. Either way the page is the
     // printer's printable area for that paper.

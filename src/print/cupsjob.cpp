@@ -1,6 +1,6 @@
 #include "cupsjob.h"
 
-#include "pagestore.h"
+#include "report/pagestore.h"
 
 #include <cups/cups.h>
 

@@ -72,13 +72,13 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-void GridTableModel::cellChanged(int column, int row)
+void GridTableModel::gridCellChanged(int column, int row)
 {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
-void GridTableModel::layoutChanged()
+void GridTableModel::gridLayoutChanged()
 {
     beginResetModel();
     endResetModel();

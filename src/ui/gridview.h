@@ -19,8 +19,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    void cellChanged(int column, int row) override;
-    void layoutChanged() override;
+    void gridCellChanged(int column, int row) override;
+    void gridLayoutChanged() override;
 
     // The colours the cells are drawn in.
     QColor background(int column, int row) const;

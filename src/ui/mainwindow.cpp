@@ -11,14 +11,16 @@
 #include "platform/pictures.h"
 #include "platform/appinfo.h"
 #include "platform/platform.h"
+#include "recoverytexts.h"
 #include "print/chartprinter.h"
 #include "radiogroup.h"
 #include "schedulewindow.h"
 #include "settingsfile.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "app/updatesettings.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
 #include "urllabel.h"
 
 #include <QAction>
@@ -47,43 +49,6 @@ QFont windowFont()
     font.setPixelSize(11);
     return font;
 }
-
-// What choosing a mode does to the panel.
-struct ModeLayout {
-    const char *labels[3];
-    TFnpNumericEdit *TfrmMain::*slotFields[3];
-    TFnpNumericEdit *TfrmMain::*hiddenField;
-    TRadioGroup *TfrmMain::*leftGroup;
-    TRadioGroup *TfrmMain::*rightGroup;
-    TRadioGroup *TfrmMain::*hiddenGroup;
-    const char *leftCaption;
-    const char *rightCaption;
-    // The focus positions, in the order they are set.
-    std::array<std::pair<TFnpNumericEdit *TfrmMain::*, int>, 4> focusMoves;
-};
-
-const std::array<ModeLayout, 4> kModeLayouts{{
-    {{"Loan", "Years", "Rate"},
-     {&TfrmMain::edtLoan, &TfrmMain::edtTerm, &TfrmMain::edtInterest},
-     &TfrmMain::edtPayment, &TfrmMain::rgLoan, &TfrmMain::rgInterest, &TfrmMain::rgPayments,
-     "Increment Loan Amounts By", "Increment Interest Rates By",
-     {{{&TfrmMain::edtPayment, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtInterest, 2}, {&TfrmMain::edtTerm, 1}}}},
-    {{"PMT", "Years", "Rate"},
-     {&TfrmMain::edtPayment, &TfrmMain::edtTerm, &TfrmMain::edtInterest},
-     &TfrmMain::edtLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest, &TfrmMain::rgLoan,
-     "Increment Payments By", "Increment Interest Rates By",
-     {{{&TfrmMain::edtLoan, 3}, {&TfrmMain::edtPayment, 0}, {&TfrmMain::edtTerm, 1}, {&TfrmMain::edtInterest, 2}}}},
-    {{"Loan", "Years", "PMT"},
-     {&TfrmMain::edtLoan, &TfrmMain::edtTerm, &TfrmMain::edtPayment},
-     &TfrmMain::edtInterest, &TfrmMain::rgLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest,
-     "Increment Loan Amounts By", "Increment Payments By",
-     {{{&TfrmMain::edtInterest, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtTerm, 1}, {&TfrmMain::edtPayment, 2}}}},
-    {{"Loan", "Rate", "PMT"},
-     {&TfrmMain::edtLoan, &TfrmMain::edtInterest, &TfrmMain::edtPayment},
-     &TfrmMain::edtTerm, &TfrmMain::rgLoan, &TfrmMain::rgPayments, &TfrmMain::rgInterest,
-     "Increment Loan Amounts By", "Increment Payments By",
-     {{{&TfrmMain::edtTerm, 3}, {&TfrmMain::edtLoan, 0}, {&TfrmMain::edtInterest, 1}, {&TfrmMain::edtPayment, 2}}}},
-}};
 
 constexpr std::array<int, 3> kSlotTops{9, 37, 65};
 constexpr int kFieldLeft = 50;
@@ -232,22 +197,22 @@ void TfrmMain::buildPanel(QWidget *client)
     QFont fieldFont(QStringLiteral("Arial"));
     fieldFont.setPixelSize(12);
     fieldFont.setBold(true);
-    const auto field = [&](const QString &name, int decimals, double value, int left, int top, QLabel *label) {
-        auto *edit = new TFnpNumericEdit(decimals, m_regional, pnlInput);
+    const auto field = [&](const QString &name, LoanField quantity, int left, int top, QLabel *label) {
+        auto *edit = new TFnpNumericEdit(fieldDecimals(quantity), m_regional, pnlInput);
         edit->setObjectName(name);
         edit->setFont(fieldFont);
         edit->setGeometry(left, top, 93, 23);
-        edit->setValue(value);
+        edit->setValue(defaultValue(quantity));
         if (label) {
             label->setBuddy(edit);
             edit->setAccessibleName(label->text());
         }
         return edit;
     };
-    edtLoan = field(QStringLiteral("edtLoan"), 2, kDefaultLoan, kFieldLeft, kSlotTops[0], lbl1);
-    edtTerm = field(QStringLiteral("edtTerm"), 0, kDefaultTerm, kFieldLeft, kSlotTops[1], lbl2);
-    edtInterest = field(QStringLiteral("edtInterest"), 3, kDefaultInterest, kFieldLeft, kSlotTops[2], lbl3);
-    edtPayment = field(QStringLiteral("edtPayment"), 2, kDefaultPayment, 49, 50, nullptr);
+    edtLoan = field(QStringLiteral("edtLoan"), LoanField::Loan, kFieldLeft, kSlotTops[0], lbl1);
+    edtTerm = field(QStringLiteral("edtTerm"), LoanField::Term, kFieldLeft, kSlotTops[1], lbl2);
+    edtInterest = field(QStringLiteral("edtInterest"), LoanField::Interest, kFieldLeft, kSlotTops[2], lbl3);
+    edtPayment = field(QStringLiteral("edtPayment"), LoanField::Payment, 49, 50, nullptr);
     edtPayment->setAccessibleName(QStringLiteral("PMT"));
     edtPayment->hide();
 
@@ -272,7 +237,7 @@ void TfrmMain::buildPanel(QWidget *client)
     };
     rgCalculate = group(QStringLiteral("rgCalculate"), {"PMT (P && I)", "Loans", "Rates", "Term (months)"}, 1,
                         QRect(160, 14, 102, 78), QStringLiteral("Calculate"));
-    rgCalculate->setItemIndex(cmPayment);
+    rgCalculate->setItemIndex(static_cast<int>(CalcMode::Payment));
     rgLoan = group(QStringLiteral("rgLoan"), loanStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
                    QStringLiteral("Increment Loan Amounts By"));
     rgInterest = group(QStringLiteral("rgInterest"), rateStepItems(), 3, QRect(kRightGroupX, kGroupTop, 150, 78),
@@ -381,9 +346,9 @@ void TfrmMain::FormCreate()
     ErrorChain::install(this);
     m_helpFile = m_appPath + kHelpFileName;
     m_chartPrinter = std::make_unique<ChartPrinter>();
-    WebFileInfo = new TWebFileInfo(this);
-    ApplyTessalySettings(*WebFileInfo);
-    WebFileInfo->OnEndApplication = [this] { quitWithoutSaving(); };
+    m_updateChecker = new UpdateChecker(this);
+    applyUpdateSettings(*m_updateChecker);
+    m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches AppOnException, so the first grid runs
     // as a click on the grid would.
@@ -410,22 +375,22 @@ void TfrmMain::readLastValues()
         // is read in the regional form or in the "." form, so a file written
         // in one locale keeps its values in another (the values carry no digit
         // grouping, so either reading is unambiguous).
-        const auto read = [&](const char *key, double builtIn) {
+        const auto read = [&](const char *key, LoanField field) {
             const std::optional<QString> text = ini.find(kLastValues, QString::fromLatin1(key));
-            return store48(text ? parseStoredNumber(*text) : builtIn);
+            return store48(text ? parseStoredNumber(*text) : defaultValue(field));
         };
-        m_state.LastLoan = read("Loan", kDefaultLoan);
-        m_state.LastInterest = read("Interest", kDefaultInterest);
-        m_state.LastTerm = read("Term", kDefaultTerm);
-        m_state.LastPayment = read("Payment", kDefaultPayment);
+        m_state.lastLoan = read("Loan", LoanField::Loan);
+        m_state.lastInterest = read("Interest", LoanField::Interest);
+        m_state.lastTerm = read("Term", LoanField::Term);
+        m_state.lastPayment = read("Payment", LoanField::Payment);
     } catch (...) {
         ErrorChain::defaultReport(std::current_exception());
         return;
     }
-    edtLoan->setValue(m_state.LastLoan);
-    edtInterest->setValue(m_state.LastInterest);
-    edtTerm->setValue(m_state.LastTerm);
-    edtPayment->setValue(m_state.LastPayment);
+    edtLoan->setValue(m_state.lastLoan);
+    edtInterest->setValue(m_state.lastInterest);
+    edtTerm->setValue(m_state.lastTerm);
+    edtPayment->setValue(m_state.lastPayment);
 }
 
 double TfrmMain::parseStoredNumber(const QString &text) const
@@ -445,23 +410,33 @@ double TfrmMain::parseStoredNumber(const QString &text) const
 
 void TfrmMain::CleanGrid(QObject *)
 {
-    tessaly::CleanGrid(m_grid, m_state.CalcMode);
+    cleanGrid(m_grid, m_state.calcMode);
+}
+
+LoanInputs TfrmMain::panelInputs() const
+{
+    LoanInputs inputs;
+    inputs.loan = edtLoan->text();
+    inputs.interest = edtInterest->text();
+    inputs.term = edtTerm->text();
+    inputs.payment = edtPayment->text();
+    inputs.mode = chosenMode();
+    inputs.loanIndex = rgLoan->itemIndex();
+    inputs.rateIndex = rgInterest->itemIndex();
+    inputs.paymentIndex = rgPayments->itemIndex();
+    return inputs;
 }
 
 void TfrmMain::CalculatePaymentTable(QObject *sender)
 {
     if (m_quitting)
         return;
-    GridInputs inputs;
-    inputs.loan = edtLoan->text();
-    inputs.interest = edtInterest->text();
-    inputs.term = edtTerm->text();
-    inputs.payment = edtPayment->text();
-    inputs.mode = rgCalculate->itemIndex();
-    inputs.loanIndex = rgLoan->itemIndex();
-    inputs.rateIndex = rgInterest->itemIndex();
-    inputs.paymentIndex = rgPayments->itemIndex();
-    tessaly::CalculatePaymentTable(inputs, m_regional, m_grid, m_state, *this);
+    const LoanInputs inputs = panelInputs();
+    if (replacesZeroTerm(inputs, m_regional)) {
+        edtTerm->setValue(defaultValue(LoanField::Term));
+        showInformation(kZeroTermMessage);
+    }
+    calculatePaymentTable(inputs, m_regional, m_grid, m_state);
     AllowPrinting(sender);
 }
 
@@ -474,16 +449,7 @@ void TfrmMain::showSchedule(int column, int row)
 {
     if (m_quitting)
         return;
-    GridInputs inputs;
-    inputs.loan = edtLoan->text();
-    inputs.interest = edtInterest->text();
-    inputs.term = edtTerm->text();
-    inputs.payment = edtPayment->text();
-    inputs.mode = rgCalculate->itemIndex();
-    inputs.loanIndex = rgLoan->itemIndex();
-    inputs.rateIndex = rgInterest->itemIndex();
-    inputs.paymentIndex = rgPayments->itemIndex();
-    Schedule schedule = scheduleForCell(inputs, m_regional, column, row);
+    Schedule schedule = scheduleForCell(panelInputs(), m_regional, column, row);
     if (!schedule.isValid()) {
         NStatusLine1->showMessage(schedule.reason);
         return;
@@ -507,12 +473,6 @@ void TfrmMain::fieldLeft(QObject *sender)
     CalculatePaymentTable(sender);
 }
 
-void TfrmMain::zeroTermReplaced(double years, const QString &message)
-{
-    edtTerm->setValue(years);
-    showInformation(message);
-}
-
 void TfrmMain::setFocusPosition(QWidget *control, int position)
 {
     m_focusOrder.removeAll(control);
@@ -532,61 +492,82 @@ void TfrmMain::applyFocusOrder()
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
+TFnpNumericEdit *TfrmMain::field(LoanField which) const
+{
+    switch (which) {
+    case LoanField::Loan: return edtLoan;
+    case LoanField::Interest: return edtInterest;
+    case LoanField::Term: return edtTerm;
+    case LoanField::Payment: return edtPayment;
+    }
+    return nullptr;
+}
+
+TRadioGroup *TfrmMain::incrementGroup(IncrementGroup which) const
+{
+    switch (which) {
+    case IncrementGroup::Loan: return rgLoan;
+    case IncrementGroup::Rate: return rgInterest;
+    case IncrementGroup::Payment: return rgPayments;
+    }
+    return nullptr;
+}
+
+CalcMode TfrmMain::chosenMode() const
+{
+    // The mode group holds the four modes in their order and always has one
+    // chosen.
+    return static_cast<CalcMode>(rgCalculate->itemIndex());
+}
+
 void TfrmMain::rgCalculateClick(QObject *sender)
 {
-    const int mode = rgCalculate->itemIndex();
-    m_state.CalcMode = mode;
-    if (mode >= cmPayment && mode <= cmTerm) {
-        const ModeLayout &layout = kModeLayouts[static_cast<size_t>(mode)];
-        (this->*layout.hiddenGroup)->hide();
-        (this->*layout.hiddenField)->hide();
-        const std::array<QLabel *, 3> labels{lbl1, lbl2, lbl3};
-        for (int i = 0; i < 3; ++i)
-            labels[i]->setText(QString::fromLatin1(layout.labels[i]));
-        for (int i = 0; i < 3; ++i) {
-            TFnpNumericEdit *field = this->*layout.slotFields[i];
-            field->show();
-            field->move(kFieldLeft, kSlotTops[i]);
-            labels[i]->setBuddy(field);
-            field->setAccessibleName(labels[i]->text());
-        }
-        for (const auto &[field, position] : layout.focusMoves)
-            setFocusPosition(this->*field, position);
-        applyFocusOrder();
-        (this->*layout.leftGroup)->show();
-        (this->*layout.leftGroup)->move(kLeftGroupX, kGroupTop);
-        (this->*layout.rightGroup)->show();
-        (this->*layout.rightGroup)->move(kRightGroupX, kGroupTop);
-        lblLeft->setText(QString::fromLatin1(layout.leftCaption));
-        lblRight->setText(QString::fromLatin1(layout.rightCaption));
-        lblLeft->adjustSize();
-        lblRight->adjustSize();
-        // Queued: a radio item chosen with the arrow keys takes the focus
-        // itself once its click is handled.
-        TFnpNumericEdit *first = this->*layout.slotFields[0];
-        first->setFocus(Qt::OtherFocusReason);
-        QMetaObject::invokeMethod(
-            this, [first] { guarded(first, [first] { first->setFocus(Qt::OtherFocusReason); }); },
-            Qt::QueuedConnection);
+    m_state.calcMode = chosenMode();
+    const CalcModeInfo &mode = modeInfo(m_state.calcMode);
+    incrementGroup(mode.hiddenGroup)->hide();
+    field(mode.solvedFor)->hide();
+    const std::array<QLabel *, 3> labels{lbl1, lbl2, lbl3};
+    for (int i = 0; i < 3; ++i)
+        labels[i]->setText(panelLabel(mode.panelFields[i]));
+    for (int i = 0; i < 3; ++i) {
+        TFnpNumericEdit *shown = field(mode.panelFields[i]);
+        shown->show();
+        shown->move(kFieldLeft, kSlotTops[i]);
+        labels[i]->setBuddy(shown);
+        shown->setAccessibleName(labels[i]->text());
     }
+    for (const auto &[moved, position] : mode.focusMoves)
+        setFocusPosition(field(moved), position);
+    applyFocusOrder();
+    TRadioGroup *left = incrementGroup(mode.leftGroup);
+    TRadioGroup *right = incrementGroup(mode.rightGroup);
+    left->show();
+    left->move(kLeftGroupX, kGroupTop);
+    right->show();
+    right->move(kRightGroupX, kGroupTop);
+    lblLeft->setText(incrementCaption(mode.leftGroup));
+    lblRight->setText(incrementCaption(mode.rightGroup));
+    lblLeft->adjustSize();
+    lblRight->adjustSize();
+    // Queued: a radio item chosen with the arrow keys takes the focus
+    // itself once its click is handled.
+    TFnpNumericEdit *first = field(mode.focusField());
+    first->setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(
+        this, [first] { guarded(first, [first] { first->setFocus(Qt::OtherFocusReason); }); },
+        Qt::QueuedConnection);
     CleanGrid(sender);
     CalculatePaymentTable(sender);
 }
 
-QString TfrmMain::hoverText(int calcMode)
+QString TfrmMain::hoverText(CalcMode calcMode)
 {
-    switch (calcMode) {
-    case cmPayment: return QStringLiteral(" Grid is displaying Payment Amounts");
-    case cmLoan: return QStringLiteral(" Grid is displaying Loan Amounts");
-    case cmRate: return QStringLiteral(" Grid is displaying Interest Rates");
-    case cmTerm: return QStringLiteral(" Grid is displaying Term in Months");
-    default: return {};
-    }
+    return QString::fromLatin1(modeInfo(calcMode).hoverText);
 }
 
 void TfrmMain::grdLSMouseMove(QObject *)
 {
-    grdLS->setStatusTip(hoverText(m_state.CalcMode));
+    grdLS->setStatusTip(hoverText(m_state.calcMode));
 }
 
 void TfrmMain::AllowPrinting(QObject *)
@@ -631,32 +612,10 @@ void TfrmMain::AppOnException(QObject *sender, std::exception_ptr error)
 
     if (arithmetic) {
         showInformation(kArithmeticMessage);
-        TFnpNumericEdit *focus = edtLoan;
-        switch (rgCalculate->itemIndex()) {
-        case cmPayment:
-            edtLoan->setValue(kDefaultLoan);
-            edtInterest->setValue(kDefaultInterest);
-            edtTerm->setValue(kDefaultTerm);
-            break;
-        case cmLoan:
-            edtPayment->setValue(kDefaultPayment);
-            edtInterest->setValue(kDefaultInterest);
-            edtTerm->setValue(kDefaultTerm);
-            focus = edtPayment;
-            break;
-        case cmRate:
-            edtTerm->setValue(kDefaultTerm);
-            edtLoan->setValue(kDefaultLoan);
-            edtPayment->setValue(kDefaultPayment);
-            break;
-        case cmTerm:
-            edtInterest->setValue(kDefaultInterest);
-            edtLoan->setValue(kDefaultLoan);
-            edtPayment->setValue(kDefaultPayment);
-            break;
-        default:
-            break;
-        }
+        const CalcModeInfo &mode = modeInfo(chosenMode());
+        for (const LoanField reset : mode.recoveryDefaults)
+            field(reset)->setValue(defaultValue(reset));
+        TFnpNumericEdit *focus = field(mode.focusField());
         // The focus moves once the failed event has finished its own focus
         // change, which would otherwise take it straight back.
         if (isVisible())
@@ -708,10 +667,10 @@ void TfrmMain::SaveValuesAtExit()
     const auto write = [&](const char *key, Real48 value) {
         ini.setValue(kLastValues, QString::fromLatin1(key), formatGeneral(value, 15, m_regional));
     };
-    write("Loan", m_state.LastLoan);
-    write("Interest", m_state.LastInterest);
-    write("Term", m_state.LastTerm);
-    write("Payment", m_state.LastPayment);
+    write("Loan", m_state.lastLoan);
+    write("Interest", m_state.lastInterest);
+    write("Term", m_state.lastTerm);
+    write("Payment", m_state.lastPayment);
     if (!ini.save()) {
         // The program still ends: a folder that cannot be written must not
         // keep the user from closing it.
@@ -743,13 +702,7 @@ void TfrmMain::mnuFileExitClick(QObject *)
 
 void TfrmMain::mnuFilePrintClick(QObject *)
 {
-    m_chartPrinter->print(this, ChartInputs{.grid = m_grid,
-                                            .mode = rgCalculate->itemIndex(),
-                                            .loan = edtLoan->text(),
-                                            .interest = edtInterest->text(),
-                                            .term = edtTerm->text(),
-                                            .payment = edtPayment->text(),
-                                            .regional = m_regional});
+    m_chartPrinter->print(this, m_grid, panelInputs(), m_regional);
 }
 
 void TfrmMain::mnuFilePrinterSetupClick(QObject *)
@@ -796,7 +749,7 @@ void TfrmMain::ShowDisclaim(QObject *)
 void TfrmMain::ShowUpdate(QObject *)
 {
     repaint();
-    showDialog(new TfrmUpdate(*WebFileInfo));
+    showDialog(new UpdateCenter(*m_updateChecker));
 }
 
 void TfrmMain::focusWindowChanged(QWindow *window)
@@ -844,7 +797,7 @@ bool TfrmMain::event(QEvent *event)
 
 void TfrmMain::FormActivate(QObject *)
 {
-    TFnpNumericEdit *top = m_state.CalcMode == cmLoan ? edtPayment : edtLoan;
+    TFnpNumericEdit *top = field(modeInfo(m_state.calcMode).focusField());
     // Moving the focus out of a field is leaving it, whoever moves it: its
     // calculation runs first. A value out of range keeps the focus there.
     if (auto *field = qobject_cast<TFnpNumericEdit *>(focusWidget()); field && field != top && field->isVisible()) {

@@ -24,14 +24,14 @@ class ScheduleWindow;
 class TFnpNumericEdit;
 class TNStatusLine;
 class TUrlLabel;
-class TWebFileInfo;
+class UpdateChecker;
 enum class HelpCommand;
 class TRadioGroup;
 class TStringAlignGrid;
 
 // The main window: the toolbar strip, the input panel, the loan grid and the
 // status line. It lives for the whole run; closing it ends the program.
-class TfrmMain : public QMainWindow, public ErrorHook, public ZeroTermHandler {
+class TfrmMain : public QMainWindow, public ErrorHook {
     Q_OBJECT
 public:
     // appPath is the folder of the settings file, with a trailing separator;
@@ -81,17 +81,16 @@ public:
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
     ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
-    TWebFileInfo &webFileInfo() const { return *WebFileInfo; }
+    UpdateChecker &updateChecker() const { return *m_updateChecker; }
 
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
     void quitWithoutSaving();
 
     // The hover text the grid shows in the status line, by mode.
-    static QString hoverText(int calcMode);
+    static QString hoverText(CalcMode calcMode);
 
     void handleError(QObject *sender, std::exception_ptr error) override;
-    void zeroTermReplaced(double years, const QString &message) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -110,6 +109,10 @@ private:
     double parseStoredNumber(const QString &text) const;
     void showInformation(const QString &text);
     void focusWindowChanged(QWindow *window);
+    TFnpNumericEdit *field(LoanField which) const;
+    TRadioGroup *incrementGroup(IncrementGroup which) const;
+    CalcMode chosenMode() const;
+    LoanInputs panelInputs() const;
     void helpCommand(HelpCommand command);
     template <typename Dialog>
     void showDialog(Dialog *dialog);
@@ -154,7 +157,7 @@ public:
     QMenu *mnuPop = nullptr;
     QAction *mnuPopPrint = nullptr, *mnuPopAbout = nullptr, *mnuPopExit = nullptr;
     QAction *mnuHelpUpdate = nullptr;
-    TWebFileInfo *WebFileInfo = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
 
     // The panel's focus order, fields and groups, first to last.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }

@@ -3,7 +3,7 @@
 #include "platform/errorhook.h"
 #include "platform/platform.h"
 #include "print/chartprinter.h"
-#include "print/schedulereport.h"
+#include "report/schedulereport.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTableView>
 
@@ -252,8 +253,8 @@ void ScheduleWindow::printSchedule()
 {
     if (!m_printer || !m_schedule.isValid())
         return;
-    m_report->setSchedule(&m_schedule, &m_regional);
-    const auto forget = qScopeGuard([this] { m_report->setSchedule(nullptr, nullptr); });
+    m_report->setSchedule(m_schedule, m_regional);
+    const auto forget = qScopeGuard([this] { m_report->clearSchedule(); });
     m_printer->printReport(this, m_report->report());
 }
 

@@ -61,7 +61,7 @@ bool hashFile(QFile &file, unsigned char digest[crypto_generichash_BYTES_MAX])
 
 } // namespace
 
-bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
+bool verifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
                     const QString &trustedComment, QString *reason)
 {
     if (sodium_init() < 0)

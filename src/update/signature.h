@@ -13,7 +13,7 @@ namespace tessaly {
 // trusted comment must be exactly trustedComment: a signature vouches for
 // the one file it names, not for whatever else the key ever signed. On
 // failure returns false and says why in *reason.
-bool VerifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
+bool verifyMinisign(const QString &filePath, const QByteArray &signatureText, const QString &publicKey,
                     const QString &trustedComment, QString *reason = nullptr);
 
 } // namespace tessaly

@@ -1,9 +1,9 @@
 #include "updatewindows.h"
 
-#include "httpcli.h"
-#include "infopage.h"
+#include "httpclient.h"
 
 #include "platform/errorhook.h"
+#include "platform/platform.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -17,12 +17,6 @@ namespace tessaly {
 
 namespace {
 
-UpdateWindowHook &windowHook()
-{
-    static UpdateWindowHook hook;
-    return hook;
-}
-
 constexpr Qt::WindowFlags kDialogWithoutButtons = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 QSize screenSize()
@@ -33,29 +27,23 @@ QSize screenSize()
 
 } // namespace
 
-void SetUpdateWindowHook(UpdateWindowHook hook)
+int execModal(QDialog *window)
 {
-    windowHook() = std::move(hook);
+    return Platform::modalWindows().exec(window);
 }
 
-int ExecModal(QDialog *window)
+QString formatThousands(qint64 value)
 {
-    if (windowHook()) {
-        // Posted before the loop starts, so it runs first thing inside it,
-        // ahead of any network event; skipped if the window is gone by then.
-        QPointer<QDialog> guard(window);
-        QMetaObject::invokeMethod(
-            window,
-            [guard] {
-                if (guard && guard->isVisible() && windowHook())
-                    guarded(guard, [&] { windowHook()(guard); });
-            },
-            Qt::QueuedConnection);
-    }
-    return window->exec();
+    // The magnitude as unsigned: negating the smallest qint64 would overflow.
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
 }
 
-void CentreOnScreen(QWidget *window)
+void centreOnPrimaryScreen(QWidget *window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -64,39 +52,39 @@ void CentreOnScreen(QWidget *window)
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 
-TWaitWindow::TWaitWindow(const QString &text, const QFont &font, THttpCli *client)
-    : QDialog(nullptr, kDialogWithoutButtons), FClient(client)
+WaitWindow::WaitWindow(const QString &text, const QFont &font, HttpClient *client)
+    : TransferWindow(nullptr, kDialogWithoutButtons), m_client(client)
 {
     setObjectName(QStringLiteral("WaitWindow"));
     setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(240, 100);
     setCursor(Qt::WaitCursor);
     setFont(font);
-    FLabel = new QLabel(this);
-    FLabel->setObjectName(QStringLiteral("lblWait"));
-    FLabel->setTextFormat(Qt::PlainText);
-    FLabel->setAlignment(Qt::AlignCenter);
-    FLabel->setGeometry(0, 27, 232, 23);
-    FLabel->setFont(font);
-    FLabel->setText(text);
-    CentreOnScreen(this);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lblWait"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setGeometry(0, 27, 232, 23);
+    m_label->setFont(font);
+    m_label->setText(text);
+    centreOnPrimaryScreen(this);
 }
 
-void TWaitWindow::reject()
+void WaitWindow::reject()
 {
     // The abort ends the request at once, and its end closes this window.
-    if (FClient && FClient->Busy())
-        FClient->Abort();
+    if (m_client && m_client->isBusy())
+        m_client->abort();
 }
 
-void TWaitWindow::closeEvent(QCloseEvent *event)
+void WaitWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     reject();
 }
 
-TWebDlProgress::TWebDlProgress(THttpCli *client, const QFont &font)
-    : QDialog(nullptr, kDialogWithoutButtons), FClient(client)
+DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
+    : TransferWindow(nullptr, kDialogWithoutButtons), m_client(client)
 {
     setObjectName(QStringLiteral("TWebDlProgress"));
     setWindowTitle(QStringLiteral("Download Progress"));
@@ -104,70 +92,70 @@ TWebDlProgress::TWebDlProgress(THttpCli *client, const QFont &font)
     setCursor(Qt::WaitCursor);
     setFont(font);
 
-    lblDownloading = new QLabel(this);
-    lblDownloading->setObjectName(QStringLiteral("lblDownloading"));
-    lblDownloading->setAccessibleName(QStringLiteral("lblDownloading"));
-    lblDownloading->setTextFormat(Qt::PlainText);
-    lblDownloading->setAlignment(Qt::AlignCenter);
-    lblDownloading->setGeometry(2, 10, 268, 18);
+    m_captionLabel = new QLabel(this);
+    m_captionLabel->setObjectName(QStringLiteral("lblDownloading"));
+    m_captionLabel->setAccessibleName(QStringLiteral("lblDownloading"));
+    m_captionLabel->setTextFormat(Qt::PlainText);
+    m_captionLabel->setAlignment(Qt::AlignCenter);
+    m_captionLabel->setGeometry(2, 10, 268, 18);
 
-    pbarProgress = new QProgressBar(this);
-    pbarProgress->setObjectName(QStringLiteral("pbarProgress"));
-    pbarProgress->setAccessibleName(QStringLiteral("pbarProgress"));
-    pbarProgress->setRange(0, 100);
-    pbarProgress->setValue(0);
-    pbarProgress->setTextVisible(false);
-    pbarProgress->setCursor(Qt::WaitCursor);
-    pbarProgress->setGeometry(36, 40, 200, 14);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("pbarProgress"));
+    m_progressBar->setAccessibleName(QStringLiteral("pbarProgress"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setCursor(Qt::WaitCursor);
+    m_progressBar->setGeometry(36, 40, 200, 14);
 
-    lblProgress = new QLabel(this);
-    lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    lblProgress->setAccessibleName(QStringLiteral("lblProgress"));
-    lblProgress->setTextFormat(Qt::PlainText);
-    lblProgress->setAlignment(Qt::AlignCenter);
-    lblProgress->setGeometry(2, 60, 268, 22);
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("lblProgress"));
+    m_countLabel->setAccessibleName(QStringLiteral("lblProgress"));
+    m_countLabel->setTextFormat(Qt::PlainText);
+    m_countLabel->setAlignment(Qt::AlignCenter);
+    m_countLabel->setGeometry(2, 60, 268, 22);
 
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnCancel->setGeometry(102, 94, 68, 22);
-    setTabOrder(pbarProgress, btnCancel);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnCancelClick(); }); });
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_cancelButton->setAccessibleName(QStringLiteral("btnCancel"));
+    m_cancelButton->setAutoDefault(false);
+    m_cancelButton->setGeometry(102, 94, 68, 22);
+    setTabOrder(m_progressBar, m_cancelButton);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { cancel(); }); });
 
-    CentreOnScreen(this);
+    centreOnPrimaryScreen(this);
 }
 
-void TWebDlProgress::ShowProgress(qint64 BytesReceived, qint64 FileSize)
+void DownloadProgress::showProgress(qint64 bytesReceived, qint64 fileSize)
 {
-    if (FCancelled)
+    if (m_cancelled)
         return;
-    if (FileSize > 0) {
+    if (fileSize > 0) {
         // 64-bit, so files beyond 21 MB do not overflow the product.
-        const qint64 percent = std::min<qint64>(100, BytesReceived * 100 / FileSize);
-        lblProgress->setText(QStringLiteral("%1 of %2 bytes received.")
-                                 .arg(FormatThousands(BytesReceived), FormatThousands(FileSize)));
-        if (pbarProgress->value() < percent)
-            pbarProgress->setValue(int(percent));
+        const qint64 percent = std::min<qint64>(100, bytesReceived * 100 / fileSize);
+        m_countLabel->setText(QStringLiteral("%1 of %2 bytes received.")
+                                 .arg(formatThousands(bytesReceived), formatThousands(fileSize)));
+        if (m_progressBar->value() < percent)
+            m_progressBar->setValue(int(percent));
     } else {
         // No announced length: the count alone, the bar stays.
-        lblProgress->setText(QStringLiteral("%1 bytes received.").arg(FormatThousands(BytesReceived)));
+        m_countLabel->setText(QStringLiteral("%1 bytes received.").arg(formatThousands(bytesReceived)));
     }
 }
 
-void TWebDlProgress::btnCancelClick()
+void DownloadProgress::cancel()
 {
-    FCancelled = true;
-    if (FClient)
-        FClient->Abort();
+    m_cancelled = true;
+    if (m_client)
+        m_client->abort();
 }
 
-void TWebDlProgress::closeEvent(QCloseEvent *event)
+void DownloadProgress::closeEvent(QCloseEvent *event)
 {
     event->ignore();
 }
 
-TReadMeWindow::TReadMeWindow(const QString &text, const QFont &font) : QDialog(nullptr, kDialogWithoutButtons)
+ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nullptr, kDialogWithoutButtons)
 {
     setObjectName(QStringLiteral("ReadMeWindow"));
     setWindowTitle(QStringLiteral("Read Me"));
@@ -177,24 +165,24 @@ TReadMeWindow::TReadMeWindow(const QString &text, const QFont &font) : QDialog(n
     setFixedSize(width, height);
     setFont(font);
 
-    FMemo = new QPlainTextEdit(this);
-    FMemo->setObjectName(QStringLiteral("memReadMe"));
-    FMemo->setAccessibleName(QStringLiteral("memReadMe"));
-    FMemo->setGeometry(10, 10, width - 25, height - 80);
-    FMemo->setFont(font);
-    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemo->setReadOnly(true);
-    FMemo->setPlainText(text);
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("memReadMe"));
+    m_textView->setAccessibleName(QStringLiteral("memReadMe"));
+    m_textView->setGeometry(10, 10, width - 25, height - 80);
+    m_textView->setFont(font);
+    m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textView->setReadOnly(true);
+    m_textView->setPlainText(text);
 
-    FOk = new QPushButton(QStringLiteral("&Ok"), this);
-    FOk->setObjectName(QStringLiteral("btnOk"));
-    FOk->setAccessibleName(QStringLiteral("btnOk"));
-    FOk->setGeometry(width / 2 - 34, height - 56, 68, 22);
-    connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("btnOk"));
+    m_okButton->setAccessibleName(QStringLiteral("btnOk"));
+    m_okButton->setGeometry(width / 2 - 34, height - 56, 68, 22);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    CentreOnScreen(this);
+    centreOnPrimaryScreen(this);
 }
 
 } // namespace tessaly

@@ -38,33 +38,33 @@ void TestTimeValue::results_data()
     QTest::addColumn<double>("expected");
     QTest::addColumn<double>("tolerance");
 
-    QTest::newRow("payment 30y 8.75%") << std::function<double()>([] { return CalcPayment(360, 100000, r48(8.75 / 1200)); })
+    QTest::newRow("payment 30y 8.75%") << std::function<double()>([] { return monthlyPayment(360, 100000, r48(8.75 / 1200)); })
                                        << 786.7004 << 1e-4;
-    QTest::newRow("payment zero rate") << std::function<double()>([] { return CalcPayment(360, 100000, 0); })
+    QTest::newRow("payment zero rate") << std::function<double()>([] { return monthlyPayment(360, 100000, 0); })
                                        << 277.7777777777 << 1e-9;
-    QTest::newRow("payment zero months") << std::function<double()>([] { return CalcPayment(0, 123, 0.5); }) << 0.0 << 0.0;
-    QTest::newRow("payment negative months") << std::function<double()>([] { return CalcPayment(-360, 100000, r48(8.75 / 1200)); })
+    QTest::newRow("payment zero months") << std::function<double()>([] { return monthlyPayment(0, 123, 0.5); }) << 0.0 << 0.0;
+    QTest::newRow("payment negative months") << std::function<double()>([] { return monthlyPayment(-360, 100000, r48(8.75 / 1200)); })
                                              << -57.53 << 5e-3;
-    QTest::newRow("pv 30y 8.75%") << std::function<double()>([] { return CalcPV(360, 0, 8.75, r48(786.70)); })
+    QTest::newRow("pv 30y 8.75%") << std::function<double()>([] { return presentValue(360, 0, 8.75, r48(786.70)); })
                                   << 99999.948 << 1e-3;
-    QTest::newRow("pv zero rate") << std::function<double()>([] { return CalcPV(360, 0, 0, r48(786.70)); })
+    QTest::newRow("pv zero rate") << std::function<double()>([] { return presentValue(360, 0, 0, r48(786.70)); })
                                   << r48(786.70) * 360 << 1e-6;
     QTest::newRow("pv zero months is minus future value")
-        << std::function<double()>([] { return CalcPV(0, 500, 8.75, 100); }) << -500.0 << 1e-6;
-    QTest::newRow("num 8.75%") << std::function<double()>([] { return CalcNUM(100000, r48(786.70), 8.75); })
+        << std::function<double()>([] { return presentValue(0, 500, 8.75, 100); }) << -500.0 << 1e-6;
+    QTest::newRow("num 8.75%") << std::function<double()>([] { return monthsToRepay(100000, r48(786.70), 8.75); })
                                << 360.0009 << 1e-4;
-    QTest::newRow("num zero rate") << std::function<double()>([] { return CalcNUM(100000, 500, 0); }) << 200.0 << 0.0;
-    QTest::newRow("num payment below interest") << std::function<double()>([] { return CalcNUM(100000, 700, 8.75); })
+    QTest::newRow("num zero rate") << std::function<double()>([] { return monthsToRepay(100000, 500, 0); }) << 200.0 << 0.0;
+    QTest::newRow("num payment below interest") << std::function<double()>([] { return monthsToRepay(100000, 700, 8.75); })
                                                 << 0.0 << 0.0;
     QTest::newRow("num payment equals interest")
-        << std::function<double()>([] { return CalcNUM(120000, 1000, 10); }) << 0.0 << 0.0;
-    QTest::newRow("num negative payment") << std::function<double()>([] { return CalcNUM(100000, -786.7, 8.75); })
+        << std::function<double()>([] { return monthsToRepay(120000, 1000, 10); }) << 0.0 << 0.0;
+    QTest::newRow("num negative payment") << std::function<double()>([] { return monthsToRepay(100000, -786.7, 8.75); })
                                           << -(std::log(1 + 100000 * r48(8.75 / 1200) / 786.7) / std::log(1 + r48(8.75 / 1200)))
                                           << 1e-6;
-    QTest::newRow("rate zero months") << std::function<double()>([] { return CalcIR(0, 100000, 0, 786.7); }) << 0.0 << 0.0;
-    QTest::newRow("rate zero principal") << std::function<double()>([] { return CalcIR(360, 0, 0, 786.7); }) << 0.0 << 0.0;
-    QTest::newRow("rate zero payment") << std::function<double()>([] { return CalcIR(360, 100000, 0, 0); }) << 0.0 << 0.0;
-    QTest::newRow("rate payments repay exactly") << std::function<double()>([] { return CalcIR(360, 36000, 0, 100); })
+    QTest::newRow("rate zero months") << std::function<double()>([] { return annualRate(0, 100000, 0, 786.7); }) << 0.0 << 0.0;
+    QTest::newRow("rate zero principal") << std::function<double()>([] { return annualRate(360, 0, 0, 786.7); }) << 0.0 << 0.0;
+    QTest::newRow("rate zero payment") << std::function<double()>([] { return annualRate(360, 100000, 0, 0); }) << 0.0 << 0.0;
+    QTest::newRow("rate payments repay exactly") << std::function<double()>([] { return annualRate(360, 36000, 0, 100); })
                                                  << 0.0 << 1e-12;
 }
 
@@ -108,7 +108,7 @@ void TestTimeValue::rateAgainstReference()
     QFETCH(double, deducted);
     QFETCH(double, payment);
     QFETCH(double, annualPercent);
-    const double actual = CalcIR(months, r48(principal), r48(deducted), r48(payment));
+    const double actual = annualRate(months, r48(principal), r48(deducted), r48(payment));
     const double relative = std::fabs(actual - annualPercent) / std::fabs(annualPercent);
     if (relative > 1e-10)
         QFAIL(qPrintable(QStringLiteral("got %1, expected %2").arg(actual, 0, 'g', 17).arg(annualPercent, 0, 'g', 17)));
@@ -136,7 +136,7 @@ void TestTimeValue::rateSolvesEquation()
     QFETCH(int, months);
     QFETCH(double, principal);
     QFETCH(double, payment);
-    const long double monthly = CalcIR(months, principal, 0, payment) / 1200.0L;
+    const long double monthly = annualRate(months, principal, 0, payment) / 1200.0L;
     QVERIFY(monthly > -1);
     const long double n = months;
     const long double implied = monthly == 0 ? principal / n
@@ -154,31 +154,31 @@ void TestTimeValue::errors_data()
     QTest::addColumn<std::function<double()>>("call");
     QTest::addColumn<MathError::Kind>("kind");
 
-    QTest::newRow("num zero payment") << std::function<double()>([] { return CalcNUM(100000, 0, 8.75); })
+    QTest::newRow("num zero payment") << std::function<double()>([] { return monthsToRepay(100000, 0, 8.75); })
                                       << MathError::DivisionByZero;
-    QTest::newRow("num zero payment and principal") << std::function<double()>([] { return CalcNUM(0, 0, 8.75); })
+    QTest::newRow("num zero payment and principal") << std::function<double()>([] { return monthsToRepay(0, 0, 8.75); })
                                                     << MathError::InvalidOperation;
-    QTest::newRow("num zero payment zero rate") << std::function<double()>([] { return CalcNUM(100000, 0, 0); })
+    QTest::newRow("num zero payment zero rate") << std::function<double()>([] { return monthsToRepay(100000, 0, 0); })
                                                 << MathError::DivisionByZero;
-    QTest::newRow("payment rate -100%") << std::function<double()>([] { return CalcPayment(360, 100000, -1); })
+    QTest::newRow("payment rate -100%") << std::function<double()>([] { return monthlyPayment(360, 100000, -1); })
                                         << MathError::DivisionByZero;
-    QTest::newRow("payment rate below -100%") << std::function<double()>([] { return CalcPayment(360, 100000, -1.5); })
+    QTest::newRow("payment rate below -100%") << std::function<double()>([] { return monthlyPayment(360, 100000, -1.5); })
                                               << MathError::InvalidOperation;
-    QTest::newRow("payment rate too small to show") << std::function<double()>([] { return CalcPayment(360, 100000, 1e-30); })
+    QTest::newRow("payment rate too small to show") << std::function<double()>([] { return monthlyPayment(360, 100000, 1e-30); })
                                                     << MathError::DivisionByZero;
-    QTest::newRow("payment overflows store") << std::function<double()>([] { return CalcPayment(360, 1e38, 100); })
+    QTest::newRow("payment overflows store") << std::function<double()>([] { return monthlyPayment(360, 1e38, 100); })
                                              << MathError::Overflow;
-    QTest::newRow("payment exp overflows") << std::function<double()>([] { return CalcPayment(-2000000000, 1000, 0.5); })
+    QTest::newRow("payment exp overflows") << std::function<double()>([] { return monthlyPayment(-2000000000, 1000, 0.5); })
                                            << MathError::Overflow;
-    QTest::newRow("pv annual -1200%") << std::function<double()>([] { return CalcPV(360, 0, -1200, 100); })
+    QTest::newRow("pv annual -1200%") << std::function<double()>([] { return presentValue(360, 0, -1200, 100); })
                                       << MathError::DivisionByZero;
-    QTest::newRow("pv annual below -1200%") << std::function<double()>([] { return CalcPV(360, 0, -1300, 100); })
+    QTest::newRow("pv annual below -1200%") << std::function<double()>([] { return presentValue(360, 0, -1300, 100); })
                                             << MathError::InvalidOperation;
-    QTest::newRow("rate opposite signs") << std::function<double()>([] { return CalcIR(360, 100000, 0, -786.7); })
+    QTest::newRow("rate opposite signs") << std::function<double()>([] { return annualRate(360, 100000, 0, -786.7); })
                                          << MathError::InvalidOperation;
-    QTest::newRow("rate negative term, same signs") << std::function<double()>([] { return CalcIR(-360, 100000, 0, 786.7); })
+    QTest::newRow("rate negative term, same signs") << std::function<double()>([] { return annualRate(-360, 100000, 0, 786.7); })
                                                     << MathError::InvalidOperation;
-    QTest::newRow("rate too large to hold") << std::function<double()>([] { return CalcIR(360, 1e-30, 0, 1e30); })
+    QTest::newRow("rate too large to hold") << std::function<double()>([] { return annualRate(360, 1e-30, 0, 1e30); })
                                             << MathError::Overflow;
 }
 
@@ -194,8 +194,8 @@ void TestTimeValue::errors()
     }
 }
 
-// Where the level-payment equation has a root, annualRateRoot gives CalcIR's
-// rate; where it has none, nothing, and CalcIR raises an invalid operation.
+// Where the level-payment equation has a root, annualRateRoot gives annualRate's
+// rate; where it has none, nothing, and annualRate raises an invalid operation.
 void TestTimeValue::rateRoots_data()
 {
     QTest::addColumn<int>("months");
@@ -224,10 +224,10 @@ void TestTimeValue::rateRoots()
     const std::optional<Real48> root = annualRateRoot(months, principal, 0, payment);
     QCOMPARE(root.has_value(), hasRoot);
     if (hasRoot) {
-        QCOMPARE(*root, CalcIR(months, principal, 0, payment));
+        QCOMPARE(*root, annualRate(months, principal, 0, payment));
     } else if (payment != 0) {
         try {
-            CalcIR(months, principal, 0, payment);
+            annualRate(months, principal, 0, payment);
             QFAIL("no error");
         } catch (const MathError &e) {
             QCOMPARE(e.kind(), MathError::InvalidOperation);

@@ -11,10 +11,13 @@
 
 #include "fuzzcheck.h"
 
+#include "arith/converterror.h"
+#include "app/updatesettings.h"
 #include "grid/numberformat.h"
 #include "platform/appinfo.h"
-#include "update/infopage.h"
-#include "update/webfileinfo.h"
+#include "update/filenames.h"
+#include "update/updatechecker.h"
+#include "update/versionpage.h"
 
 #include <QGuiApplication>
 
@@ -23,28 +26,28 @@ using namespace tessaly;
 namespace {
 
 // The program's own tag names, as the update component is set up.
-const TWfiTags &programTags()
+const PageTags &programTags()
 {
-    static const TWfiTags tags = [] {
-        TWebFileInfo info;
-        ApplyTessalySettings(info);
-        return info.InfoTags();
+    static const PageTags tags = [] {
+        UpdateChecker info;
+        applyUpdateSettings(info);
+        return info.tags();
     }();
     return tags;
 }
 
-TWfiTags tagsFor(bool readMeExtension)
+PageTags tagsFor(bool readMeExtension)
 {
-    TWfiTags tags = programTags();
+    PageTags tags = programTags();
     // The program reads no extension tag; one of its own reaches that path.
     if (readMeExtension)
-        tags.ReadMeExtTag = QStringLiteral("readmeext");
+        tags.readMeExt = QStringLiteral("readmeext");
     return tags;
 }
 
 void checkFileName(const QString &url)
 {
-    const QString name = LastPathSegment(url);
+    const QString name = lastPathSegment(url);
     FUZZ_CHECK(name.size() <= 1000, QStringLiteral("a name of %1 characters").arg(name.size()));
     FUZZ_CHECK(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')),
                QStringLiteral("'%1' from '%2' is a path").arg(name, url));
@@ -65,37 +68,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzz::InputReader in(data, size);
     const std::uint8_t choice = in.byte();
-    const TWfiDateFormat dateFormat = choice & 1 ? wfidNone : wfidDFSDate;
+    const DateFormat dateFormat = choice & 1 ? DateFormat::None : DateFormat::MonthDayYear;
     const QByteArray body = in.rest();
 
-    const QStringList lines = SplitPageLines(body);
+    const QStringList lines = splitPageLines(body);
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')), line);
 
-    TWfiPageValues page;
+    VersionPage page;
     try {
-        page = ParseInfoPage(lines, tagsFor(choice & 2), dateFormat);
+        page = parseVersionPage(lines, tagsFor(choice & 2), dateFormat);
     } catch (const ConvertError &) {
         // The date did not read; the values before it are not used then.
         return 0;
     }
 
-    for (const QString *value : {&page.ProductName, &page.ProductReadMe, &page.ProductReadMeExt, &page.ProductVersion,
-                                 &page.ProductDateStr, &page.ProductAuthor, &page.ProductAuthorEMail,
-                                 &page.DownloadURL, &page.RedirectURL, &page.RunParams})
+    for (const QString *value : {&page.productName, &page.readMe, &page.readMeExt, &page.version,
+                                 &page.dateText, &page.author, &page.authorEmail,
+                                 &page.downloadUrl, &page.redirectUrl, &page.runParams})
         FUZZ_CHECK(value->size() < 1000, QStringLiteral("a value of %1 characters").arg(value->size()));
-    FUZZ_CHECK(dateFormat == wfidDFSDate || page.ProductDate == 0, QString::number(page.ProductDate));
+    FUZZ_CHECK(dateFormat == DateFormat::MonthDayYear || page.date == 0, QString::number(page.date));
 
-    checkFileName(page.DownloadURL);
-    checkFileName(page.ProductReadMeExt);
-    checkFileName(page.ProductReadMe);
+    checkFileName(page.downloadUrl);
+    checkFileName(page.readMeExt);
+    checkFileName(page.readMe);
 
     // Never both newer than the other, never newer than itself; the program's
     // own version on one side, as the update check compares.
     const QString &current = kAppVersion;
-    const QString &server = page.ProductVersion;
-    FUZZ_CHECK(!(IsNewerBuildNumber(current, server) && IsNewerBuildNumber(server, current)), server);
-    FUZZ_CHECK(!IsNewerBuildNumber(server, server), server);
-    FUZZ_CHECK(!(IsNewerSimpleString(current, server) && IsNewerSimpleString(server, current)), server);
+    const QString &server = page.version;
+    FUZZ_CHECK(!(isNewerBuildNumber(current, server) && isNewerBuildNumber(server, current)), server);
+    FUZZ_CHECK(!isNewerBuildNumber(server, server), server);
+    FUZZ_CHECK(!(isNewerSimpleString(current, server) && isNewerSimpleString(server, current)), server);
     return 0;
 }

@@ -172,7 +172,7 @@ void TestAmortization::noSchedule()
 // The terms of a data cell, from the starting inputs of each mode.
 void TestAmortization::cellTerms_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<qint64>("loan");
@@ -182,23 +182,23 @@ void TestAmortization::cellTerms_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<qint64>("lastPayment");
 
-    QTest::newRow("payment grid, centre") << int(cmPayment) << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670)
+    QTest::newRow("payment grid, centre") << CalcMode::Payment << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670)
                                           << 360.0 << 360 << qint64(78767);
-    QTest::newRow("payment grid, corner") << int(cmPayment) << 1 << 1 << qint64(9500000) << 8.0 << qint64(69708)
+    QTest::newRow("payment grid, corner") << CalcMode::Payment << 1 << 1 << qint64(9500000) << 8.0 << qint64(69708)
                                           << 360.0 << 360 << qint64(69166);
-    QTest::newRow("loan grid, centre: whole units") << int(cmLoan) << 4 << 6 << qint64(10000000) << 8.75
+    QTest::newRow("loan grid, centre: whole units") << CalcMode::Loan << 4 << 6 << qint64(10000000) << 8.75
                                                     << qint64(78670) << 360.0 << 360 << qint64(78767);
-    QTest::newRow("rate grid, centre") << int(cmRate) << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670) << 360.0
+    QTest::newRow("rate grid, centre") << CalcMode::Rate << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670) << 360.0
                                        << 360 << qint64(78767);
-    QTest::newRow("term grid, centre") << int(cmTerm) << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670) << 360.0
+    QTest::newRow("term grid, centre") << CalcMode::Term << 4 << 6 << qint64(10000000) << 8.75 << qint64(78670) << 360.0
                                        << 360 << qint64(78767);
-    QTest::newRow("term grid, 292.44 months") << int(cmTerm) << 4 << 1 << qint64(9500000) << 8.75 << qint64(78670)
+    QTest::newRow("term grid, 292.44 months") << CalcMode::Term << 4 << 1 << qint64(9500000) << 8.75 << qint64(78670)
                                               << 292.44 << 293 << qint64(34713);
 }
 
 void TestAmortization::cellTerms()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(qint64, loan);
@@ -208,7 +208,7 @@ void TestAmortization::cellTerms()
     QFETCH(int, count);
     QFETCH(qint64, lastPayment);
 
-    GridInputs inputs;
+    LoanInputs inputs;
     inputs.mode = mode;
     const Schedule s = scheduleForCell(inputs, RegionalSettings(), column, row);
     QVERIFY2(s.isValid(), qPrintable(s.reason));
@@ -226,30 +226,27 @@ void TestAmortization::cellTerms()
 // column headers, the fields, and the cell itself.
 void TestAmortization::cellMatchesGrid_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<int>("rateIndex");
-    QTest::newRow("payment") << int(cmPayment) << 3;
-    QTest::newRow("payment, steps of a third") << int(cmPayment) << 4;
-    QTest::newRow("loan") << int(cmLoan) << 3;
-    QTest::newRow("rate") << int(cmRate) << 3;
-    QTest::newRow("term") << int(cmTerm) << 3;
+    QTest::newRow("payment") << CalcMode::Payment << 3;
+    QTest::newRow("payment, steps of a third") << CalcMode::Payment << 4;
+    QTest::newRow("loan") << CalcMode::Loan << 3;
+    QTest::newRow("rate") << CalcMode::Rate << 3;
+    QTest::newRow("term") << CalcMode::Term << 3;
 }
 
 void TestAmortization::cellMatchesGrid()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(int, rateIndex);
-    GridInputs inputs;
+    LoanInputs inputs;
     inputs.mode = mode;
     inputs.rateIndex = rateIndex;
     const RegionalSettings rs;
     GridModel grid;
     CalcState state;
-    struct : ZeroTermHandler {
-        void zeroTermReplaced(double, const QString &) override {}
-    } zeroTerm;
-    CleanGrid(grid, mode);
-    CalculatePaymentTable(inputs, rs, grid, state, zeroTerm);
+    cleanGrid(grid, mode);
+    calculatePaymentTable(inputs, rs, grid, state);
 
     const auto money = [&](qint64 cents, int decimals) {
         return formatCurrency(cents / 100.0, 10, decimals, rs);
@@ -260,16 +257,16 @@ void TestAmortization::cellMatchesGrid()
             const QString cell = grid.cell(c, r).trimmed();
             const QString at = QStringLiteral("cell %1,%2 (%3): ").arg(c).arg(r).arg(cell);
             switch (mode) {
-            case cmPayment:
+            case CalcMode::Payment:
                 QCOMPARE(at + money(s.terms.payment, 2), at + cell);
                 QCOMPARE(at + money(s.terms.loan, 0), at + grid.cell(0, r).trimmed());
                 QCOMPARE(at + formatGeneral(s.terms.annualRate, 5, rs) + "%", at + grid.cell(c, 0).trimmed());
                 break;
-            case cmLoan:
+            case CalcMode::Loan:
                 QCOMPARE(at + money(s.terms.loan, 0), at + cell);
                 QCOMPARE(at + money(s.terms.payment, 2), at + grid.cell(0, r).trimmed());
                 break;
-            case cmRate:
+            case CalcMode::Rate:
                 if (cell == kNoRootCell.trimmed()) {
                     QVERIFY(!s.isValid());
                     continue;
@@ -277,7 +274,7 @@ void TestAmortization::cellMatchesGrid()
                 QCOMPARE(at + formatFixed(s.terms.annualRate, 5, 3, rs) + "%", at + cell);
                 QCOMPARE(at + money(s.terms.payment, 2), at + grid.cell(c, 0).trimmed());
                 break;
-            case cmTerm:
+            case CalcMode::Term:
                 QCOMPARE(at + formatFixed(s.terms.termMonths, 5, 2, rs), at + cell);
                 QCOMPARE(at + money(s.terms.loan, 0), at + grid.cell(0, r).trimmed());
                 if (s.isValid())
@@ -287,7 +284,7 @@ void TestAmortization::cellMatchesGrid()
                     QCOMPARE(at + cell, at + "0.00");
                 break;
             }
-            if (mode != cmTerm && mode != cmRate)
+            if (mode != CalcMode::Term && mode != CalcMode::Rate)
                 QCOMPARE(at + QString::number(s.paymentCount()), at + QString::number(360));
             if (s.isValid()) {
                 QCOMPARE(s.rows.back().balance, qint64(0));
@@ -298,25 +295,25 @@ void TestAmortization::cellMatchesGrid()
 
 void TestAmortization::cellWithoutAnswer_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("payment");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("rate grid, no rate fits") << int(cmRate) << "100.00" << 1 << 6 << "No interest rate";
-    QTest::newRow("term grid, 0.00 months") << int(cmTerm) << "786.70" << 1 << 1 << "never repaid";
-    QTest::newRow("a header") << int(cmPayment) << "786.70" << 0 << 6 << "inside the grid";
+    QTest::newRow("rate grid, no rate fits") << CalcMode::Rate << "100.00" << 1 << 6 << "No interest rate";
+    QTest::newRow("term grid, 0.00 months") << CalcMode::Term << "786.70" << 1 << 1 << "never repaid";
+    QTest::newRow("a header") << CalcMode::Payment << "786.70" << 0 << 6 << "inside the grid";
 }
 
 void TestAmortization::cellWithoutAnswer()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, payment);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QString, reason);
-    GridInputs inputs;
+    LoanInputs inputs;
     inputs.mode = mode;
     inputs.payment = payment;
     const Schedule s = scheduleForCell(inputs, RegionalSettings(), column, row);

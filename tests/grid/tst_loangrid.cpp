@@ -9,31 +9,18 @@ using namespace tessaly;
 
 namespace {
 
-class RecordingZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double years, const QString &message) override
-    {
-        ++calls;
-        lastYears = years;
-        lastMessage = message;
-    }
-    int calls = 0;
-    double lastYears = 0;
-    QString lastMessage;
-};
-
 // One grid run from the starting inputs, with overrides.
 struct Run {
     GridModel grid;
     CalcState state;
-    RecordingZeroTerm zeroTerm;
-    GridInputs inputs;
+    LoanInputs inputs;
+    GridResult result;
 
-    explicit Run(int mode) { inputs.mode = mode; }
+    explicit Run(CalcMode mode) { inputs.mode = mode; }
     Run &compute()
     {
-        CleanGrid(grid, inputs.mode);
-        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        tessaly::cleanGrid(grid, inputs.mode);
+        result = calculatePaymentTable(inputs, RegionalSettings(), grid, state);
         return *this;
     }
     QStringList columnHeaders() const
@@ -88,7 +75,8 @@ private slots:
     void noRootColumns_data();
     void noRootColumns();
     void zeroTerm();
-    void zeroTermMessageBeforeCells();
+    void zeroTermFoundBeforeCells_data();
+    void zeroTermFoundBeforeCells();
     void zeroTermOtherModes_data();
     void zeroTermOtherModes();
     void negativeTerm();
@@ -105,33 +93,33 @@ private slots:
     void highlightAndCorner();
     void cleanGrid_data();
     void cleanGrid();
-    void cleanGridTwiceAndUnknownMode();
+    void cleanGridTwice();
 };
 
 void TestLoanGrid::startingGrids_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("payment centre") << int(cmPayment) << 4 << 6 << " $786.70";
-    QTest::newRow("payment top left") << int(cmPayment) << 1 << 1 << " $697.08";
-    QTest::newRow("payment bottom right") << int(cmPayment) << 7 << 11 << " $882.90";
-    QTest::newRow("loan centre") << int(cmLoan) << 4 << 6 << " $100,000";
-    QTest::newRow("loan top left") << int(cmLoan) << 1 << 1 << " $56,108";
-    QTest::newRow("loan bottom right") << int(cmLoan) << 7 << 11 << " $138,157";
-    QTest::newRow("rate centre") << int(cmRate) << 4 << 6 << " 8.750%";
-    QTest::newRow("rate top left") << int(cmRate) << 1 << 1 << " 5.871%";
-    QTest::newRow("rate bottom right") << int(cmRate) << 7 << 11 << " 11.148%";
-    QTest::newRow("term centre") << int(cmTerm) << 4 << 6 << " 360.00";
-    QTest::newRow("term top of centre column") << int(cmTerm) << 4 << 1 << " 292.44";
-    QTest::newRow("term bottom right") << int(cmTerm) << 7 << 11 << " 194.59";
+    QTest::newRow("payment centre") << CalcMode::Payment << 4 << 6 << " $786.70";
+    QTest::newRow("payment top left") << CalcMode::Payment << 1 << 1 << " $697.08";
+    QTest::newRow("payment bottom right") << CalcMode::Payment << 7 << 11 << " $882.90";
+    QTest::newRow("loan centre") << CalcMode::Loan << 4 << 6 << " $100,000";
+    QTest::newRow("loan top left") << CalcMode::Loan << 1 << 1 << " $56,108";
+    QTest::newRow("loan bottom right") << CalcMode::Loan << 7 << 11 << " $138,157";
+    QTest::newRow("rate centre") << CalcMode::Rate << 4 << 6 << " 8.750%";
+    QTest::newRow("rate top left") << CalcMode::Rate << 1 << 1 << " 5.871%";
+    QTest::newRow("rate bottom right") << CalcMode::Rate << 7 << 11 << " 11.148%";
+    QTest::newRow("term centre") << CalcMode::Term << 4 << 6 << " 360.00";
+    QTest::newRow("term top of centre column") << CalcMode::Term << 4 << 1 << " 292.44";
+    QTest::newRow("term bottom right") << CalcMode::Term << 7 << 11 << " 194.59";
 }
 
 void TestLoanGrid::startingGrids()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QString, text);
@@ -141,7 +129,7 @@ void TestLoanGrid::startingGrids()
 
 void TestLoanGrid::startingHeaders_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QStringList>("rows");
 
@@ -152,15 +140,15 @@ void TestLoanGrid::startingHeaders_data()
                                              "$101,000", "$102,000", "$103,000", "$104,000", "$105,000"});
     const QStringList paymentRows = prefixed(" ", {"$411.70", "$486.70", "$561.70", "$636.70", "$711.70", "$786.70",
                                                    "$861.70", "$936.70", "$1,011.70", "$1,086.70", "$1,161.70"});
-    QTest::newRow("payment") << int(cmPayment) << rates << loans;
-    QTest::newRow("loan") << int(cmLoan) << rates << paymentRows;
-    QTest::newRow("rate") << int(cmRate) << payments << loans;
-    QTest::newRow("term") << int(cmTerm) << payments << loans;
+    QTest::newRow("payment") << CalcMode::Payment << rates << loans;
+    QTest::newRow("loan") << CalcMode::Loan << rates << paymentRows;
+    QTest::newRow("rate") << CalcMode::Rate << payments << loans;
+    QTest::newRow("term") << CalcMode::Term << payments << loans;
 }
 
 void TestLoanGrid::startingHeaders()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QStringList, columns);
     QFETCH(QStringList, rows);
     Run run(mode);
@@ -184,14 +172,14 @@ void TestLoanGrid::rateStepHeaders()
 {
     QFETCH(int, rateIndex);
     QFETCH(QStringList, headers);
-    Run run(cmPayment);
+    Run run(CalcMode::Payment);
     run.inputs.rateIndex = rateIndex;
     QCOMPARE(run.compute().columnHeaders(), headers);
 }
 
 void TestLoanGrid::termModeColumns()
 {
-    Run run(cmTerm);
+    Run run(CalcMode::Term);
     run.compute();
     // 561.70 and 636.70 do not cover the monthly interest of even 95000.
     QCOMPARE(run.column(1), QStringList(11, "0.00"));
@@ -203,24 +191,24 @@ void TestLoanGrid::termModeColumns()
 
 void TestLoanGrid::formatLimits_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("loan");
     QTest::addColumn<QString>("payment");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("payment header cut to five digits") << int(cmRate) << "100000.00" << "12345.67" << 4 << 0 << "  $12,346.00";
-    QTest::newRow("payment header scientific") << int(cmRate) << "100000.00" << "150000.00" << 4 << 0 << "  1.5E5";
-    QTest::newRow("payment header neighbour") << int(cmRate) << "100000.00" << "150000.00" << 1 << 0 << "  1.4978E5";
-    QTest::newRow("rate of 120%") << int(cmRate) << "100000.00" << "10000.00" << 4 << 6 << " 120.000%";
-    QTest::newRow("rate neighbour above 120%") << int(cmRate) << "100000.00" << "10000.00" << 1 << 1 << " 123.470%";
-    QTest::newRow("term above 1000 months") << int(cmTerm) << "100000.00" << "729.20" << 4 << 6 << " 1375.50";
+    QTest::newRow("payment header cut to five digits") << CalcMode::Rate << "100000.00" << "12345.67" << 4 << 0 << "  $12,346.00";
+    QTest::newRow("payment header scientific") << CalcMode::Rate << "100000.00" << "150000.00" << 4 << 0 << "  1.5E5";
+    QTest::newRow("payment header neighbour") << CalcMode::Rate << "100000.00" << "150000.00" << 1 << 0 << "  1.4978E5";
+    QTest::newRow("rate of 120%") << CalcMode::Rate << "100000.00" << "10000.00" << 4 << 6 << " 120.000%";
+    QTest::newRow("rate neighbour above 120%") << CalcMode::Rate << "100000.00" << "10000.00" << 1 << 1 << " 123.470%";
+    QTest::newRow("term above 1000 months") << CalcMode::Term << "100000.00" << "729.20" << 4 << 6 << " 1375.50";
 }
 
 void TestLoanGrid::formatLimits()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, loan);
     QFETCH(QString, payment);
     QFETCH(int, column);
@@ -234,7 +222,7 @@ void TestLoanGrid::formatLimits()
 
 void TestLoanGrid::zeroAndNegativeRates()
 {
-    Run run(cmPayment);
+    Run run(CalcMode::Payment);
     run.inputs.interest = "0.500"; // step .25: columns at -0.25, 0, 0.25 ...
     run.compute();
     QCOMPARE(run.grid.cell(1, 0), QStringLiteral("  -0.25%"));
@@ -247,7 +235,7 @@ void TestLoanGrid::zeroAndNegativeRates()
 // away that should be 0 is exactly 0, with the zero-rate results.
 void TestLoanGrid::rateAxisThroughZero_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("interest");
     QTest::addColumn<int>("rateIndex");
     QTest::addColumn<int>("column");
@@ -261,14 +249,14 @@ void TestLoanGrid::rateAxisThroughZero_data()
     } cases[] = {{"0.300", 0, 1}, {"0.100", 0, 3}, {"0.200", 0, 2}, {"0.200", 2, 3}, {"0.400", 2, 2}, {"0.600", 2, 1}};
     for (const auto &c : cases) {
         QTest::addRow("payment, %s step %d", c.rate, c.index)
-            << int(cmPayment) << c.rate << c.index << c.column << " $277.78";
-        QTest::addRow("loan, %s step %d", c.rate, c.index) << int(cmLoan) << c.rate << c.index << c.column << " $283,212";
+            << CalcMode::Payment << c.rate << c.index << c.column << " $277.78";
+        QTest::addRow("loan, %s step %d", c.rate, c.index) << CalcMode::Loan << c.rate << c.index << c.column << " $283,212";
     }
 }
 
 void TestLoanGrid::rateAxisThroughZero()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, interest);
     QFETCH(int, rateIndex);
     QFETCH(int, column);
@@ -279,7 +267,7 @@ void TestLoanGrid::rateAxisThroughZero()
     run.compute();
     QCOMPARE(run.grid.cell(column, 0), QStringLiteral("  0%"));
     QCOMPARE(run.grid.cell(column, 6), centreRow);
-    if (mode == cmPayment)
+    if (mode == CalcMode::Payment)
         QCOMPARE(run.grid.cell(column, 1), QStringLiteral(" $263.89")); // 95000 / 360
     else
         QCOMPARE(run.grid.cell(column, 1), QStringLiteral(" $148,212")); // 411.70 x 360
@@ -288,7 +276,7 @@ void TestLoanGrid::rateAxisThroughZero()
 
 void TestLoanGrid::rateHeaderDigits()
 {
-    Run run(cmPayment);
+    Run run(CalcMode::Payment);
     run.inputs.interest = "0.450";
     run.inputs.rateIndex = 4; // one third
     QCOMPARE(run.compute().columnHeaders(),
@@ -316,7 +304,7 @@ void TestLoanGrid::noRootColumns()
     QFETCH(QString, term);
     QFETCH(int, markedColumns);
     QFETCH(QString, centre);
-    Run run(cmRate);
+    Run run(CalcMode::Rate);
     run.inputs.payment = payment;
     run.inputs.term = term;
     run.compute();
@@ -333,110 +321,103 @@ void TestLoanGrid::noRootColumns()
 
 void TestLoanGrid::zeroTerm()
 {
-    Run run(cmPayment);
+    Run run(CalcMode::Payment);
     run.inputs.term = "0";
     run.compute();
-    QCOMPARE(run.zeroTerm.calls, 1);
-    QCOMPARE(run.zeroTerm.lastYears, 30.0);
-    QCOMPARE(run.zeroTerm.lastMessage, QStringLiteral("The number of years must be greater than 0."));
-    QCOMPARE(run.state.LastTerm, 0.0);
+    QVERIFY(run.result.termReplaced);
+    QCOMPARE(run.result.used.term, QStringLiteral("30"));
+    QCOMPARE(run.result.used.loan, run.inputs.loan);
+    QCOMPARE(run.state.lastTerm, 0.0);
     QCOMPARE(run.grid.cell(4, 6), QStringLiteral(" $786.70"));
 }
 
-namespace {
-// Keeps the grid's cells as they stand when the message is shown.
-class SnapshotZeroTerm : public ZeroTermHandler {
-public:
-    explicit SnapshotZeroTerm(const GridModel &grid) : m_grid(grid) {}
-    void zeroTermReplaced(double, const QString &message) override
-    {
-        this->message = message;
-        cells.clear();
-        for (int c = 0; c < m_grid.columnCount(); ++c)
-            for (int r = 0; r < m_grid.rowCount(); ++r)
-                cells << m_grid.cell(c, r);
-    }
-    QString message;
-    QStringList cells;
-
-private:
-    const GridModel &m_grid;
-};
-} // namespace
-
-void TestLoanGrid::zeroTermMessageBeforeCells()
+void TestLoanGrid::zeroTermFoundBeforeCells_data()
 {
-    GridModel grid;
-    CleanGrid(grid, cmPayment);
-    for (int c = 1; c <= 7; ++c)
-        for (int r = 1; r <= 11; ++r)
-            grid.setCell(c, r, QStringLiteral("old"));
-    QStringList before;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        for (int r = 0; r < grid.rowCount(); ++r)
-            before << grid.cell(c, r);
+    QTest::addColumn<CalcMode>("mode");
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("payment, zero") << CalcMode::Payment << "100000.00" << "0" << true;
+    QTest::newRow("payment, thirty") << CalcMode::Payment << "100000.00" << "30" << false;
+    QTest::newRow("loan, zero") << CalcMode::Loan << "100000.00" << "0" << false;
+    QTest::newRow("term, zero") << CalcMode::Term << "100000.00" << "0" << false;
+    // The calculation fails on the loan before it looks at the term.
+    QTest::newRow("payment, zero, loan no number") << CalcMode::Payment << "12x" << "0" << false;
+    QTest::newRow("payment, zero, loan too big") << CalcMode::Payment << "1E39" << "0" << false;
+    QTest::newRow("payment, fraction") << CalcMode::Payment << "100000.00" << "0.5" << false;
+}
 
-    GridInputs inputs;
-    inputs.term = "0";
-    CalcState state;
-    SnapshotZeroTerm handler(grid);
-    CalculatePaymentTable(inputs, RegionalSettings(), grid, state, handler);
-    QCOMPARE(handler.message, kZeroTermMessage);
-    QCOMPARE(handler.cells, before);
-    QCOMPARE(grid.cell(4, 6), QStringLiteral(" $786.70"));
-    QCOMPARE(grid.cell(1, 0), QStringLiteral("  8%"));
+// The window says the term was replaced before the grid changes: the check
+// reads the inputs only and agrees with what the calculation then does.
+void TestLoanGrid::zeroTermFoundBeforeCells()
+{
+    QFETCH(CalcMode, mode);
+    QFETCH(QString, loan);
+    QFETCH(QString, term);
+    QFETCH(bool, replaced);
+    Run run(mode);
+    run.inputs.loan = loan;
+    run.inputs.term = term;
+    QCOMPARE(replacesZeroTerm(run.inputs, RegionalSettings()), replaced);
+    try {
+        run.compute();
+        QCOMPARE(run.result.termReplaced, replaced);
+    } catch (const std::exception &) {
+        QVERIFY(!replaced);
+    }
 }
 
 void TestLoanGrid::zeroTermOtherModes_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("loan") << int(cmLoan) << " $0";
-    QTest::newRow("rate") << int(cmRate) << " 0.000%";
+    QTest::newRow("loan") << CalcMode::Loan << " $0";
+    QTest::newRow("rate") << CalcMode::Rate << " 0.000%";
 }
 
 void TestLoanGrid::zeroTermOtherModes()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, cell);
     Run run(mode);
     run.inputs.term = "0";
     run.compute();
-    QCOMPARE(run.zeroTerm.calls, 0);
+    QVERIFY(!run.result.termReplaced);
+    QCOMPARE(run.result.used.term, QStringLiteral("0"));
     for (int c = 1; c <= 7; ++c)
         QCOMPARE(run.column(c), QStringList(11, cell));
 }
 
 void TestLoanGrid::negativeTerm()
 {
-    Run run(cmPayment);
+    Run run(CalcMode::Payment);
     run.inputs.term = "-30";
     QCOMPARE(run.compute().grid.cell(4, 6), QStringLiteral(" ($57.53)"));
 }
 
 void TestLoanGrid::loanCentsComputedNotShown()
 {
-    Run shown(cmPayment);
+    Run shown(CalcMode::Payment);
     shown.inputs.loan = "100000.40";
     shown.compute();
     QCOMPARE(shown.grid.cell(0, 6), QStringLiteral(" $100,000"));
     QCOMPARE(shown.grid.cell(4, 6), QStringLiteral(" $786.70"));
     // The cents reach the arithmetic: 40 cents more on a larger loan moves a payment.
-    Run big(cmPayment);
+    Run big(CalcMode::Payment);
     big.inputs.loan = "10000000.40";
-    Run round(cmPayment);
+    Run round(CalcMode::Payment);
     round.inputs.loan = "10000000.00";
     QCOMPARE(big.compute().grid.cell(0, 6), round.compute().grid.cell(0, 6));
-    QVERIFY(big.state.LastLoan != round.state.LastLoan);
+    QVERIFY(big.state.lastLoan != round.state.lastLoan);
 }
 
 // The rows compute with the loan as stored, cents and all, not with the
 // whole dollars their header shows.
 void TestLoanGrid::rowLoanIsTheStoredValue()
 {
-    Run cents(cmPayment);
+    Run cents(CalcMode::Payment);
     cents.inputs.loan = "100003.40";
-    Run whole(cmPayment);
+    Run whole(CalcMode::Payment);
     whole.inputs.loan = "100003.00";
     cents.compute();
     whole.compute();
@@ -483,16 +464,16 @@ void TestLoanGrid::incrementTables()
 
 void TestLoanGrid::recordsStateBeforeValidating()
 {
-    Run run(cmRate);
+    Run run(CalcMode::Rate);
     run.inputs.loan = "123.45";
     run.inputs.interest = "7.125";
     run.inputs.term = "15";
     run.inputs.payment = "oops";
     QVERIFY_THROWS_EXCEPTION(ConvertError, run.compute());
-    QCOMPARE(run.state.CalcMode, int(cmRate));
-    QCOMPARE(run.state.LastLoan, store48(123.45));
-    QCOMPARE(run.state.LastInterest, 7.125);
-    QCOMPARE(run.state.LastTerm, 15.0);
+    QCOMPARE(run.state.calcMode, CalcMode::Rate);
+    QCOMPARE(run.state.lastLoan, store48(123.45));
+    QCOMPARE(run.state.lastInterest, 7.125);
+    QCOMPARE(run.state.lastTerm, 15.0);
 }
 
 // A division by zero at the first data cell of column 2 (its payment is 0):
@@ -500,15 +481,15 @@ void TestLoanGrid::recordsStateBeforeValidating()
 // the highlight is not set again.
 void TestLoanGrid::failurePartWay()
 {
-    Run run(cmTerm);
-    CleanGrid(run.grid, cmTerm);
+    Run run(CalcMode::Term);
+    tessaly::cleanGrid(run.grid, CalcMode::Term);
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r <= 11; ++r)
             run.grid.setCell(c, r, QStringLiteral("old"));
     run.grid.setSelection(-1, -1);
     run.inputs.payment = "150.00"; // step 75: column 2 pays 0
     try {
-        CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+        calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state);
         QFAIL("no error");
     } catch (const MathError &e) {
         QCOMPARE(e.kind(), MathError::DivisionByZero);
@@ -525,21 +506,21 @@ void TestLoanGrid::failurePartWay()
 
 void TestLoanGrid::conversionFailures_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("interest");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("fractional term, loan mode") << int(cmLoan) << "30.5" << "8.750" << "'30.5' is not a valid integer value";
-    QTest::newRow("fractional term, rate mode") << int(cmRate) << "2.25" << "8.750" << "'2.25' is not a valid integer value";
-    QTest::newRow("term beyond 32 bits") << int(cmPayment) << "3000000000" << "8.750"
+    QTest::newRow("fractional term, loan mode") << CalcMode::Loan << "30.5" << "8.750" << "'30.5' is not a valid integer value";
+    QTest::newRow("fractional term, rate mode") << CalcMode::Rate << "2.25" << "8.750" << "'2.25' is not a valid integer value";
+    QTest::newRow("term beyond 32 bits") << CalcMode::Payment << "3000000000" << "8.750"
                                          << "'3000000000' is not a valid integer value";
-    QTest::newRow("rate not a number") << int(cmPayment) << "30" << "8,75" << "'8,75' is not a valid floating point value";
+    QTest::newRow("rate not a number") << CalcMode::Payment << "30" << "8,75" << "'8,75' is not a valid floating point value";
 }
 
 void TestLoanGrid::conversionFailures()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, term);
     QFETCH(QString, interest);
     QFETCH(QString, message);
@@ -586,10 +567,10 @@ void TestLoanGrid::termMonthsRule()
 
 void TestLoanGrid::highlightAndCorner()
 {
-    Run run(cmRate);
-    CleanGrid(run.grid, cmPayment);
+    Run run(CalcMode::Rate);
+    tessaly::cleanGrid(run.grid, CalcMode::Payment);
     run.grid.setSelection(-1, -1);
-    CalculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state, run.zeroTerm);
+    calculatePaymentTable(run.inputs, RegionalSettings(), run.grid, run.state);
     QCOMPARE(run.grid.cell(0, 0), QStringLiteral(" Loan / Rate")); // never written by a run
     QCOMPARE(run.grid.selectedColumn(), 4);
     QCOMPARE(run.grid.selectedRow(), 6);
@@ -601,7 +582,7 @@ void TestLoanGrid::highlightAndCorner()
 
 void TestLoanGrid::cleanGrid_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("corner");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("columns");
@@ -612,21 +593,21 @@ void TestLoanGrid::cleanGrid_data()
     const QStringList rateRows{" 7.50%", " 7.75%", " 8.00%", " 8.25%", " 8.50%", " 8.75%",
                                " 9.00%", " 9.25%", " 9.50%", " 9.75%", "10.00%"};
     const QStringList payments{"$650.00", "$700.00", "$750.00", "$800.00", "$850.00", "$900.00", "$950.00"};
-    QTest::newRow("payment") << int(cmPayment) << " Loan / Rate" << loans << rates;
-    QTest::newRow("loan") << int(cmLoan) << " Pmt / Rate" << rateRows << payments;
-    QTest::newRow("rate") << int(cmRate) << " Loan / Pmt" << loans << payments;
-    QTest::newRow("term") << int(cmTerm) << " Loan / Pmt" << loans << payments;
+    QTest::newRow("payment") << CalcMode::Payment << " Loan / Rate" << loans << rates;
+    QTest::newRow("loan") << CalcMode::Loan << " Pmt / Rate" << rateRows << payments;
+    QTest::newRow("rate") << CalcMode::Rate << " Loan / Pmt" << loans << payments;
+    QTest::newRow("term") << CalcMode::Term << " Loan / Pmt" << loans << payments;
 }
 
 void TestLoanGrid::cleanGrid()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, corner);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, columns);
     Run run(mode);
     run.compute(); // data cells full, then cleaned
-    CleanGrid(run.grid, mode);
+    tessaly::cleanGrid(run.grid, mode);
     QCOMPARE(run.grid.cell(0, 0), corner);
     QCOMPARE(run.rowHeaders(), rows);
     QCOMPARE(run.columnHeaders(), columns);
@@ -637,24 +618,15 @@ void TestLoanGrid::cleanGrid()
         QCOMPARE(run.grid.columnWidth(c), 75);
 }
 
-void TestLoanGrid::cleanGridTwiceAndUnknownMode()
+void TestLoanGrid::cleanGridTwice()
 {
     GridModel once, twice;
-    CleanGrid(once, cmLoan);
-    CleanGrid(twice, cmLoan);
-    CleanGrid(twice, cmLoan);
+    tessaly::cleanGrid(once, CalcMode::Loan);
+    tessaly::cleanGrid(twice, CalcMode::Loan);
+    tessaly::cleanGrid(twice, CalcMode::Loan);
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 12; ++r)
             QCOMPARE(twice.cell(c, r), once.cell(c, r));
-
-    GridModel unknown;
-    unknown.setCell(0, 0, QStringLiteral("x"));
-    CleanGrid(unknown, 7);
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 12; ++r)
-            QCOMPARE(unknown.cell(c, r), QString());
-    QCOMPARE(unknown.selectedColumn(), 4);
-    QCOMPARE(unknown.rowShade(6), GridModel::Shade::Yellow);
 }
 
 QTEST_APPLESS_MAIN(TestLoanGrid)

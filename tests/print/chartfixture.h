@@ -7,7 +7,7 @@
 
 #include "grid/loangrid.h"
 #include "print/chartprinter.h"
-#include "print/qrchart.h"
+#include "report/paymentchart.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -19,10 +19,10 @@
 namespace tessaly::testing {
 
 // Runs `check` once the preview is showing, then closes it whatever happened.
-inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview &)> check)
+inline void duringPreview(ChartPrinter &printer, std::function<void(PrintPreview &)> check)
 {
     QTimer::singleShot(0, &printer, [&printer, check] {
-        TfrmPreview &preview = printer.preview();
+        PrintPreview &preview = printer.preview();
         const auto close = qScopeGuard([&preview] {
             if (preview.isVisible())
                 preview.done(QDialog::Rejected);
@@ -31,41 +31,30 @@ inline void duringPreview(ChartPrinter &printer, std::function<void(TfrmPreview 
     });
 }
 
-class SilentZeroTerm : public ZeroTermHandler {
-public:
-    void zeroTermReplaced(double, const QString &) override {}
-};
-
 // Starting inputs, as the entry fields show them.
-inline GridInputs startingInputs(int mode)
+inline LoanInputs startingInputs(CalcMode mode)
 {
-    GridInputs in;
+    LoanInputs in;
     in.mode = mode;
     return in;
 }
 
 struct ChartFixture {
-    explicit ChartFixture(int mode, const GridInputs &gridInputs = {}) : gridIn(gridInputs)
+    explicit ChartFixture(CalcMode mode, const LoanInputs &loanInputs = {}) : inputs(loanInputs)
     {
-        gridIn.mode = mode;
-        CleanGrid(grid, mode);
-        CalcState state;
-        SilentZeroTerm zero;
-        CalculatePaymentTable(gridIn, RegionalSettings{}, grid, state, zero);
         inputs.mode = mode;
-        inputs.loan = gridIn.loan;
-        inputs.interest = gridIn.interest;
-        inputs.term = gridIn.term;
-        inputs.payment = gridIn.payment;
-        chart.setInputs(&inputs);
+        cleanGrid(grid, mode);
+        CalcState state;
+        calculatePaymentTable(inputs, regional, grid, state);
+        chart.setInputs(grid, inputs, regional);
         chart.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         chart.setClock([this] { return now; });
     }
 
-    GridInputs gridIn;
     GridModel grid;
-    ChartInputs inputs{.grid = grid};
-    TQRPaymentChart chart;
+    LoanInputs inputs;
+    RegionalSettings regional;
+    PaymentChart chart;
     QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
 };
 
@@ -80,16 +69,6 @@ inline PageGeometry printerPage(int dpi = 600, double printableHeightInches = 10
     page.printable = QRect(dpi / 4, dpi / 4, dpi * 8, int(dpi * printableHeightInches));
     page.printer = true;
     return page;
-}
-
-inline RecordedPage replay(const PageStore &store, int index)
-{
-    const PageGeometry &page = store.geometry();
-    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
-    QPainter painter(&device);
-    store.render(painter, index);
-    painter.end();
-    return device.page();
 }
 
 } // namespace tessaly::testing

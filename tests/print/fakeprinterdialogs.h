@@ -1,8 +1,9 @@
 #pragma once
 
-// The printer setup dialog, scripted: it makes the choice the test gives it.
+// The printer setup dialog, scripted: it makes the choice the test gives it,
+// and is the platform's printer dialog for as long as it lives.
 
-#include "print/printerdialogs.h"
+#include "platform/platform.h"
 
 #include <QPrinter>
 
@@ -12,6 +13,11 @@ namespace tessaly::testing {
 
 class ScriptedPrinterDialogs : public PrinterDialogs {
 public:
+    ScriptedPrinterDialogs() { Platform::setPrinterDialogs(this); }
+    ~ScriptedPrinterDialogs() override { Platform::setPrinterDialogs(nullptr); }
+    ScriptedPrinterDialogs(const ScriptedPrinterDialogs &) = delete;
+    ScriptedPrinterDialogs &operator=(const ScriptedPrinterDialogs &) = delete;
+
     bool printerSetup(QWidget *parent, QPrinter &printer) override
     {
         ++shown;

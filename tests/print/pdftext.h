@@ -1,6 +1,7 @@
 #pragma once
 
-// The text of a PDF file, as pdftotext (poppler-utils) reads it.
+// A PDF file read back with poppler-utils: its text, its words with their
+// boxes, what pdfinfo says of it.
 
 #include <QList>
 #include <QProcess>
@@ -8,21 +9,36 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tessaly::testing {
 
+// What a poppler-utils tool writes for the arguments; when it is missing or
+// fails, a text in brackets that says so.
+inline QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QStringLiteral("(%1 from poppler-utils is not installed)").arg(tool);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("(%1 failed: %2)").arg(tool, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of the file as pdftotext reads it with the given options.
 inline QString pdfText(const QString &path, const QStringList &options = {})
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QStringLiteral("(pdftotext from poppler-utils is not installed)");
-    QProcess process;
-    process.start(tool, options + QStringList{path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("(pdftotext failed: %1)").arg(QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return popplerOutput(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
+}
+
+// What pdfinfo says of the file: pages, page size, title and the like.
+inline QString pdfInfo(const QString &path)
+{
+    return popplerOutput(QStringLiteral("pdfinfo"), {path});
 }
 
 // A word of the first page with its box, in points from the sheet's
@@ -67,11 +83,8 @@ inline std::optional<PdfWord> pdfWord(const QList<PdfWord> &words, const QString
 // The page size line of pdfinfo, "612 x 792 pts (letter)" and the like.
 inline QString pdfPageSize(const QString &path)
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
-    process.waitForFinished(30000);
     static const QRegularExpression size(QStringLiteral("Page size:\\s+([^\\n]+)"));
-    return size.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).trimmed();
+    return size.match(pdfInfo(path)).captured(1).trimmed();
 }
 
 } // namespace tessaly::testing

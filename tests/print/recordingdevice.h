@@ -4,6 +4,8 @@
 // position and clip, lines and rectangles with their pen. Pages replayed onto
 // it show exactly what reaches a printer.
 
+#include "report/pagestore.h"
+
 #include <QFont>
 #include <QList>
 #include <QPaintDevice>
@@ -50,12 +52,12 @@ public:
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState &state) override
+    void updateState(const QPaintEngineState &changed) override
     {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-        if (state.state() & DirtyBrush)
-            m_brush = state.brush();
+        if (changed.state() & DirtyPen)
+            m_pen = changed.pen();
+        if (changed.state() & DirtyBrush)
+            m_brush = changed.brush();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawTextItem(const QPointF &p, const QTextItem &item) override
@@ -72,25 +74,25 @@ public:
             t.clip = painter()->combinedTransform().mapRect(painter()->clipBoundingRect());
         texts.append(t);
     }
-    void drawLines(const QLineF *lines, int count) override
+    void drawLines(const QLineF *drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->lines.append({painter()->combinedTransform().map(lines[i]), m_pen});
+            lines.append({painter()->combinedTransform().map(drawn[i]), m_pen});
     }
-    void drawLines(const QLine *lines, int count) override
+    void drawLines(const QLine *drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->lines.append({painter()->combinedTransform().map(QLineF(lines[i])), m_pen});
+            lines.append({painter()->combinedTransform().map(QLineF(drawn[i])), m_pen});
     }
-    void drawRects(const QRectF *rects, int count) override
+    void drawRects(const QRectF *drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->rects.append({painter()->combinedTransform().mapRect(rects[i]), m_pen, m_brush});
+            rects.append({painter()->combinedTransform().mapRect(drawn[i]), m_pen, m_brush});
     }
-    void drawRects(const QRect *rects, int count) override
+    void drawRects(const QRect *drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->rects.append({painter()->combinedTransform().mapRect(QRectF(rects[i])), m_pen, m_brush});
+            rects.append({painter()->combinedTransform().mapRect(QRectF(drawn[i])), m_pen, m_brush});
     }
     // Pictures keep rectangles as closed paths and lines as two-point
     // polylines; both are taken back to what they were drawn as.
@@ -181,5 +183,17 @@ private:
     int m_dpiX, m_dpiY;
     mutable RecordingEngine m_engine;
 };
+
+// Page `index` of the store, replayed onto a device of its printable area
+// and resolution.
+inline RecordedPage replay(const PageStore &store, int index)
+{
+    const PageGeometry &page = store.geometry();
+    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
+    QPainter painter(&device);
+    store.render(painter, index);
+    painter.end();
+    return device.page();
+}
 
 } // namespace tessaly::testing

@@ -1,8 +1,10 @@
-// The report engine on its own: band order and settings, the handlers' flags,
-// the preview run and printing the kept pages.
+// The report engine on its own: band order and settings, the handlers' flags;
+// and the report run for a printer: the preview run and printing the kept
+// pages.
 #include "recordingdevice.h"
 
-#include "print/bandedreport.h"
+#include "print/reportprinter.h"
+#include "report/bandedreport.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -23,12 +25,12 @@ struct SmallReport {
         report.titleBand = &title;
         report.pageHeaderBand = &header;
         report.detailBand = &detail;
-        report.OnNeedData = [this](BandedReport &, bool &more) {
+        report.needData = [this](BandedReport &, bool &more) {
             more = row < 3;
             if (more)
                 detailText.setText(QStringLiteral("row %1").arg(row++));
         };
-        report.BeforePrint = [this](BandedReport &, bool &) { row = 0; };
+        report.beforeRun = [this](BandedReport &, bool &) { row = 0; };
     }
     ReportText titleText{"t", 10, 0, 0, 10, TextAlignment::Left, true, 10, false, "title"};
     ReportText headerText{"h", 10, 0, 0, 10, TextAlignment::Left, true, 10, false, "header"};
@@ -37,18 +39,9 @@ struct SmallReport {
     ReportBand header{"PageHeader", BandKind::PageHeader, 50};
     ReportBand detail{"Detail", BandKind::Detail, 20};
     BandedReport report;
+    ReportPrinter printing{report};
     int row = 0;
 };
-
-RecordedPage replay(const PageStore &store)
-{
-    const PageGeometry &page = store.geometry();
-    RecordingDevice device(page.printable.size(), page.dpiX, page.dpiY);
-    QPainter painter(&device);
-    store.render(painter, 0);
-    painter.end();
-    return device.page();
-}
 
 } // namespace
 
@@ -90,13 +83,13 @@ void TestBandedReport::bandOrder()
     r.report.settings.titleBeforeHeader = titleFirst;
     r.report.settings.leftMargin = leftMargin;
     int headerCalls = 0;
-    r.header.BeforePrint = [&](ReportBand &, bool &print) {
+    r.header.beforeLayout = [&](ReportBand &, bool &print) {
         ++headerCalls;
         print = !skipHeader;
     };
     r.report.prepare(PageGeometry::defaultPage());
     QCOMPARE(headerCalls, 1);
-    const RecordedPage page = replay(r.report.pages());
+    const RecordedPage page = replay(r.report.pages(), 0);
     const QStringList texts{"title", "header", "row 0", "row 1", "row 2"};
     for (int i = 0; i < texts.size(); ++i) {
         const DrawnText *t = page.text(texts[i]);
@@ -113,10 +106,10 @@ void TestBandedReport::bandOrder()
 void TestBandedReport::reportDeclined()
 {
     SmallReport r;
-    r.report.BeforePrint = [](BandedReport &, bool &print) { print = false; };
+    r.report.beforeRun = [](BandedReport &, bool &print) { print = false; };
     int hooks = 0;
-    r.report.previewHook = [&] { ++hooks; };
-    r.report.Preview();
+    r.printing.previewHook = [&] { ++hooks; };
+    r.printing.preview();
     QCOMPARE(hooks, 0);
     QVERIFY(r.report.pages().isEmpty());
     QCOMPARE(r.row, 0); // no data was asked for
@@ -126,12 +119,12 @@ void TestBandedReport::previewRun()
 {
     SmallReport r;
     int pagesSeen = 0;
-    r.report.previewHook = [&] { pagesSeen = r.report.pages().pageCount(); };
-    r.report.Preview();
+    r.printing.previewHook = [&] { pagesSeen = r.report.pages().pageCount(); };
+    r.printing.preview();
     QCOMPARE(pagesSeen, 1);
     QVERIFY(r.report.pages().isEmpty()); // discarded when the hook returns
     // Without a printer: the engine's own page, and nothing to print on.
-    QVERIFY(!r.report.print());
+    QVERIFY(!r.printing.print());
 }
 
 void TestBandedReport::previewOnThePrinter()
@@ -143,10 +136,10 @@ void TestBandedReport::previewOnThePrinter()
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
     SmallReport r;
-    r.report.setPrinter(&printer);
+    r.printing.setPrinter(&printer);
     PageGeometry seen;
-    r.report.previewHook = [&] { seen = r.report.pages().geometry(); };
-    r.report.Preview();
+    r.printing.previewHook = [&] { seen = r.report.pages().geometry(); };
+    r.printing.preview();
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QVERIFY(seen.printer);
     QCOMPARE(seen, PageGeometry::ofDevice(printer));
@@ -158,13 +151,13 @@ void TestBandedReport::failedRunDiscardsPages()
     SmallReport r;
     r.report.prepare(PageGeometry::defaultPage());
     QCOMPARE(r.report.pages().pageCount(), 1);
-    r.header.BeforePrint = [](ReportBand &, bool &) { throw std::runtime_error("no number"); };
+    r.header.beforeLayout = [](ReportBand &, bool &) { throw std::runtime_error("no number"); };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, r.report.prepare(PageGeometry::defaultPage()));
     QVERIFY(r.report.pages().isEmpty());
     // A hook that fails leaves no pages behind either.
-    r.header.BeforePrint = nullptr;
-    r.report.previewHook = [] { throw std::runtime_error("preview"); };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, r.report.Preview());
+    r.header.beforeLayout = nullptr;
+    r.printing.previewHook = [] { throw std::runtime_error("preview"); };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, r.printing.preview());
     QVERIFY(r.report.pages().isEmpty());
 }
 
@@ -177,15 +170,15 @@ void TestBandedReport::printKeptPages()
     printer.setOutputFileName(file);
     printer.setCopyCount(3);
     SmallReport r;
-    r.report.setPrinter(&printer);
+    r.printing.setPrinter(&printer);
     r.report.settings.title = QStringLiteral("job");
     int rowsAsked = 0;
-    r.report.previewHook = [&] {
+    r.printing.previewHook = [&] {
         rowsAsked = r.row;
-        QVERIFY(r.report.print());
-        QVERIFY(r.report.print());
+        QVERIFY(r.printing.print());
+        QVERIFY(r.printing.print());
     };
-    r.report.Preview();
+    r.printing.preview();
     QCOMPARE(rowsAsked, 3);
     QCOMPARE(r.row, 3); // printing does not run the report again
     QCOMPARE(printer.copyCount(), 1);

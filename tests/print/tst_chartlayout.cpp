@@ -3,7 +3,7 @@
 #include "chartfixture.h"
 
 #include "grid/numberformat.h"
-#include "print/reportfont.h"
+#include "report/reportfont.h"
 
 #include <QFontInfo>
 #include <QTest>
@@ -83,36 +83,36 @@ private slots:
 
 void TestChartLayout::titleAndHeader_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("absent");
 
-    QTest::newRow("payment") << int(cmPayment) << "Chart of Monthly Payments"
+    QTest::newRow("payment") << CalcMode::Payment << "Chart of Monthly Payments"
                              << QStringList{"Loan Amount:", "Interest Rate:", "Term:"}
                              << QStringList{"$100000", "8.75%", "30 years"} << "Payment:";
-    QTest::newRow("loan") << int(cmLoan) << "Chart of Loan Amounts" << QStringList{"Term:", "Interest Rate:", "Payment:"}
+    QTest::newRow("loan") << CalcMode::Loan << "Chart of Loan Amounts" << QStringList{"Term:", "Interest Rate:", "Payment:"}
                           << QStringList{"30 years", "8.75%", "$786.7"} << "Loan Amount:";
-    QTest::newRow("rate") << int(cmRate) << "Chart of Interest Rates" << QStringList{"Loan Amount:", "Payment:", "Term:"}
+    QTest::newRow("rate") << CalcMode::Rate << "Chart of Interest Rates" << QStringList{"Loan Amount:", "Payment:", "Term:"}
                           << QStringList{"$100000", "$786.7", "30 years"} << "Interest Rate:";
-    QTest::newRow("term") << int(cmTerm) << "Chart of Terms in Months"
+    QTest::newRow("term") << CalcMode::Term << "Chart of Terms in Months"
                           << QStringList{"Loan Amount:", "Interest Rate:", "Payment:"}
                           << QStringList{"$100000", "8.75%", "$786.7"} << "Term:";
 }
 
 void TestChartLayout::titleAndHeader()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, title);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, values);
     QFETCH(QString, absent);
 
     ChartFixture f(mode);
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.Rep.pages().pageCount(), 1);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.report.pages().pageCount(), 1);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
 
     const DrawnText *t = page.text(title);
     QVERIFY2(t, qPrintable(title));
@@ -146,30 +146,30 @@ void TestChartLayout::titleAndHeader()
 
 void TestChartLayout::headerValues_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("rate with three decimals") << int(cmPayment) << "interest" << "8.750" << "" << "lblTwo" << "8.75%";
-    QTest::newRow("loan with cents") << int(cmPayment) << "loan" << "100000.40" << "" << "lblOne" << "$100000.4";
-    QTest::newRow("loan, no grouping") << int(cmRate) << "loan" << "1234567.00" << "" << "lblOne" << "$1234567";
-    QTest::newRow("payment") << int(cmLoan) << "payment" << "786.70" << "" << "lblThree" << "$786.7";
-    QTest::newRow("term") << int(cmLoan) << "term" << "30" << "" << "lblOne" << "30 years";
-    QTest::newRow("blanks around") << int(cmTerm) << "interest" << " 8.5 " << "" << "lblTwo" << "8.5%";
-    QTest::newRow("fifteen digits") << int(cmPayment) << "loan" << "0.1234567890123456" << "" << "lblOne"
+    QTest::newRow("rate with three decimals") << CalcMode::Payment << "interest" << "8.750" << "" << "lblTwo" << "8.75%";
+    QTest::newRow("loan with cents") << CalcMode::Payment << "loan" << "100000.40" << "" << "lblOne" << "$100000.4";
+    QTest::newRow("loan, no grouping") << CalcMode::Rate << "loan" << "1234567.00" << "" << "lblOne" << "$1234567";
+    QTest::newRow("payment") << CalcMode::Loan << "payment" << "786.70" << "" << "lblThree" << "$786.7";
+    QTest::newRow("term") << CalcMode::Loan << "term" << "30" << "" << "lblOne" << "30 years";
+    QTest::newRow("blanks around") << CalcMode::Term << "interest" << " 8.5 " << "" << "lblTwo" << "8.5%";
+    QTest::newRow("fifteen digits") << CalcMode::Payment << "loan" << "0.1234567890123456" << "" << "lblOne"
                                     << "$0.123456789012346";
-    QTest::newRow("beyond fifteen digits") << int(cmPayment) << "loan" << "1234567890123456789" << "" << "lblOne"
+    QTest::newRow("beyond fifteen digits") << CalcMode::Payment << "loan" << "1234567890123456789" << "" << "lblOne"
                                            << "$1.23456789012346E18";
-    QTest::newRow("negative term") << int(cmPayment) << "term" << "-30" << "" << "lblThree" << "-30 years";
-    QTest::newRow("regional separator") << int(cmPayment) << "interest" << "8,750" << "de_DE" << "lblTwo" << "8,75%";
+    QTest::newRow("negative term") << CalcMode::Payment << "term" << "-30" << "" << "lblThree" << "-30 years";
+    QTest::newRow("regional separator") << CalcMode::Payment << "interest" << "8,750" << "de_DE" << "lblTwo" << "8,75%";
 }
 
 void TestChartLayout::headerValues()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, locale);
@@ -179,42 +179,42 @@ void TestChartLayout::headerValues()
     ChartFixture f(mode);
     if (!locale.isEmpty()) {
         // The fields are written in those settings, too.
-        f.inputs.regional = RegionalSettings::fromLocale(QLocale(locale));
+        f.regional = RegionalSettings::fromLocale(QLocale(locale));
         for (QString *other : {&f.inputs.loan, &f.inputs.interest, &f.inputs.term, &f.inputs.payment})
-            other->replace(QLatin1Char('.'), f.inputs.regional.decimalSeparator);
+            other->replace(QLatin1Char('.'), f.regional.decimalSeparator);
     }
     QString *target = field == "loan"       ? &f.inputs.loan
                       : field == "interest" ? &f.inputs.interest
                       : field == "term"     ? &f.inputs.term
                                             : &f.inputs.payment;
     *target = text;
-    f.chart.Rep.prepare(printerPage());
+    f.chart.report.prepare(printerPage());
 
     const std::map<QString, ReportText *> elements{
-        {"lblOne", &f.chart.lblOne}, {"lblTwo", &f.chart.lblTwo}, {"lblThree", &f.chart.lblThree}};
+        {"lblOne", &f.chart.firstValue}, {"lblTwo", &f.chart.secondValue}, {"lblThree", &f.chart.thirdValue}};
     QCOMPARE(elements.at(element)->text(), shown);
-    QVERIFY(replay(f.chart.Rep.pages(), 0).hasText(shown));
+    QVERIFY(replay(f.chart.report.pages(), 0).hasText(shown));
 }
 
 void TestChartLayout::headerFieldNotANumber_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("fails");
 
-    QTest::newRow("payment mode, rate") << int(cmPayment) << "interest" << true;
-    QTest::newRow("payment mode, payment is not read") << int(cmPayment) << "payment" << false;
-    QTest::newRow("loan mode, term") << int(cmLoan) << "term" << true;
-    QTest::newRow("loan mode, loan is not read") << int(cmLoan) << "loan" << false;
-    QTest::newRow("rate mode, payment") << int(cmRate) << "payment" << true;
-    QTest::newRow("rate mode, rate is not read") << int(cmRate) << "interest" << false;
-    QTest::newRow("term mode, loan") << int(cmTerm) << "loan" << true;
-    QTest::newRow("term mode, term is not read") << int(cmTerm) << "term" << false;
+    QTest::newRow("payment mode, rate") << CalcMode::Payment << "interest" << true;
+    QTest::newRow("payment mode, payment is not read") << CalcMode::Payment << "payment" << false;
+    QTest::newRow("loan mode, term") << CalcMode::Loan << "term" << true;
+    QTest::newRow("loan mode, loan is not read") << CalcMode::Loan << "loan" << false;
+    QTest::newRow("rate mode, payment") << CalcMode::Rate << "payment" << true;
+    QTest::newRow("rate mode, rate is not read") << CalcMode::Rate << "interest" << false;
+    QTest::newRow("term mode, loan") << CalcMode::Term << "loan" << true;
+    QTest::newRow("term mode, term is not read") << CalcMode::Term << "term" << false;
 }
 
 void TestChartLayout::headerFieldNotANumber()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, field);
     QFETCH(bool, fails);
 
@@ -225,35 +225,35 @@ void TestChartLayout::headerFieldNotANumber()
                                             : &f.inputs.payment;
     *target = QString(); // emptied, the field not yet left
     if (fails) {
-        QVERIFY_THROWS_EXCEPTION(ConvertError, f.chart.Rep.prepare(printerPage()));
-        QVERIFY(f.chart.Rep.pages().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ConvertError, f.chart.report.prepare(printerPage()));
+        QVERIFY(f.chart.report.pages().isEmpty());
     } else {
-        f.chart.Rep.prepare(printerPage());
-        QCOMPARE(f.chart.Rep.pages().pageCount(), 1);
+        f.chart.report.prepare(printerPage());
+        QCOMPARE(f.chart.report.pages().pageCount(), 1);
     }
 }
 
 void TestChartLayout::detailRowsInGridOrder_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("payment");
-    QTest::newRow("payment") << int(cmPayment) << "786.70";
-    QTest::newRow("loan") << int(cmLoan) << "786.70";
-    QTest::newRow("rate") << int(cmRate) << "786.70";
-    QTest::newRow("term") << int(cmTerm) << "786.70";
+    QTest::newRow("payment") << CalcMode::Payment << "786.70";
+    QTest::newRow("loan") << CalcMode::Loan << "786.70";
+    QTest::newRow("rate") << CalcMode::Rate << "786.70";
+    QTest::newRow("term") << CalcMode::Term << "786.70";
     // Step 75: the first column pays -25, which no rate turns into a loan.
-    QTest::newRow("rate, a column without a rate") << int(cmRate) << "200.00";
+    QTest::newRow("rate, a column without a rate") << CalcMode::Rate << "200.00";
 }
 
 void TestChartLayout::detailRowsInGridOrder()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, payment);
-    GridInputs gridInputs;
+    LoanInputs gridInputs;
     gridInputs.payment = payment;
     ChartFixture f(mode, gridInputs);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const QList<DrawnText> texts = detailTexts(page, dev(kDetailTop), dev(kDetailTop + 12 * 24));
     QCOMPARE(texts.size(), 96);
 
@@ -271,7 +271,7 @@ void TestChartLayout::detailRowsInGridOrder()
             QCOMPARE_NEAR(t.top(), dev(top), 2);
         }
     }
-    if (mode == cmPayment) {
+    if (mode == CalcMode::Payment) {
         QCOMPARE(texts[6 * 8 + 4].text, QStringLiteral(" $786.70"));
         QCOMPARE(texts[0].text, QStringLiteral(" Loan / Rate"));
     }
@@ -285,10 +285,10 @@ void TestChartLayout::detailRowsInGridOrder()
 
 void TestChartLayout::boxesAndLines()
 {
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(geometry);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const double pen = 6; // one unit at 600 dpi, in whole pixels
 
     QCOMPARE(page.rects.size(), 96);
@@ -325,11 +325,11 @@ void TestChartLayout::wideTextIsCut_data()
 void TestChartLayout::wideTextIsCut()
 {
     QFETCH(QString, cell);
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     f.grid.setCell(4, 6, cell);
     f.inputs.loan = QStringLiteral("123456789012.34"); // a header value of any length is whole
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
 
     const DrawnText *t = page.text(cell);
     QVERIFY(t);
@@ -347,10 +347,10 @@ void TestChartLayout::wideTextIsCut()
 
 void TestChartLayout::emptyCellsAreEmptyBoxes()
 {
-    ChartFixture f(cmPayment);
-    CleanGrid(f.grid, cmPayment); // the placeholders, no data cells
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    ChartFixture f(CalcMode::Payment);
+    cleanGrid(f.grid, CalcMode::Payment); // the placeholders, no data cells
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.rects.size(), 96);
     const QList<DrawnText> texts = detailTexts(page, dev(kDetailTop), dev(kDetailTop + 12 * 24));
     QCOMPARE(texts.size(), 8 + 11);
@@ -361,24 +361,24 @@ void TestChartLayout::emptyCellsAreEmptyBoxes()
 
 void TestChartLayout::rowCountFollowsGrid()
 {
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     f.grid.setRowCount(5);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.rects.size(), 5 * 8);
-    QCOMPARE(f.chart.ReportRow, 5);
-    QCOMPARE(f.chart.lblColumn5.text(), f.grid.cell(4, 4));
+    QCOMPARE(f.chart.nextRow, 5);
+    QCOMPARE(f.chart.cellTexts[4].text(), f.grid.cell(4, 4));
 }
 
 void TestChartLayout::twoRunsGiveTheSameRows()
 {
-    ChartFixture f(cmRate);
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.ReportRow, 12);
-    const QList<DrawnText> first = detailTexts(replay(f.chart.Rep.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
-    f.chart.Rep.prepare(printerPage());
-    QCOMPARE(f.chart.ReportRow, 12);
-    const QList<DrawnText> second = detailTexts(replay(f.chart.Rep.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
+    ChartFixture f(CalcMode::Rate);
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.nextRow, 12);
+    const QList<DrawnText> first = detailTexts(replay(f.chart.report.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
+    f.chart.report.prepare(printerPage());
+    QCOMPARE(f.chart.nextRow, 12);
+    const QList<DrawnText> second = detailTexts(replay(f.chart.report.pages(), 0), dev(kDetailTop), dev(kDetailTop + 288));
     QCOMPARE(second.size(), 96);
     QCOMPARE(second.size(), first.size());
     for (int i = 0; i < first.size(); ++i) {
@@ -389,21 +389,17 @@ void TestChartLayout::twoRunsGiveTheSameRows()
 
 void TestChartLayout::dataEndsWithoutReadingPastTheGrid()
 {
-    ChartFixture f(cmPayment);
-    bool more = true;
-    f.chart.ReportRow = 0;
-    f.chart.RepNeedData(f.chart.Rep, more);
-    QVERIFY(more);
-    QCOMPARE(f.chart.ReportRow, 1);
-    QCOMPARE(f.chart.lblColumn1.text(), QStringLiteral(" Loan / Rate"));
+    ChartFixture f(CalcMode::Payment);
+    f.chart.nextRow = 0;
+    QVERIFY(f.chart.fillNextRow());
+    QCOMPARE(f.chart.nextRow, 1);
+    QCOMPARE(f.chart.cellTexts[0].text(), QStringLiteral(" Loan / Rate"));
 
-    f.chart.ReportRow = 12;
-    f.chart.lblColumn1.setText(QStringLiteral("kept"));
-    more = true;
-    f.chart.RepNeedData(f.chart.Rep, more);
-    QVERIFY(!more);
-    QCOMPARE(f.chart.ReportRow, 12);
-    QCOMPARE(f.chart.lblColumn1.text(), QStringLiteral("kept"));
+    f.chart.nextRow = 12;
+    f.chart.cellTexts[0].setText(QStringLiteral("kept"));
+    QVERIFY(!f.chart.fillNextRow());
+    QCOMPARE(f.chart.nextRow, 12);
+    QCOMPARE(f.chart.cellTexts[0].text(), QStringLiteral("kept"));
 }
 
 void TestChartLayout::pageOverflow_data()
@@ -423,13 +419,13 @@ void TestChartLayout::pageOverflow()
     QFETCH(int, printableHeight);
     QFETCH(QList<int>, rowsPerPage);
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     PageGeometry geometry;
     geometry.paper = QRect(0, 0, 816, printableHeight + 40);
     geometry.printable = QRect(20, 20, 776, printableHeight);
     geometry.printer = true;
-    f.chart.Rep.prepare(geometry);
-    const PageStore &pages = f.chart.Rep.pages();
+    f.chart.report.prepare(geometry);
+    const PageStore &pages = f.chart.report.pages();
     QCOMPARE(pages.pageCount(), rowsPerPage.size());
 
     int row = 0;
@@ -481,16 +477,16 @@ void TestChartLayout::footerTime()
     QFETCH(QDateTime, now);
     QFETCH(QString, shown);
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     f.chart.setLocale(locale);
     f.now = now;
     QCOMPARE(f.chart.printedAt(now), shown);
 
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
+    f.chart.report.prepare(geometry);
     // Taken when the chart was produced: a later clock does not change it.
     f.now = now.addSecs(3600);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const DrawnText *t = page.text(shown);
     QVERIFY2(t, qPrintable(shown));
     QVERIFY(!t->clipped);
@@ -519,10 +515,10 @@ void TestChartLayout::disclaimer()
 {
     QFETCH(QString, text);
     QFETCH(int, top);
-    ChartFixture f(cmTerm);
+    ChartFixture f(CalcMode::Term);
     const PageGeometry geometry = printerPage();
-    f.chart.Rep.prepare(geometry);
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    f.chart.report.prepare(geometry);
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const DrawnText *t = page.text(text);
     QVERIFY(t);
     QVERIFY(!t->clipped);
@@ -550,9 +546,9 @@ void TestChartLayout::fontsByResolution()
     QFETCH(QList<int>, pixelSizes);
     QFETCH(int, firstBoxLeft);
 
-    ChartFixture f(cmPayment);
-    f.chart.Rep.prepare(printerPage(dpi));
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    ChartFixture f(CalcMode::Payment);
+    f.chart.report.prepare(printerPage(dpi));
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     const QStringList samples{"Chart of Monthly Payments", "Loan Amount: ", " $786.70", "Printed at 3/5/24 2:07:09 PM"};
     for (int i = 0; i < samples.size(); ++i) {
         const DrawnText *t = page.text(samples[i]);
@@ -569,9 +565,9 @@ void TestChartLayout::fontsByResolution()
 
 void TestChartLayout::onlyTextsAndOutlinesReachThePage()
 {
-    ChartFixture f(cmPayment);
-    f.chart.Rep.prepare(printerPage());
-    const RecordedPage page = replay(f.chart.Rep.pages(), 0);
+    ChartFixture f(CalcMode::Payment);
+    f.chart.report.prepare(printerPage());
+    const RecordedPage page = replay(f.chart.report.pages(), 0);
     QCOMPARE(page.texts.size(), 1 + 6 + 96 + 5);
     for (const DrawnText &t : page.texts)
         QCOMPARE(t.pen.color(), QColor(Qt::black));

@@ -9,7 +9,8 @@
 
 #include "grid/numberformat.h"
 #include "print/chartprinter.h"
-#include "print/qrpreview.h"
+#include "print/previewpages.h"
+#include "print/printerpage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ QSize inDesignUnits(const QPageSize &paper)
     return (QSizeF(paper.sizePoints()) * 96.0 / 72.0).toSize();
 }
 
-QToolButton *button(TfrmPreview &preview, const char *name)
+QToolButton *button(PrintPreview &preview, const char *name)
 {
     return preview.findChild<QToolButton *>(name);
 }
@@ -65,6 +66,7 @@ private slots:
     void failedPrintingKeepsThePreviewOpen();
     void noPrinter();
     void printerSetup();
+    void setupDialogIsThePlatforms();
 
 private:
     QTemporaryDir m_dir;
@@ -79,36 +81,36 @@ void TestChartPrinter::initTestCase()
 
 void TestChartPrinter::printToPdfFile_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("centre");
-    QTest::newRow("payment") << int(cmPayment) << "Chart of Monthly Payments" << "$786.70";
-    QTest::newRow("rate") << int(cmRate) << "Chart of Interest Rates" << "8.750%";
+    QTest::newRow("payment") << CalcMode::Payment << "Chart of Monthly Payments" << "$786.70";
+    QTest::newRow("rate") << CalcMode::Rate << "Chart of Interest Rates" << "8.750%";
 }
 
 void TestChartPrinter::printToPdfFile()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, title);
     QFETCH(QString, centre);
 
     FakePlatform platform;
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
-    const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(mode));
+    const QString file = m_dir.filePath(QStringLiteral("chart-%1.pdf").arg(int(mode)));
     dialogs.choose = pdfFile(file, QPageSize(QPageSize::A4));
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     QWidget window;
     printer.printerSetup(&window);
     QCOMPARE(dialogs.shown, 1);
 
     ChartFixture f(mode);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         QVERIFY(preview.isVisible());
         QVERIFY(preview.isModal());
         QCOMPARE(preview.findChild<QLabel *>("Label1")->text(), QStringLiteral("Page 1 of 1"));
-        const PageStore &pages = printer.chart().Rep.pages();
+        const PageStore &pages = printer.chart().report.pages();
         QCOMPARE(pages.pageCount(), 1);
         QVERIFY(pages.geometry().printer);
         // The sheet is the paper the setup chose.
@@ -118,11 +120,11 @@ void TestChartPrinter::printToPdfFile()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(&window, f.inputs);
+    printer.print(&window, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QVERIFY(!printer.preview().isVisible());
     // The engine drops the pages when the preview closes.
-    QVERIFY(printer.chart().Rep.pages().isEmpty());
+    QVERIFY(printer.chart().report.pages().isEmpty());
     QVERIFY(chain.errors.isEmpty());
     QVERIFY(platform.messages.shown.isEmpty());
 
@@ -143,20 +145,20 @@ void TestChartPrinter::portraitOnEveryRun()
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
     dialogs.choose = pdfFile(m_dir.filePath("landscape.pdf"), QPageSize(QPageSize::Letter), QPageLayout::Landscape);
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
-    ChartFixture f(cmLoan);
+    ChartFixture f(CalcMode::Loan);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
-        duringPreview(printer, [&](TfrmPreview &preview) {
-            const PageGeometry &page = printer.chart().Rep.pages().geometry();
+        duringPreview(printer, [&](PrintPreview &preview) {
+            const PageGeometry &page = printer.chart().report.pages().geometry();
             QVERIFY(page.paper.height() > page.paper.width());
             QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
             checked = true;
         });
-        printer.print(nullptr, f.inputs);
+        printer.print(nullptr, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
         QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
         printer.printer().setPageOrientation(QPageLayout::Landscape);
@@ -167,24 +169,24 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
 {
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     ShowCounter shows;
     printer.preview().installEventFilter(&shows);
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     f.inputs.interest = QStringLiteral("8.7x");
-    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.inputs));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.grid, f.inputs, f.regional));
     QCOMPARE(shows.shows, 0);
-    QVERIFY(printer.chart().Rep.pages().isEmpty());
+    QVERIFY(printer.chart().report.pages().isEmpty());
 
     // The next command, with a number in the field, previews as usual.
     f.inputs.interest = QStringLiteral("8.750");
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &) {
-        QCOMPARE(printer.chart().ReportRow, 12);
+    duringPreview(printer, [&](PrintPreview &) {
+        QCOMPARE(printer.chart().nextRow, 12);
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QCOMPARE(shows.shows, 1);
 }
@@ -215,12 +217,12 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
     dialogs.choose = pdfFile(path);
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     printer.printerSetup(nullptr);
 
-    ChartFixture f(cmTerm);
+    ChartFixture f(CalcMode::Term);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         // A full disk: the file may not grow past 4 KB, and the signal that
         // would end the process is ignored, so the write fails.
         rlimit limit{};
@@ -249,7 +251,7 @@ void TestChartPrinter::failedPrintingKeepsThePreviewOpen()
         QVERIFY(platform.messages.shown.isEmpty());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     // Nothing half-written is left under the name, nor beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -260,27 +262,27 @@ void TestChartPrinter::noPrinter()
     FakePlatform platform;
     ErrorRecorder chain;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
 
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
-        const PageStore &pages = printer.chart().Rep.pages();
+    duringPreview(printer, [&](PrintPreview &preview) {
+        const PageStore &pages = printer.chart().report.pages();
         QVERIFY(!pages.geometry().printer);
         QCOMPARE(pages.geometry(), PageGeometry::defaultPage()); // US Letter
         QCOMPARE(pages.pageCount(), 1);
         button(preview, "bbZoomOut")->click();
-        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        QCOMPARE(preview.previewArea()->zoom(), 100);
         button(preview, "bbZoomW")->click();
-        QCOMPARE(preview.previewArea()->Zoom(), 100);
+        QCOMPARE(preview.previewArea()->zoom(), 100);
         button(preview, "bbPrint")->click();
         QCOMPARE(platform.messages.shown.size(), 1);
-        QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+        QCOMPARE(platform.messages.shown[0].text, PrintPreview::noPrinterMessage());
         QVERIFY(chain.errors.isEmpty());
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
 }
 
@@ -288,7 +290,7 @@ void TestChartPrinter::printerSetup()
 {
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     QWidget window;
 
     // Cancelled: nothing changes, and nothing is said.
@@ -305,21 +307,34 @@ void TestChartPrinter::printerSetup()
     dialogs.choose = pdfFile(m_dir.filePath("a5.pdf"), QPageSize(QPageSize::A5));
     printer.printerSetup(&window);
     QCOMPARE(dialogs.printers.last(), &printer.printer());
-    ChartFixture f(cmRate);
+    ChartFixture f(CalcMode::Rate);
     for (int run = 0; run < 2; ++run) {
         bool checked = false;
-        duringPreview(printer, [&](TfrmPreview &preview) {
+        duringPreview(printer, [&](PrintPreview &preview) {
             QCOMPARE(preview.previewArea()->paperSize().toSize(), inDesignUnits(QPageSize(QPageSize::A5)));
             checked = true;
         });
-        printer.print(&window, f.inputs);
+        printer.print(&window, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
     }
     QVERIFY(platform.messages.shown.isEmpty());
 
     // Not kept beyond this printer: a new one starts without the choice.
-    ChartPrinter fresh(&dialogs);
+    ChartPrinter fresh;
     QVERIFY(!hasPrintTarget(fresh.printer()));
+}
+
+void TestChartPrinter::setupDialogIsThePlatforms()
+{
+    ChartPrinter printer; // made before the scripted dialog is in place
+    {
+        ScriptedPrinterDialogs dialogs;
+        QCOMPARE(&Platform::printerDialogs(), &dialogs);
+        printer.printerSetup(nullptr);
+        QCOMPARE(dialogs.shown, 1);
+    }
+    // Gone with the script: the platform's own dialog is back.
+    QVERIFY(dynamic_cast<QtPrinterDialogs *>(&Platform::printerDialogs()));
 }
 
 QTEST_MAIN(TestChartPrinter)

@@ -4,8 +4,8 @@
 #include "errorrecorder.h"
 #include "fakeplatform.h"
 
-#include "print/preview.h"
-#include "print/qrpreview.h"
+#include "print/printpreview.h"
+#include "print/previewpages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,32 +30,32 @@ namespace {
 struct Stores {
     Stores()
     {
-        ChartFixture f(cmPayment);
-        f.chart.Rep.prepare(printerPage());
-        onePage = f.chart.Rep.pages();
+        ChartFixture f(CalcMode::Payment);
+        f.chart.report.prepare(printerPage());
+        onePage = f.chart.report.pages();
         PageGeometry shortPage;
         shortPage.paper = QRect(0, 0, 816, 440);
         shortPage.printable = QRect(20, 20, 776, 400);
         shortPage.printer = true;
-        f.chart.Rep.prepare(shortPage);
-        threePages = f.chart.Rep.pages();
-        f.chart.Rep.prepare(PageGeometry::defaultPage());
-        noPrinter = f.chart.Rep.pages();
+        f.chart.report.prepare(shortPage);
+        threePages = f.chart.report.pages();
+        f.chart.report.prepare(PageGeometry::defaultPage());
+        noPrinter = f.chart.report.pages();
         // A sheet whose printed image is offset by the printer's margins.
         PageGeometry offset;
         offset.paper = QRect(0, 0, 816, 1056);
         offset.printable = QRect(48, 40, 720, 976);
         offset.printer = true;
-        f.chart.Rep.prepare(offset);
-        offsetPage = f.chart.Rep.pages();
+        f.chart.report.prepare(offset);
+        offsetPage = f.chart.report.pages();
         // A small paper that the printer covers to its edges: the chart
         // reaches beyond the sheet.
         PageGeometry small;
         small.paper = QRect(0, 0, 300, 400);
         small.printable = small.paper;
         small.printer = true;
-        f.chart.Rep.prepare(small);
-        smallSheet = f.chart.Rep.pages();
+        f.chart.report.prepare(small);
+        smallSheet = f.chart.report.pages();
     }
     PageStore onePage, threePages, noPrinter, offsetPage, smallSheet;
 };
@@ -69,7 +69,7 @@ Stores &stores()
 struct Window {
     explicit Window(const PageStore &pages, std::function<bool()> print = [] { return true; })
     {
-        w = std::make_unique<TfrmPreview>();
+        w = std::make_unique<PrintPreview>();
         w->setPages(&pages, [this, print] {
             ++prints;
             return print();
@@ -83,7 +83,7 @@ struct Window {
     }
     QToolButton *button(const char *name) const { return w->findChild<QToolButton *>(name); }
     QString label() const { return w->findChild<QLabel *>("Label1")->text(); }
-    TQRPreview *area() const { return w->previewArea(); }
+    PreviewPages *area() const { return w->previewArea(); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(w->windowHandle(), key, modifiers);
@@ -95,7 +95,7 @@ struct Window {
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<TfrmPreview> w;
+    std::unique_ptr<PrintPreview> w;
     int prints = 0;
 };
 
@@ -237,9 +237,9 @@ void TestPreview::opensOnPageOne()
     QVERIFY(win.button("bbZoomW")->isEnabled());
     QVERIFY(win.button("bbPrint")->isEnabled());
     QVERIFY(win.button("bbClose")->isEnabled());
-    QCOMPARE(win.area()->Zoom(), 100);
+    QCOMPARE(win.area()->zoom(), 100);
     QCOMPARE(win.area()->zoomMode(), ZoomMode::Fixed);
-    QCOMPARE(win.area()->PageNumber(), 1);
+    QCOMPARE(win.area()->pageNumber(), 1);
     QCOMPARE(win.area()->pageCount(), pages);
 }
 
@@ -256,7 +256,7 @@ void TestPreview::pageKeysOnOnePage()
     Window win(stores().onePage);
     win.open();
     act(win, step);
-    QCOMPARE(win.area()->PageNumber(), 1);
+    QCOMPARE(win.area()->pageNumber(), 1);
     QCOMPARE(win.label(), QStringLiteral("Page 1 of 1"));
     QVERIFY(!win.button("bbPrev")->isEnabled());
     QVERIFY(!win.button("bbNext")->isEnabled());
@@ -298,7 +298,7 @@ void TestPreview::paging()
     win.open();
     for (const QString &step : steps)
         act(win, step);
-    QCOMPARE(win.area()->PageNumber(), page);
+    QCOMPARE(win.area()->pageNumber(), page);
     QCOMPARE(win.label(), QStringLiteral("Page %1 of 3").arg(page));
     QCOMPARE(win.button("bbPrev")->isEnabled(), prevEnabled);
     QCOMPARE(win.button("bbNext")->isEnabled(), nextEnabled);
@@ -317,7 +317,7 @@ void TestPreview::pageChangeScrollsToTopLeft()
     h->setValue(120);
     v->setValue(200);
     win.key(Qt::Key_PageDown);
-    QCOMPARE(win.area()->PageNumber(), 2);
+    QCOMPARE(win.area()->pageNumber(), 2);
     QCOMPARE(h->value(), 0);
     QCOMPARE(v->value(), 0);
 }
@@ -359,7 +359,7 @@ void TestPreview::zoomChangeScrollsToTopLeft()
         win.button(qPrintable(change))->click();
     else
         win.area()->setZoom(change.toInt());
-    QCOMPARE(win.area()->Zoom(), zoom);
+    QCOMPARE(win.area()->zoom(), zoom);
     QVERIFY(v->maximum() > 100);
     QCOMPARE(h->value(), 0);
     QCOMPARE(v->value(), 0);
@@ -425,7 +425,7 @@ void TestPreview::zoomButtons()
     QCOMPARE(win.area()->size(), client - QSize(0, 30));
     for (const QString &b : buttons)
         win.button(qPrintable(b))->click();
-    QCOMPARE(win.area()->Zoom(), zoom);
+    QCOMPARE(win.area()->zoom(), zoom);
     QCOMPARE(win.area()->zoomMode(), mode);
     for (const char *b : {"bbZoomOut", "bbZoomIn", "bbZoomW"})
         QCOMPARE(win.button(b)->isEnabled(), disabled != b);
@@ -458,9 +458,9 @@ void TestPreview::refitWhenTheAreaChanges()
     if (button == "bbZoomIn")
         win.button("bbZoomOut")->click();
     win.button(qPrintable(button))->click();
-    QCOMPARE(win.area()->Zoom(), before);
+    QCOMPARE(win.area()->zoom(), before);
     win.resize(1224, 1000);
-    QCOMPARE(win.area()->Zoom(), after);
+    QCOMPARE(win.area()->zoom(), after);
 }
 
 void TestPreview::noPrinterKeepsZoomAt100()
@@ -471,16 +471,16 @@ void TestPreview::noPrinterKeepsZoomAt100()
     // The engine's page is US Letter.
     QCOMPARE(win.area()->paperSize(), QSizeF(816, 1056));
     win.button("bbZoomOut")->click();
-    QCOMPARE(win.area()->Zoom(), 100);
+    QCOMPARE(win.area()->zoom(), 100);
     QCOMPARE(win.area()->zoomMode(), ZoomMode::Fixed);
     QVERIFY(!win.button("bbZoomOut")->isEnabled());
     QVERIFY(win.button("bbZoomIn")->isEnabled());
     win.button("bbZoomW")->click();
-    QCOMPARE(win.area()->Zoom(), 100);
+    QCOMPARE(win.area()->zoom(), 100);
     QCOMPARE(win.area()->zoomMode(), ZoomMode::Fixed);
     QVERIFY(!win.button("bbZoomW")->isEnabled());
     win.resize(1224, 1000);
-    QCOMPARE(win.area()->Zoom(), 100);
+    QCOMPARE(win.area()->zoom(), 100);
 }
 
 void TestPreview::arrowKeys_data()
@@ -547,7 +547,7 @@ void TestPreview::closeAndReopen()
     win.area()->setZoom(300);
     win.area()->horizontalScrollBar()->setValue(80);
     win.area()->verticalScrollBar()->setValue(90);
-    QCOMPARE(win.area()->PageNumber(), 3);
+    QCOMPARE(win.area()->pageNumber(), 3);
 
     if (how == "bbClose")
         win.button("bbClose")->click();
@@ -558,15 +558,15 @@ void TestPreview::closeAndReopen()
     else
         win.key(Qt::Key_Escape);
     QVERIFY(!win.w->isVisible());
-    QCOMPARE(win.area()->PageNumber(), 1);
+    QCOMPARE(win.area()->pageNumber(), 1);
     QVERIFY(!win.button("bbPrev")->isEnabled());
     QCOMPARE(win.area()->horizontalScrollBar()->value(), 0);
     QCOMPARE(win.area()->verticalScrollBar()->value(), 0);
-    QCOMPARE(win.area()->Zoom(), 300); // left for the next showing
+    QCOMPARE(win.area()->zoom(), 300); // left for the next showing
 
     win.open();
     QCOMPARE(win.label(), QStringLiteral("Page 1 of 3"));
-    QCOMPARE(win.area()->Zoom(), 100);
+    QCOMPARE(win.area()->zoom(), 100);
     QCOMPARE(win.area()->zoomMode(), ZoomMode::Fixed);
     QVERIFY(!win.button("bbPrev")->isEnabled());
     QVERIFY(win.button("bbNext")->isEnabled());
@@ -765,7 +765,7 @@ void TestPreview::printing()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(platform.messages.shown.size(), messages);
     if (messages) {
-        QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+        QCOMPARE(platform.messages.shown[0].text, PrintPreview::noPrinterMessage());
         QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Information);
     }
     QCOMPARE(chain.errors.size(), errors);

@@ -11,9 +11,10 @@
 #include "mainwindowfixture.h"
 #include "pdftext.h"
 
-#include "print/chartpdf.h"
 #include "print/chartprinter.h"
-#include "print/qrpreview.h"
+#include "print/previewpages.h"
+#include "print/printerpage.h"
+#include "report/chartpdf.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,22 +75,22 @@ void TestPrinterPath::printFromThePreview()
     FakePlatform platform;
     ErrorRecorder chain;
     ChartPrinter printer;
-    ChartFixture f(cmPayment);
+    ChartFixture f(CalcMode::Payment);
 
     if (!m_real) {
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
         bool checked = false;
-        duringPreview(printer, [&](TfrmPreview &preview) {
-            QVERIFY(!printer.chart().Rep.pages().geometry().printer);
+        duringPreview(printer, [&](PrintPreview &preview) {
+            QVERIFY(!printer.chart().report.pages().geometry().printer);
             QCOMPARE(preview.previewArea()->paperSize(), QSizeF(816, 1056));
             preview.findChild<QToolButton *>("bbZoomOut")->click();
-            QCOMPARE(preview.previewArea()->Zoom(), 100);
+            QCOMPARE(preview.previewArea()->zoom(), 100);
             preview.findChild<QToolButton *>("bbPrint")->click();
             QCOMPARE(platform.messages.shown.size(), 1);
-            QCOMPARE(platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+            QCOMPARE(platform.messages.shown[0].text, PrintPreview::noPrinterMessage());
             checked = true;
         });
-        printer.print(nullptr, f.inputs);
+        printer.print(nullptr, f.grid, f.inputs, f.regional);
         QVERIFY(checked);
         QVERIFY(chain.errors.isEmpty());
         return;
@@ -103,11 +104,11 @@ void TestPrinterPath::printFromThePreview()
     QVERIFY(QPrinterInfo::availablePrinterNames().contains(kQueue));
     QVERIFY(QPrinterInfo::defaultPrinterName().isEmpty());
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         // The only printer is taken although it is nobody's default, on its
         // own paper, without Print Setup having been opened.
         QCOMPARE(printer.printer().printerName(), kQueue);
-        const PageGeometry &page = printer.chart().Rep.pages().geometry();
+        const PageGeometry &page = printer.chart().report.pages().geometry();
         QVERIFY(page.printer);
         // The preview shows that sheet, the printed image at the printable
         // corner (points to design units: 4/3).
@@ -121,7 +122,7 @@ void TestPrinterPath::printFromThePreview()
         QVERIFY(preview.isVisible());
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
     QVERIFY(chain.errors.isEmpty());
     QVERIFY(platform.messages.shown.isEmpty());
@@ -143,7 +144,7 @@ void TestPrinterPath::printFromThePreview()
     // Letter sheet, moved by the corner (the footer by the bottom edge).
     QVERIFY2(pdfPageSize(pdf).startsWith(QStringLiteral("612 x 792 pts")), qPrintable(pdfPageSize(pdf)));
     const QString reference = m_elsewhere.filePath(QStringLiteral("reference.pdf"));
-    writeChartPdf(reference, f.inputs, QPageSize(QPageSize::Letter));
+    writeChartPdf(reference, f.grid, f.inputs, f.regional, QPageSize(QPageSize::Letter));
     const QList<PdfWord> printed = pdfWords(pdf);
     const QList<PdfWord> laidOut = pdfWords(reference);
     struct Expected {
@@ -198,8 +199,8 @@ void TestPrinterPath::setupDialogOffersThePrinters()
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     };
     QTimer::singleShot(0, look);
-    QtPrinterDialogs dialogs;
-    QVERIFY(!dialogs.printerSetup(nullptr, printer));
+    // The platform's own dialog, as the printer setup command opens it.
+    QVERIFY(!Platform::printerDialogs().printerSetup(nullptr, printer));
     QCOMPARE(title, QStringLiteral("Print Setup"));
     QVERIFY2(offered.contains(QStringLiteral("Print to File (PDF)")), qPrintable(offered.join(", ")));
     QCOMPARE(offered.contains(kQueue), m_real);
@@ -216,13 +217,13 @@ void TestPrinterPath::paperChosenInPrintSetup()
         p.setPageSize(QPageSize(QPageSize::A4));
         p.setPageOrientation(QPageLayout::Landscape);
     };
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     printer.printerSetup(nullptr);
     QCOMPARE(printer.printer().printerName(), kQueue);
-    ChartFixture f(cmRate);
+    ChartFixture f(CalcMode::Rate);
     bool checked = false;
-    duringPreview(printer, [&](TfrmPreview &preview) {
-        const PageGeometry &page = printer.chart().Rep.pages().geometry();
+    duringPreview(printer, [&](PrintPreview &preview) {
+        const PageGeometry &page = printer.chart().report.pages().geometry();
         const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point) * 4 / 3;
         const QSizeF paper = preview.previewArea()->paperSize();
         QVERIFY2(qAbs(paper.width() - a4.width()) < 1 && qAbs(paper.height() - a4.height()) < 1,
@@ -233,7 +234,7 @@ void TestPrinterPath::paperChosenInPrintSetup()
                  qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
         checked = true;
     });
-    printer.print(nullptr, f.inputs);
+    printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
 }
 
@@ -243,7 +244,7 @@ void TestPrinterPath::schedulerGoneAfterThePreviewOpened()
     TfrmMain &w = f.start();
     QVERIFY(f.printingEnabled());
     bool checked = false;
-    duringPreview(w.chartPrinter(), [&](TfrmPreview &preview) {
+    duringPreview(w.chartPrinter(), [&](PrintPreview &preview) {
         if (m_real) {
             QCOMPARE(w.chartPrinter().printer().printerName(), kQueue);
             m_cups.stop();
@@ -258,7 +259,7 @@ void TestPrinterPath::schedulerGoneAfterThePreviewOpened()
     QCOMPARE(f.platform.messages.shown.size(), 1);
     if (!m_real) {
         // Nothing was sent, and the user is told there is no printer.
-        QCOMPARE(f.platform.messages.shown[0].text, TfrmPreview::noPrinterMessage());
+        QCOMPARE(f.platform.messages.shown[0].text, PrintPreview::noPrinterMessage());
         QVERIFY(f.printingEnabled());
         return;
     }

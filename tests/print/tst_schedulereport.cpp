@@ -1,11 +1,10 @@
 // The printed amortization schedule, laid out by the report engine and
 // replayed onto a recording device: a page per screenful of rows, the column
 // headings and the page number on each, the loan and the summary on the first.
-#include "chartfixture.h"
 #include "recordingdevice.h"
 
 #include "grid/amortization.h"
-#include "print/schedulereport.h"
+#include "report/schedulereport.h"
 
 #include <QTest>
 
@@ -68,7 +67,7 @@ void TestScheduleReport::pages()
     const Schedule schedule = scheduleForTerm(100000, 8.75, months);
     QVERIFY(schedule.isValid());
     ScheduleReport report;
-    report.setSchedule(&schedule, &rs);
+    report.setSchedule(schedule, rs);
     report.report().prepare(pageOf(printableInches));
     const PageStore &store = report.report().pages();
     QVERIFY2(store.pageCount() >= minPages, qPrintable(QString::number(store.pageCount())));
@@ -104,7 +103,7 @@ void TestScheduleReport::regionalAmounts()
     const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     const Schedule schedule = scheduleForTerm(100000, 8.75, 360);
     ScheduleReport report;
-    report.setSchedule(&schedule, &rs);
+    report.setSchedule(schedule, rs);
     report.report().prepare(pageOf(10.5));
     const RecordedPage first = replay(report.report().pages(), 0);
     const QList<QStringList> lines = linesOf(first);

@@ -55,7 +55,7 @@ QString poppler(const QString &name)
 
 QString text(const QString &pdf)
 {
-    return run(poppler("pdftotext"), {"-layout", pdf, "-"}).out;
+    return pdfText(pdf, {"-layout"});
 }
 
 // Design units (1/96 inch) in points.
@@ -135,7 +135,7 @@ void TestGridToolPdf::chartByMode()
     QVERIFY2(all.contains(centre), qPrintable(all));
     QVERIFY(all.contains("NOTE: The calculations performed by Tessaly are approximate"));
     QVERIFY(all.contains("Printed at "));
-    QVERIFY(run(poppler("pdfinfo"), {pdf}).out.contains(QRegularExpression("Pages:\\s+1\\n")));
+    QVERIFY(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
 }
 
 void TestGridToolPdf::layoutOnThePage()
@@ -203,7 +203,7 @@ void TestGridToolPdf::paper()
     QFETCH(double, height);
     const QString pdf = file(QStringLiteral("paper-%1.pdf").arg(QTest::currentDataTag()));
     QCOMPARE(tool(QStringList{"--pdf", pdf} + arguments).exitCode, 0);
-    const QString info = run(poppler("pdfinfo"), {pdf}).out;
+    const QString info = pdfInfo(pdf);
     QVERIFY2(info.contains("Page size:       " + size), qPrintable(info));
     // The footer sits at the bottom of that paper: printable height - 109 + 79.
     const QList<PdfWord> all = pdfWords(pdf);

@@ -56,7 +56,10 @@ struct MainWindowFixture {
         return *window;
     }
 
-    void chooseMode(int mode) const { QTest::mouseClick(window->rgCalculate->button(mode), Qt::LeftButton); }
+    void chooseMode(CalcMode mode) const
+    {
+        QTest::mouseClick(window->rgCalculate->button(static_cast<int>(mode)), Qt::LeftButton);
+    }
 
     // Replaces a field's text as a user would, and leaves it with Tab. A
     // person cannot act before the events of the last action are handled.

@@ -7,8 +7,8 @@
 #include "ui/about.h"
 #include "ui/disclaim.h"
 #include "ui/urllabel.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -271,8 +271,8 @@ void TestCommands::updateCenterFromHelpMenu()
     MainWindowFixture f;
     TfrmMain &w = f.start();
     // Nothing leaves this machine: the page is asked of a closed local port.
-    w.webFileInfo().setHomeURL(QStringLiteral("http://127.0.0.1:9/Vendax.htm"));
-    ModalCloser<TfrmUpdate> closer;
+    w.updateChecker().setHomeUrl(QStringLiteral("http://127.0.0.1:9/Vendax.htm"));
+    ModalCloser<UpdateCenter> closer;
     closer.arm();
     w.mnuHelpUpdate->trigger();
     QCOMPARE(closer.seen.size(), 1);

@@ -505,7 +505,7 @@ private slots:
     // The examples of the mode pages are what the grid shows for them.
     void modeExamples_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<CalcMode>("mode");
         QTest::addColumn<QString>("loan");
         QTest::addColumn<QString>("interest");
         QTest::addColumn<QString>("term");
@@ -514,22 +514,22 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("page");
-        QTest::newRow("rate centre") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6 << "8.750%"
+        QTest::newRow("rate centre") << CalcMode::Rate << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6 << "8.750%"
                                      << "mode-rate.html";
-        QTest::newRow("rate top left") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 1 << 1
+        QTest::newRow("rate top left") << CalcMode::Rate << "100000.00" << "8.750" << "30" << "786.70" << 1 << 1
                                        << "5.871%" << "mode-rate.html";
-        QTest::newRow("rate bottom right") << int(cmRate) << "100000.00" << "8.750" << "30" << "786.70" << 7 << 11
+        QTest::newRow("rate bottom right") << CalcMode::Rate << "100000.00" << "8.750" << "30" << "786.70" << 7 << 11
                                            << "11.148%" << "mode-rate.html";
-        QTest::newRow("rate of five digits") << int(cmRate) << "10000.00" << "8.750" << "1" << "1575.00" << 4 << 6
+        QTest::newRow("rate of five digits") << CalcMode::Rate << "10000.00" << "8.750" << "1" << "1575.00" << 4 << 6
                                              << "137.650%" << "mode-rate.html";
-        QTest::newRow("term centre") << int(cmTerm) << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6
+        QTest::newRow("term centre") << CalcMode::Term << "100000.00" << "8.750" << "30" << "786.70" << 4 << 6
                                      << "360.00" << "mode-term.html";
-        QTest::newRow("term of five digits") << int(cmTerm) << "100000.00" << "8.750" << "30" << "729.50" << 4 << 6
+        QTest::newRow("term of five digits") << CalcMode::Term << "100000.00" << "8.750" << "30" << "729.50" << 4 << 6
                                              << "1058.60" << "mode-term.html";
     }
     void modeExamples()
     {
-        QFETCH(int, mode);
+        QFETCH(CalcMode, mode);
         QFETCH(QString, loan);
         QFETCH(QString, interest);
         QFETCH(QString, term);
@@ -539,10 +539,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, page);
         REQUIRE_HELP();
-        struct : ZeroTermHandler {
-            void zeroTermReplaced(double, const QString &) override {}
-        } zeroTerm;
-        GridInputs inputs;
+        LoanInputs inputs;
         inputs.mode = mode;
         inputs.loan = loan;
         inputs.interest = interest;
@@ -550,8 +547,8 @@ private slots:
         inputs.payment = payment;
         GridModel grid;
         CalcState state;
-        CleanGrid(grid, mode);
-        CalculatePaymentTable(inputs, RegionalSettings(), grid, state, zeroTerm);
+        cleanGrid(grid, mode);
+        calculatePaymentTable(inputs, RegionalSettings(), grid, state);
         QCOMPARE(grid.cell(column, row).trimmed(), shown);
 
         QHelpEngineCore engine(kBuiltHelp);

@@ -177,9 +177,9 @@ void TestLastValues::hiddenFieldSaved()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    f.chooseMode(cmLoan);
+    f.chooseMode(CalcMode::Loan);
     f.typeAndLeave(w.edtPayment, QStringLiteral("1000.00"));
-    f.chooseMode(cmPayment); // payment hidden again
+    f.chooseMode(CalcMode::Payment); // payment hidden again
     w.close();
     QVERIFY2(f.readIni().contains("Payment=1000\n"), f.readIni().constData());
 }

@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include "grid/loangrid.h"
+#include "ui/recoverytexts.h"
 #include "ui/splash.h"
 #include "ui/statusline.h"
 
@@ -25,6 +26,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void startsComputed();
+    void gridModelSignalsReachable();
     void panelPerMode_data();
     void panelPerMode();
     void focusOrderPerMode_data();
@@ -83,7 +85,7 @@ void TestMainWindow::startsComputed()
 
 void TestMainWindow::panelPerMode_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("slotFields");
     QTest::addColumn<QString>("hiddenField");
@@ -94,27 +96,27 @@ void TestMainWindow::panelPerMode_data()
     QTest::addColumn<QString>("rightCaption");
     QTest::addColumn<QString>("corner");
 
-    QTest::newRow("Loans") << int(cmLoan) << QStringList{"PMT", "Years", "Rate"}
+    QTest::newRow("Loans") << CalcMode::Loan << QStringList{"PMT", "Years", "Rate"}
                            << QStringList{"edtPayment", "edtTerm", "edtInterest"} << "edtLoan" << "rgPayments"
                            << "rgInterest" << "rgLoan" << "Increment Payments By" << "Increment Interest Rates By"
                            << " Pmt / Rate";
-    QTest::newRow("Rates") << int(cmRate) << QStringList{"Loan", "Years", "PMT"}
+    QTest::newRow("Rates") << CalcMode::Rate << QStringList{"Loan", "Years", "PMT"}
                            << QStringList{"edtLoan", "edtTerm", "edtPayment"} << "edtInterest" << "rgLoan"
                            << "rgPayments" << "rgInterest" << "Increment Loan Amounts By" << "Increment Payments By"
                            << " Loan / Pmt";
-    QTest::newRow("Term (months)") << int(cmTerm) << QStringList{"Loan", "Rate", "PMT"}
+    QTest::newRow("Term (months)") << CalcMode::Term << QStringList{"Loan", "Rate", "PMT"}
                                    << QStringList{"edtLoan", "edtInterest", "edtPayment"} << "edtTerm" << "rgLoan"
                                    << "rgPayments" << "rgInterest" << "Increment Loan Amounts By"
                                    << "Increment Payments By" << " Loan / Pmt";
     QTest::newRow("PMT (P && I) after Loans")
-        << int(cmPayment) << QStringList{"Loan", "Years", "Rate"} << QStringList{"edtLoan", "edtTerm", "edtInterest"}
+        << CalcMode::Payment << QStringList{"Loan", "Years", "Rate"} << QStringList{"edtLoan", "edtTerm", "edtInterest"}
         << "edtPayment" << "rgLoan" << "rgInterest" << "rgPayments" << "Increment Loan Amounts By"
         << "Increment Interest Rates By" << " Loan / Rate";
 }
 
 void TestMainWindow::panelPerMode()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QStringList, labels);
     QFETCH(QStringList, slotFields);
     QFETCH(QString, hiddenField);
@@ -127,11 +129,11 @@ void TestMainWindow::panelPerMode()
 
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    if (mode == cmPayment)
-        f.chooseMode(cmLoan);
+    if (mode == CalcMode::Payment)
+        f.chooseMode(CalcMode::Loan);
     f.chooseMode(mode);
 
-    QCOMPARE(w.state().CalcMode, mode);
+    QCOMPARE(w.state().calcMode, mode);
     QCOMPARE((QStringList{w.lbl1->text(), w.lbl2->text(), w.lbl3->text()}), labels);
     const int tops[] = {9, 37, 65};
     for (int i = 0; i < 3; ++i) {
@@ -154,22 +156,22 @@ void TestMainWindow::panelPerMode()
 
 void TestMainWindow::focusOrderPerMode_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("Loans") << int(cmLoan)
+    QTest::newRow("Loans") << CalcMode::Loan
                            << QStringList{"edtPayment", "edtTerm", "edtInterest", "rgInterest",
                                           "rgLoan",     "edtLoan", "rgPayments",  "rgCalculate"};
-    QTest::newRow("Rates") << int(cmRate)
+    QTest::newRow("Rates") << CalcMode::Rate
                            << QStringList{"edtLoan", "edtTerm",     "edtPayment", "rgInterest",
                                           "rgLoan",  "edtInterest", "rgPayments", "rgCalculate"};
-    QTest::newRow("Term (months)") << int(cmTerm)
+    QTest::newRow("Term (months)") << CalcMode::Term
                                    << QStringList{"edtLoan", "edtInterest", "edtPayment", "rgInterest",
                                                   "rgLoan",  "edtTerm",     "rgPayments", "rgCalculate"};
 }
 
 void TestMainWindow::focusOrderPerMode()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QStringList, order);
     MainWindowFixture f;
     TfrmMain &w = f.start();
@@ -183,7 +185,7 @@ void TestMainWindow::tabFollowsModeOrder()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    f.chooseMode(cmLoan);
+    f.chooseMode(CalcMode::Loan);
     QCOMPARE(QApplication::focusWidget(), w.edtPayment);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.edtTerm);
@@ -197,8 +199,8 @@ void TestMainWindow::designCaptionsUntilFirstChange()
     TfrmMain &w = f.start();
     QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By:"));
     QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By:"));
-    f.chooseMode(cmRate);
-    f.chooseMode(cmPayment);
+    f.chooseMode(CalcMode::Rate);
+    f.chooseMode(CalcMode::Payment);
     QCOMPARE(w.lblLeft->text(), QStringLiteral("Increment Loan Amounts By"));
     QCOMPARE(w.lblRight->text(), QStringLiteral("Increment Interest Rates By"));
 }
@@ -207,12 +209,12 @@ void TestMainWindow::valuesKeptAcrossModes()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    f.chooseMode(cmLoan);
+    f.chooseMode(CalcMode::Loan);
     f.typeAndLeave(w.edtPayment, QStringLiteral("900.00"));
     QTest::mouseClick(w.rgPayments->button(6), Qt::LeftButton); // "150"
     QCOMPARE(w.rgPayments->itemIndex(), 6);
-    f.chooseMode(cmPayment);
-    f.chooseMode(cmLoan);
+    f.chooseMode(CalcMode::Payment);
+    f.chooseMode(CalcMode::Loan);
     QCOMPARE(w.edtPayment->text(), QStringLiteral("900.00"));
     QCOMPARE(w.rgPayments->itemIndex(), 6);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $900.00"));
@@ -221,21 +223,21 @@ void TestMainWindow::valuesKeptAcrossModes()
 
 void TestMainWindow::hoverTexts_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("text");
-    QTest::newRow("PMT") << int(cmPayment) << " Grid is displaying Payment Amounts";
-    QTest::newRow("Loans") << int(cmLoan) << " Grid is displaying Loan Amounts";
-    QTest::newRow("Rates") << int(cmRate) << " Grid is displaying Interest Rates";
-    QTest::newRow("Term") << int(cmTerm) << " Grid is displaying Term in Months";
+    QTest::newRow("PMT") << CalcMode::Payment << " Grid is displaying Payment Amounts";
+    QTest::newRow("Loans") << CalcMode::Loan << " Grid is displaying Loan Amounts";
+    QTest::newRow("Rates") << CalcMode::Rate << " Grid is displaying Interest Rates";
+    QTest::newRow("Term") << CalcMode::Term << " Grid is displaying Term in Months";
 }
 
 void TestMainWindow::hoverTexts()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, text);
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    if (mode != cmPayment)
+    if (mode != CalcMode::Payment)
         f.chooseMode(mode);
     QTest::mouseMove(w.grdLS->viewport(), QPoint(100, 100));
     QCOMPARE(w.grdLS->statusTip(), text);
@@ -270,7 +272,7 @@ void TestMainWindow::enterChangesNothingTabRecalculates()
     QCOMPARE(QApplication::focusWidget(), w.edtLoan);
     QTest::keyClick(w.edtLoan, Qt::Key_Tab);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
-    QCOMPARE(w.state().LastLoan, 200000.0);
+    QCOMPARE(w.state().lastLoan, 200000.0);
 }
 
 void TestMainWindow::leavingUnchangedStillRecalculates()
@@ -304,8 +306,8 @@ void TestMainWindow::arrowKeysChooseMode()
     QRadioButton *first = w.rgCalculate->button(0);
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Down);
-    QCOMPARE(w.rgCalculate->itemIndex(), int(cmLoan));
-    QCOMPARE(w.state().CalcMode, int(cmLoan));
+    QCOMPARE(w.rgCalculate->itemIndex(), int(CalcMode::Loan));
+    QCOMPARE(w.state().calcMode, CalcMode::Loan);
     QTRY_COMPARE(QApplication::focusWidget(), w.edtPayment);
 }
 
@@ -367,26 +369,26 @@ void TestMainWindow::tabStopsAtChosenItem()
 // recovery, and the clicked item neither chosen nor left pressed.
 void TestMainWindow::pressLostToFailedLeave_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("item");
-    QTest::newRow("division by zero, then a mode") << int(cmTerm) << "edtPayment" << "150.00" << "rgCalculate"
-                                                   << int(cmLoan);
-    QTest::newRow("pasted text, then an increment") << int(cmPayment) << "edtLoan" << "12x" << "rgLoan" << 4;
+    QTest::newRow("division by zero, then a mode") << CalcMode::Term << "edtPayment" << "150.00" << "rgCalculate"
+                                                   << int(CalcMode::Loan);
+    QTest::newRow("pasted text, then an increment") << CalcMode::Payment << "edtLoan" << "12x" << "rgLoan" << 4;
 }
 
 void TestMainWindow::pressLostToFailedLeave()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, group);
     QFETCH(int, item);
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    if (mode != cmPayment)
+    if (mode != CalcMode::Payment)
         f.chooseMode(mode);
     QCoreApplication::processEvents();
     auto *edit = w.findChild<TFnpNumericEdit *>(field);
@@ -401,7 +403,7 @@ void TestMainWindow::pressLostToFailedLeave()
     QCoreApplication::processEvents();
     QVERIFY(!radios->button(item)->isDown());
     QCOMPARE(radios->itemIndex(), chosen);
-    QCOMPARE(w.rgCalculate->itemIndex(), mode);
+    QCOMPARE(w.rgCalculate->itemIndex(), int(mode));
     // Once the failed event is done, a click takes effect again.
     QTest::mouseClick(radios->button(item), Qt::LeftButton);
     QTRY_COMPARE(radios->itemIndex(), item);
@@ -427,42 +429,58 @@ void TestMainWindow::zeroTerm()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
+    const auto cells = [&w] {
+        QStringList texts;
+        for (int c = 0; c < w.grid().columnCount(); ++c)
+            for (int r = 0; r < w.grid().rowCount(); ++r)
+                texts << w.grid().cell(c, r);
+        return texts;
+    };
+    // A shorter term first, so that the grid of 30 years differs from it.
+    f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
+    QVERIFY(f.platform.messages.shown.isEmpty());
+    const QStringList before = cells();
+    QStringList atMessage;
+    f.platform.messages.onShow = [&](const ShownMessage &) { atMessage = cells(); };
     f.typeAndLeave(w.edtTerm, QStringLiteral("0"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
+    // The message comes before any cell changes.
+    QCOMPARE(atMessage, before);
+    QVERIFY(cells() != before);
     const ShownMessage &m = f.platform.messages.shown.first();
     QCOMPARE(m.text, QStringLiteral("The number of years must be greater than 0."));
     QCOMPARE(m.caption, QStringLiteral("Information"));
     QCOMPARE(m.icon, MessageIcon::Information);
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QCOMPARE(w.edtTerm->text(), QStringLiteral("30"));
-    QCOMPARE(w.state().LastTerm, 0.0);
+    QCOMPARE(w.state().lastTerm, 0.0);
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QVERIFY(f.printingEnabled());
 }
 
 void TestMainWindow::errorRecoveryPerMode_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("restored"); // loan, interest, term, payment texts after recovery
     QTest::addColumn<QString>("focus");
 
     QTest::newRow("PMT: loan beyond the 6-byte range")
-        << int(cmPayment) << "edtLoan" << "1E39" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
+        << CalcMode::Payment << "edtLoan" << "1E39" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
     QTest::newRow("PMT: rate below -100 % a month")
-        << int(cmPayment) << "edtInterest" << "-1300" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
+        << CalcMode::Payment << "edtInterest" << "-1300" << QStringList{"100000.00", "8.750", "30", "786.70"} << "edtLoan";
     QTest::newRow("Loans: payment beyond range, loan kept")
-        << int(cmLoan) << "edtPayment" << "2E38" << QStringList{"123456.00", "8.750", "30", "786.70"} << "edtPayment";
+        << CalcMode::Loan << "edtPayment" << "2E38" << QStringList{"123456.00", "8.750", "30", "786.70"} << "edtPayment";
     QTest::newRow("Rates: payment beyond range")
-        << int(cmRate) << "edtPayment" << "5E38" << QStringList{"100000.00", "7.125", "30", "786.70"} << "edtLoan";
+        << CalcMode::Rate << "edtPayment" << "5E38" << QStringList{"100000.00", "7.125", "30", "786.70"} << "edtLoan";
     QTest::newRow("Term: a zero payment column")
-        << int(cmTerm) << "edtPayment" << "0.00" << QStringList{"100000.00", "8.750", "15", "786.70"} << "edtLoan";
+        << CalcMode::Term << "edtPayment" << "0.00" << QStringList{"100000.00", "8.750", "15", "786.70"} << "edtLoan";
 }
 
 void TestMainWindow::errorRecoveryPerMode()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QStringList, restored);
@@ -486,8 +504,8 @@ void TestMainWindow::errorRecoveryPerMode()
     const QStringList now{w.edtLoan->text(), w.edtInterest->text(), w.edtTerm->text(), w.edtPayment->text()};
     for (int i = 0; i < 4; ++i) {
         // The hidden field of each mode keeps whatever it had.
-        const bool hidden = (mode == cmPayment && i == 3) || (mode == cmLoan && i == 0)
-            || (mode == cmRate && i == 1) || (mode == cmTerm && i == 2);
+        const bool hidden = (mode == CalcMode::Payment && i == 3) || (mode == CalcMode::Loan && i == 0)
+            || (mode == CalcMode::Rate && i == 1) || (mode == CalcMode::Term && i == 2);
         if (!hidden)
             QCOMPARE(now[i], restored[i]);
     }
@@ -506,7 +524,7 @@ void TestMainWindow::rateColumnWithoutRoot()
 {
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    f.chooseMode(cmRate);
+    f.chooseMode(CalcMode::Rate);
     f.typeAndLeave(w.edtLoan, QStringLiteral("123456.00"));
     f.typeAndLeave(w.edtTerm, QStringLiteral("15"));
     f.platform.messages.shown.clear();
@@ -618,7 +636,7 @@ void TestMainWindow::recoveryFailsAgain()
     QFETCH(bool, byTab);
     MainWindowFixture f;
     TfrmMain &w = f.start();
-    f.chooseMode(cmLoan);
+    f.chooseMode(CalcMode::Loan);
     w.edtLoan->setText(QStringLiteral("1E39"));
     f.platform.messages.shown.clear();
     if (byTab) {
@@ -695,8 +713,27 @@ void TestMainWindow::activationFocus()
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), w.edtLoan);
-    QCOMPARE(w.state().LastTerm, 25.0);
+    QCOMPARE(w.state().lastTerm, 25.0);
     QCOMPARE(w.edtTerm->text(), QStringLiteral("25"));
+}
+
+// The view's model is a Qt item model: its own signals, layoutChanged among
+// them, are there to connect to; the grid's own layout hook resets it.
+void TestMainWindow::gridModelSignalsReachable()
+{
+    MainWindowFixture f;
+    TfrmMain &w = f.start();
+    auto *model = qobject_cast<GridTableModel *>(w.grdLS->model());
+    QVERIFY(model);
+    int layouts = 0;
+    int resets = 0;
+    QVERIFY(QObject::connect(model, &GridTableModel::layoutChanged, model, [&layouts] { ++layouts; }));
+    QVERIFY(QObject::connect(model, &GridTableModel::modelReset, model, [&resets] { ++resets; }));
+    emit model->layoutChanged();
+    QCOMPARE(layouts, 1);
+    model->gridLayoutChanged();
+    QCOMPARE(resets, 1);
+    QCOMPARE(layouts, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -81,34 +81,34 @@ void TestScheduleWindow::initTestCase()
 
 void TestScheduleWindow::doubleClickOpensTheCell_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("fields"); // loan, rate, term, payment, count, total paid, interest, last
     QTest::addColumn<QStringList>("firstRow");
 
     QTest::newRow("payment grid, centre")
-        << int(cmPayment) << 4 << 6
+        << CalcMode::Payment << 4 << 6
         << QStringList{"$100,000.00", "8.75%", "360 months (30 years)", "$786.70", "360", "$283,212.97",
                        "$183,212.97", "$787.67"}
         << QStringList{"1", "$786.70", "$729.17", "$57.53", "$99,942.47"};
     QTest::newRow("payment grid, corner")
-        << int(cmPayment) << 1 << 1
+        << CalcMode::Payment << 1 << 1
         << QStringList{"$95,000.00", "8%", "360 months (30 years)", "$697.08", "360", "$250,943.38", "$155,943.38",
                        "$691.66"}
         << QStringList{"1", "$697.08", "$633.33", "$63.75", "$94,936.25"};
     QTest::newRow("loan grid: the cell's whole units")
-        << int(cmLoan) << 4 << 1
+        << CalcMode::Loan << 4 << 1
         << QStringList{"$52,333.00", "8.75%", "360 months (30 years)", "$411.70", "360", "$148,218.37",
                        "$95,885.37", "$418.07"}
         << QStringList{"1", "$411.70", "$381.59", "$30.11", "$52,302.89"};
     QTest::newRow("rate grid, centre")
-        << int(cmRate) << 4 << 6
+        << CalcMode::Rate << 4 << 6
         << QStringList{"$100,000.00", "8.75%", "360 months (30 years)", "$786.70", "360", "$283,212.97",
                        "$183,212.97", "$787.67"}
         << QStringList{"1", "$786.70", "$729.17", "$57.53", "$99,942.47"};
     QTest::newRow("term grid: 292.44 months, 293 payments")
-        << int(cmTerm) << 4 << 1
+        << CalcMode::Term << 4 << 1
         << QStringList{"$95,000.00", "8.75%", "292.44 months", "$786.70", "293", "$230,063.53", "$135,063.53",
                        "$347.13"}
         << QStringList{"1", "$786.70", "$692.71", "$93.99", "$94,906.01"};
@@ -116,7 +116,7 @@ void TestScheduleWindow::doubleClickOpensTheCell_data()
 
 void TestScheduleWindow::doubleClickOpensTheCell()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QStringList, fields);
@@ -162,18 +162,18 @@ void TestScheduleWindow::clickRecalculatesFirst()
 
 void TestScheduleWindow::cellWithoutAnswer_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<CalcMode>("mode");
     QTest::addColumn<QString>("payment");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("rate grid, no rate") << int(cmRate) << "100.00" << 1 << " n/a" << "No interest rate";
-    QTest::newRow("term grid, 0.00 months") << int(cmTerm) << "786.70" << 1 << "0.00" << "never repaid";
+    QTest::newRow("rate grid, no rate") << CalcMode::Rate << "100.00" << 1 << " n/a" << "No interest rate";
+    QTest::newRow("term grid, 0.00 months") << CalcMode::Term << "786.70" << 1 << "0.00" << "never repaid";
 }
 
 void TestScheduleWindow::cellWithoutAnswer()
 {
-    QFETCH(int, mode);
+    QFETCH(CalcMode, mode);
     QFETCH(QString, payment);
     QFETCH(int, column);
     QFETCH(QString, cell);
@@ -280,14 +280,14 @@ void TestScheduleWindow::printThroughThePreview()
     ScriptedPrinterDialogs dialogs;
     const QString pdf = m_dir.filePath("schedule.pdf");
     dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
-    ChartPrinter printer(&dialogs);
+    ChartPrinter printer;
     ScheduleWindow window(&printer);
     window.setSchedule(startingSchedule(), RegionalSettings());
     window.show();
     printer.printerSetup(&window);
 
     int pages = 0;
-    duringPreview(printer, [&](TfrmPreview &preview) {
+    duringPreview(printer, [&](PrintPreview &preview) {
         QVERIFY(preview.isModal());
         const QString label = preview.findChild<QLabel *>("Label1")->text();
         QVERIFY2(label.startsWith("Page 1 of ") && label != "Page 1 of 1", qPrintable(label));

@@ -2,10 +2,11 @@
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "modalwatch.h"
 
-#include "update/updatewindows.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
+#include "app/updatesettings.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,15 +53,15 @@ private:
     }
     // Shows the dialog as the program does and lets its first activation
     // (the check) run to its end.
-    void showAndCheck(TfrmUpdate &dialog)
+    void showAndCheck(UpdateCenter &dialog)
     {
         dialog.show();
         QCoreApplication::processEvents();
     }
-    void configure(TWebFileInfo &info, const QString &page)
+    void configure(UpdateChecker &info, const QString &page)
     {
-        ApplyTessalySettings(info);
-        info.setHomeURL(m_server.url(page));
+        applyUpdateSettings(info);
+        info.setHomeUrl(m_server.url(page));
         info.setIdleTimeout(10000);
     }
 
@@ -91,7 +92,7 @@ void TestUpdateCenter::cleanupTestCase()
 void TestUpdateCenter::init()
 {
     m_waitWindows = 0;
-    SetUpdateWindowHook([this](QDialog *window) {
+    watchModalWindows([this](QDialog *window) {
         if (window->windowTitle() == QLatin1String("Please Wait"))
             ++m_waitWindows;
     });
@@ -99,15 +100,15 @@ void TestUpdateCenter::init()
 
 void TestUpdateCenter::cleanup()
 {
-    SetUpdateWindowHook(nullptr);
+    watchModalWindows(nullptr);
 }
 
 void TestUpdateCenter::beforeCheck()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("v1.6.08.htm"));
-    TfrmUpdate dialog(info);
+    UpdateCenter dialog(info);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanta Software Update Center"));
     QCOMPARE(dialog.size(), QSize(428, 231));
@@ -144,7 +145,7 @@ void TestUpdateCenter::beforeCheck()
     QCOMPARE(button(dialog, "btnClose")->accessibleName(), QStringLiteral("btnClose"));
     QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size() == QSize(144, 155));
     // Nothing is read before the dialog is shown.
-    QVERIFY(info.HttpCli() == nullptr);
+    QVERIFY(info.client() == nullptr);
     QVERIFY(platform.messages.shown.isEmpty());
 }
 
@@ -169,12 +170,12 @@ void TestUpdateCenter::afterCheck()
     QFETCH(bool, enabled);
 
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, page);
-    TfrmUpdate dialog(info);
+    UpdateCenter dialog(info);
     showAndCheck(dialog);
 
-    QVERIFY(info.Active());
+    QVERIFY(info.isActive());
     QCOMPARE(m_waitWindows, 1);
     QVERIFY(platform.messages.shown.isEmpty());
     QCOMPARE(label(dialog, "lblUpdateStatus")->text(), status);
@@ -187,17 +188,17 @@ void TestUpdateCenter::afterCheck()
     QCOMPARE(label(dialog, "lblReadMe")->text(), m_server.url(QStringLiteral("readme.txt")));
     QVERIFY(label(dialog, "lblURL")->isHidden());
     QCOMPARE(button(dialog, "btnRetrieveUpdate")->isEnabled(), enabled);
-    QCOMPARE(dialog.IsUpdateAvailable(), enabled);
+    QCOMPARE(dialog.isUpdateAvailable(), enabled);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestUpdateCenter::failedCheck()
 {
     FakePlatform platform;
-    TWebFileInfo info;
-    ApplyTessalySettings(info);
-    info.setHomeURL(QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort()));
-    TfrmUpdate dialog(info);
+    UpdateChecker info;
+    applyUpdateSettings(info);
+    info.setHomeUrl(QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort()));
+    UpdateCenter dialog(info);
     showAndCheck(dialog);
 
     const QString reason = QStringLiteral("can't connect: %1 (Error #%2)")
@@ -219,10 +220,10 @@ void TestUpdateCenter::failedCheck()
 void TestUpdateCenter::reopenReadsNothing()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("v1.6.08.htm"));
     {
-        TfrmUpdate first(info);
+        UpdateCenter first(info);
         showAndCheck(first);
         QVERIFY(button(first, "btnRetrieveUpdate")->isEnabled());
         button(first, "btnClose")->click();
@@ -230,7 +231,7 @@ void TestUpdateCenter::reopenReadsNothing()
     const qsizetype requests = m_server.requests().size();
     QCOMPARE(m_waitWindows, 1);
 
-    TfrmUpdate second(info);
+    UpdateCenter second(info);
     showAndCheck(second);
     QCOMPARE(m_server.requests().size(), requests);
     QCOMPARE(m_waitWindows, 1);
@@ -242,9 +243,9 @@ void TestUpdateCenter::reopenReadsNothing()
 void TestUpdateCenter::retrieveUpdateAsksReadMeFirst()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("v1.6.08.htm"));
-    TfrmUpdate dialog(info);
+    UpdateCenter dialog(info);
     showAndCheck(dialog);
     platform.messages.answers << MessageResult::No << MessageResult::No;
     button(dialog, "btnRetrieveUpdate")->click();
@@ -260,9 +261,9 @@ void TestUpdateCenter::retrieveUpdateAsksReadMeFirst()
 void TestUpdateCenter::closeButton()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("v1.6.07.htm"));
-    TfrmUpdate dialog(info);
+    UpdateCenter dialog(info);
     showAndCheck(dialog);
     button(dialog, "btnClose")->click();
     QVERIFY(!dialog.isVisible());

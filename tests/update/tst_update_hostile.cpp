@@ -6,10 +6,13 @@
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "modalwatch.h"
 
+#include "app/updatesettings.h"
+#include "update/updatecenter.h"
+#include "update/updatechecker.h"
+#include "update/updateoffer.h"
 #include "update/updatewindows.h"
-#include "update/webfileinfo.h"
-#include "update/wupdate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -82,7 +85,7 @@ private slots:
     void updateCenter();
 
 private:
-    void configure(TWebFileInfo &info, const QString &page);
+    void configure(UpdateChecker &info, const QString &page);
 
     QTemporaryDir m_dir;
     LocalWebServer m_server;
@@ -120,9 +123,9 @@ void TestUpdateHostile::initTestCase()
     // The first transfer sets up the network stack once for the process; the
     // checks below measure what a check adds to that.
     FakePlatform platform;
-    TWebFileInfo warmUp;
+    UpdateChecker warmUp;
     configure(warmUp, QStringLiteral("newer.htm"));
-    QVERIFY(warmUp.GetInfo());
+    QVERIFY(warmUp.readVersionPage());
 }
 
 void TestUpdateHostile::cleanupTestCase()
@@ -132,13 +135,13 @@ void TestUpdateHostile::cleanupTestCase()
 
 void TestUpdateHostile::cleanup()
 {
-    SetUpdateWindowHook(nullptr);
+    watchModalWindows(nullptr);
 }
 
-void TestUpdateHostile::configure(TWebFileInfo &info, const QString &page)
+void TestUpdateHostile::configure(UpdateChecker &info, const QString &page)
 {
-    ApplyTessalySettings(info);
-    info.setHomeURL(m_server.url(page));
+    applyUpdateSettings(info);
+    info.setHomeUrl(m_server.url(page));
     info.setPublicKey(m_makerPub);
     // Long enough that only the deadline can end a trickle of a byte a second.
     info.setIdleTimeout(10000);
@@ -190,18 +193,18 @@ void TestUpdateHostile::memoryTransfers()
     QTemporaryDir saveFolder;
     platform.files.answerPath = saveFolder.filePath(QStringLiteral("setup.exe"));
     QStringList readMeWindows;
-    SetUpdateWindowHook([&](QDialog *window) {
-        if (auto *readMe = qobject_cast<TReadMeWindow *>(window)) {
+    watchModalWindows([&](QDialog *window) {
+        if (auto *readMe = qobject_cast<ReadMeWindow *>(window)) {
             readMeWindows << readMe->windowTitle();
             readMe->okButton()->click();
         }
     });
 
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, page);
     info.setTransferDeadline(deadline);
     if (flow != QLatin1String("check")) {
-        QVERIFY(info.GetInfo());
+        QVERIFY(info.readVersionPage());
         platform.messages.shown.clear();
     }
 
@@ -209,19 +212,19 @@ void TestUpdateHostile::memoryTransfers()
     const qint64 before = statusBytes("VmRSS");
     bool result = false;
     if (flow == QLatin1String("check"))
-        result = info.GetInfo();
+        result = info.readVersionPage();
     else if (flow == QLatin1String("readme"))
-        result = info.ViewReadMe(true);
+        result = UpdateOffer(info).offerReadMe();
     else
-        result = info.OfferUpdate();
+        result = UpdateOffer(info).run();
     const qint64 peak = statusBytes("VmHWM");
 
-    QCOMPARE(info.LastError(), lastError);
+    QCOMPARE(info.lastError(), lastError);
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(result, flow != QLatin1String("check")); // a read-me or a download that ran returns true
     QVERIFY(readMeWindows.isEmpty());
     QVERIFY(platform.shell.started.isEmpty());
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(!info.client()->isBusy());
     QVERIFY2(peak - before <= limit + kSlack,
              qPrintable(QStringLiteral("grew by %1 KiB for a limit of %2 KiB").arg((peak - before) / kKiB)
                             .arg(limit / kKiB)));
@@ -239,10 +242,10 @@ void TestUpdateHostile::leaveWaitWindow()
     QFETCH(bool, escape);
 
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("drip/1000/newer.htm"));
     QString waitText;
-    SetUpdateWindowHook([&](QDialog *window) {
+    watchModalWindows([&](QDialog *window) {
         waitText = window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
         // Once the page has begun to trickle in.
         QTimer::singleShot(1500, window, [window, escape] {
@@ -252,18 +255,18 @@ void TestUpdateHostile::leaveWaitWindow()
                 window->close();
         });
     });
-    QVERIFY(!info.GetInfo());
+    QVERIFY(!info.readVersionPage());
     QCOMPARE(waitText, QStringLiteral("Checking For Update..."));
-    QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
+    QCOMPARE(info.lastError(), QStringLiteral("Connection aborted on request"));
     QCOMPARE(platform.messages.texts(), QStringList{"Tessaly|404"});
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(!info.client()->isBusy());
     QCOMPARE(QApplication::topLevelWidgets().count(), 0);
 
     // The program goes on: the next check reads the page.
-    SetUpdateWindowHook(nullptr);
-    info.setHomeURL(m_server.url(QStringLiteral("newer.htm")));
-    QVERIFY(info.GetInfo());
-    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.08"));
+    watchModalWindows(nullptr);
+    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+    QVERIFY(info.readVersionPage());
+    QCOMPARE(info.page().version, QStringLiteral("1.6.08"));
 }
 
 void TestUpdateHostile::updateCenter_data()
@@ -284,15 +287,15 @@ void TestUpdateHostile::updateCenter()
     QFETCH(QString, reason);
 
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, page);
     info.setTransferDeadline(2500);
     if (escape) {
-        SetUpdateWindowHook([](QDialog *window) {
+        watchModalWindows([](QDialog *window) {
             QTimer::singleShot(500, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
         });
     }
-    TfrmUpdate dialog(info);
+    UpdateCenter dialog(info);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(platform.messages.shown.size(), 2, 20000);
     // The check ends in its usual failure form, and the Update Center stays.

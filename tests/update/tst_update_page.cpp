@@ -4,10 +4,12 @@
 
 #include "fakeplatform.h"
 
-#include "grid/numberformat.h"
-#include "update/infopage.h"
+#include "arith/converterror.h"
+#include "app/updatesettings.h"
+#include "update/filenames.h"
+#include "update/updatechecker.h"
 #include "update/updatewindows.h"
-#include "update/webfileinfo.h"
+#include "update/versionpage.h"
 
 #include <QDate>
 #include <QLabel>
@@ -20,22 +22,22 @@
 using namespace tessaly;
 using tessaly::testing::FakePlatform;
 
-Q_DECLARE_METATYPE(TWfiVersionFormat)
+Q_DECLARE_METATYPE(VersionFormat)
 
 namespace {
 
-TWfiTags programTags()
+PageTags programTags()
 {
-    TWebFileInfo info;
-    ApplyTessalySettings(info);
-    return info.InfoTags();
+    UpdateChecker info;
+    applyUpdateSettings(info);
+    return info.tags();
 }
 
 // The ten values in a fixed order, for comparing whole pages at once.
-QStringList values(const TWfiPageValues &v)
+QStringList values(const VersionPage &v)
 {
-    return {v.ProductName, v.ProductReadMe, v.ProductReadMeExt, v.ProductVersion, v.ProductDateStr,
-            v.ProductAuthor, v.ProductAuthorEMail, v.DownloadURL, v.RedirectURL, v.RunParams};
+    return {v.productName, v.readMe, v.readMeExt, v.version, v.dateText,
+            v.author, v.authorEmail, v.downloadUrl, v.redirectUrl, v.runParams};
 }
 
 QString tag(const QString &name, const QString &value)
@@ -71,6 +73,8 @@ private slots:
     void lastPathSegment();
     void versions_data();
     void versions();
+    void integers_data();
+    void integers();
     void formatThousands_data();
     void formatThousands();
     void homeUrl_data();
@@ -144,16 +148,16 @@ void TestUpdatePage::parsing()
 {
     QFETCH(QStringList, page);
     QFETCH(QStringList, expected);
-    QCOMPARE(values(ParseInfoPage(page, programTags(), wfidDFSDate)), expected);
+    QCOMPARE(values(parseVersionPage(page, programTags(), DateFormat::MonthDayYear)), expected);
 }
 
 void TestUpdatePage::tagsSharingAName()
 {
-    TWfiTags tags = programTags();
-    tags.ProductNameTag = QStringLiteral("version");
-    const TWfiPageValues v = ParseInfoPage({tag("version", "1.6.08")}, tags, wfidNone);
-    QCOMPARE(v.ProductVersion, QStringLiteral("1.6.08"));
-    QCOMPARE(v.ProductName, QStringLiteral("1.6.08"));
+    PageTags tags = programTags();
+    tags.productName = QStringLiteral("version");
+    const VersionPage v = parseVersionPage({tag("version", "1.6.08")}, tags, DateFormat::None);
+    QCOMPARE(v.version, QStringLiteral("1.6.08"));
+    QCOMPARE(v.productName, QStringLiteral("1.6.08"));
 }
 
 void TestUpdatePage::lines_data()
@@ -173,7 +177,7 @@ void TestUpdatePage::lines()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, expected);
-    QCOMPARE(SplitPageLines(body), expected);
+    QCOMPARE(splitPageLines(body), expected);
 }
 
 void TestUpdatePage::dates_data()
@@ -192,10 +196,10 @@ void TestUpdatePage::dates()
 {
     QFETCH(QString, text);
     QFETCH(QDate, expected);
-    QCOMPARE(DecodeDfsDate(text), double(QDate(1899, 12, 30).daysTo(expected)));
-    const TWfiPageValues v = ParseInfoPage({tag("date", text)}, programTags(), wfidDFSDate);
-    QCOMPARE(v.ProductDateStr, text);
-    QCOMPARE(v.ProductDate, double(QDate(1899, 12, 30).daysTo(expected)));
+    QCOMPARE(decodeMonthDayYear(text), double(QDate(1899, 12, 30).daysTo(expected)));
+    const VersionPage v = parseVersionPage({tag("date", text)}, programTags(), DateFormat::MonthDayYear);
+    QCOMPARE(v.dateText, text);
+    QCOMPARE(v.date, double(QDate(1899, 12, 30).daysTo(expected)));
 }
 
 void TestUpdatePage::badDates_data()
@@ -214,7 +218,7 @@ void TestUpdatePage::badDates()
     QFETCH(QString, text);
     QFETCH(QString, message);
     try {
-        ParseInfoPage({tag("date", text)}, programTags(), wfidDFSDate);
+        parseVersionPage({tag("date", text)}, programTags(), DateFormat::MonthDayYear);
         QFAIL("no error");
     } catch (const ConvertError &e) {
         QCOMPARE(e.message(), message);
@@ -223,10 +227,10 @@ void TestUpdatePage::badDates()
 
 void TestUpdatePage::dateFormatNone()
 {
-    QCOMPARE(DateToDateTime(1999, 2, 28), 36219.0);
-    const TWfiPageValues v = ParseInfoPage({tag("date", "Foo 5, 1999")}, programTags(), wfidNone);
-    QCOMPARE(v.ProductDateStr, QStringLiteral("Foo 5, 1999"));
-    QCOMPARE(v.ProductDate, 0.0);
+    QCOMPARE(dateToDateTime(1999, 2, 28), 36219.0);
+    const VersionPage v = parseVersionPage({tag("date", "Foo 5, 1999")}, programTags(), DateFormat::None);
+    QCOMPARE(v.dateText, QStringLiteral("Foo 5, 1999"));
+    QCOMPARE(v.date, 0.0);
 }
 
 void TestUpdatePage::lastPathSegment_data()
@@ -249,17 +253,17 @@ void TestUpdatePage::lastPathSegment()
 {
     QFETCH(QString, url);
     QFETCH(QString, expected);
-    QCOMPARE(LastPathSegment(url), expected);
+    QCOMPARE(tessaly::lastPathSegment(url), expected);
 }
 
 void TestUpdatePage::versions_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("server");
-    QTest::addColumn<TWfiVersionFormat>("format");
+    QTest::addColumn<VersionFormat>("format");
     QTest::addColumn<bool>("newer");
 
-    const auto build = wfivBuildNumber;
+    const auto build = VersionFormat::BuildNumber;
     QTest::newRow("1.6.08 is newer") << "1.6.07" << "1.6.08" << build << true;
     QTest::newRow("1.6.7 equals 1.6.07") << "1.6.07" << "1.6.7" << build << false;
     QTest::newRow("same") << "1.6.07" << "1.6.07" << build << false;
@@ -277,7 +281,7 @@ void TestUpdatePage::versions_data()
     QTest::newRow("1.7 newer than 1.6.07") << "1.6.07" << "1.7" << build << true;
     QTest::newRow("1.6.07.1 newer than 1.6.07") << "1.6.07" << "1.6.07.1" << build << true;
 
-    const auto text = wfivSimpleString;
+    const auto text = VersionFormat::SimpleString;
     QTest::newRow("text: 1.10 before 1.9") << "1.9" << "1.10" << text << false;
     QTest::newRow("text: 1.6.08 after 1.6.07") << "1.6.07" << "1.6.08" << text << true;
     QTest::newRow("text: longer after its prefix") << "1.6" << "1.6a" << text << true;
@@ -289,10 +293,43 @@ void TestUpdatePage::versions()
 {
     QFETCH(QString, current);
     QFETCH(QString, server);
-    QFETCH(TWfiVersionFormat, format);
+    QFETCH(VersionFormat, format);
     QFETCH(bool, newer);
-    QCOMPARE(format == wfivBuildNumber ? IsNewerBuildNumber(current, server) : IsNewerSimpleString(current, server),
+    QCOMPARE(format == VersionFormat::BuildNumber ? isNewerBuildNumber(current, server) : isNewerSimpleString(current, server),
              newer);
+}
+
+void TestUpdatePage::integers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << "08" << true << 8;
+    QTest::newRow("leading blanks") << "   7" << true << 7;
+    QTest::newRow("plus sign") << "+6" << true << 6;
+    QTest::newRow("blanks and plus") << " +5" << true << 5;
+    QTest::newRow("minus sign") << "-3" << true << -3;
+    QTest::newRow("smallest 32-bit") << "-2147483648" << true << std::numeric_limits<qint32>::min();
+    QTest::newRow("largest 32-bit") << "2147483647" << true << std::numeric_limits<qint32>::max();
+    QTest::newRow("past 32 bits") << "2147483648" << false << 0;
+    QTest::newRow("plus past 32 bits") << "+2147483648" << false << 0;
+    QTest::newRow("two signs") << "+-5" << false << 0;
+    QTest::newRow("blank after the sign") << "- 5" << false << 0;
+    QTest::newRow("trailing blank") << "5 " << false << 0;
+    QTest::newRow("sign alone") << "+" << false << 0;
+    QTest::newRow("blanks alone") << "  " << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("letters") << "x" << false << 0;
+}
+
+void TestUpdatePage::integers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, reads);
+    QFETCH(int, value);
+    qint32 read = 12345;
+    QCOMPARE(readInteger(text, &read), reads);
+    QCOMPARE(read, reads ? value : 12345);
 }
 
 void TestUpdatePage::formatThousands_data()
@@ -317,7 +354,7 @@ void TestUpdatePage::formatThousands()
 {
     QFETCH(qint64, value);
     QFETCH(QString, expected);
-    QCOMPARE(TWebFileInfo::FormatThousands(value), expected);
+    QCOMPARE(tessaly::formatThousands(value), expected);
 }
 
 void TestUpdatePage::homeUrl_data()
@@ -340,22 +377,22 @@ void TestUpdatePage::homeUrl()
 {
     QFETCH(QString, value);
     QFETCH(bool, taken);
-    TWebFileInfo info;
+    UpdateChecker info;
     const QString old = QStringLiteral("http://old.example/page.htm");
-    info.setHomeURL(old);
-    info.setHomeURL(value);
-    QCOMPARE(info.HomeURL(), taken ? value : old);
-    QVERIFY(!info.Active());
+    info.setHomeUrl(old);
+    info.setHomeUrl(value);
+    QCOMPARE(info.homeUrl(), taken ? value : old);
+    QVERIFY(!info.isActive());
 }
 
 void TestUpdatePage::options_data()
 {
     QTest::addColumn<quint8>("given");
     QTest::addColumn<quint8>("stored");
-    const quint8 ui = 1u << wfioDisplayUI;
+    const quint8 ui = 1u << UpdateOptions::DisplayUi;
     QTest::newRow("empty set keeps the user interface") << quint8(0) << ui;
-    QTest::newRow("run only") << quint8(1u << wfioRunUpdate) << quint8(ui | 1u << wfioRunUpdate);
-    QTest::newRow("overwrite only") << quint8(1u << wfioAlwaysOverwrite) << quint8(ui | 1u << wfioAlwaysOverwrite);
+    QTest::newRow("run only") << quint8(1u << UpdateOptions::RunUpdate) << quint8(ui | 1u << UpdateOptions::RunUpdate);
+    QTest::newRow("overwrite only") << quint8(1u << UpdateOptions::AlwaysOverwrite) << quint8(ui | 1u << UpdateOptions::AlwaysOverwrite);
     QTest::newRow("all five") << quint8(0x1f) << quint8(0x1f);
 }
 
@@ -363,47 +400,47 @@ void TestUpdatePage::options()
 {
     QFETCH(quint8, given);
     QFETCH(quint8, stored);
-    TWebFileInfo info;
-    info.setOptions(TWfiOptions::fromBits(given));
-    QCOMPARE(info.Options().bits(), stored);
+    UpdateChecker info;
+    info.setOptions(UpdateOptions::fromBits(given));
+    QCOMPARE(info.options().bits(), stored);
 }
 
 void TestUpdatePage::defaultsAndSettings()
 {
-    TWebFileInfo info;
-    QVERIFY(!info.Active());
-    QVERIFY(info.CurrentVersion().isEmpty());
-    QCOMPARE(info.DateFormat(), wfidDFSDate);
-    QVERIFY(info.HomeURL().isEmpty());
-    QVERIFY(info.InfoTags().allEmpty());
-    QCOMPARE(info.Options(), (TWfiOptions{wfioDisplayUI, wfioDisplayReadMe, wfioRunUpdate, wfioExitDuringUpdate}));
-    QCOMPARE(info.ProxyPort(), 80);
-    QVERIFY(info.ProxyHost().isEmpty());
-    QVERIFY(info.UIOwnerFont());
-    QCOMPARE(info.VersionFormat(), wfivBuildNumber);
-    QCOMPARE(info.ProductDate(), 0.0);
-    QCOMPARE(info.IdleTimeout(), 30000);
-    QCOMPARE(info.TransferDeadline(), 60000);
-    QVERIFY(info.HttpCli() == nullptr);
+    UpdateChecker info;
+    QVERIFY(!info.isActive());
+    QVERIFY(info.currentVersion().isEmpty());
+    QCOMPARE(info.dateFormat(), DateFormat::MonthDayYear);
+    QVERIFY(info.homeUrl().isEmpty());
+    QVERIFY(info.tags().allEmpty());
+    QCOMPARE(info.options(), (UpdateOptions{UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate, UpdateOptions::ExitDuringUpdate}));
+    QCOMPARE(info.proxyPort(), 80);
+    QVERIFY(info.proxyHost().isEmpty());
+    QVERIFY(info.followsOwnerFont());
+    QCOMPARE(info.versionFormat(), VersionFormat::BuildNumber);
+    QCOMPARE(info.page().date, 0.0);
+    QCOMPARE(info.idleTimeout(), 30000);
+    QCOMPARE(info.transferDeadline(), 60000);
+    QVERIFY(info.client() == nullptr);
 
     info.setActive(true);
-    QVERIFY(!info.Active());
+    QVERIFY(!info.isActive());
 
-    ApplyTessalySettings(info);
-    QCOMPARE(info.CurrentVersion(), QStringLiteral("1.6.07"));
+    applyUpdateSettings(info);
+    QCOMPARE(info.currentVersion(), QStringLiteral("1.6.07"));
     // The build may point the program at another page (a local server to
     // try the update against); without that setting it reads the product page.
     const QString setting = QStringLiteral(TESSALY_UPDATE_HOME_URL_SETTING);
-    QCOMPARE(BuiltInUpdateHomeURL(),
+    QCOMPARE(builtInUpdateHomeUrl(),
              setting.isEmpty() ? QStringLiteral("https://www.orvanta.example/Vendax/Vendax.htm") : setting);
-    QCOMPARE(info.HomeURL(), BuiltInUpdateHomeURL());
-    const TWfiTags &t = info.InfoTags();
-    QCOMPARE((QStringList{t.AuthorTag, t.AuthorEMailTag, t.DateTag, t.DownloadTag, t.ProductNameTag, t.ReadMeTag,
-                          t.ReadMeExtTag, t.RedirectTag, t.RunParamsTag, t.VersionTag}),
+    QCOMPARE(info.homeUrl(), builtInUpdateHomeUrl());
+    const PageTags &t = info.tags();
+    QCOMPARE((QStringList{t.author, t.authorEmail, t.date, t.download, t.productName, t.readMe,
+                          t.readMeExt, t.redirect, t.runParams, t.version}),
              (QStringList{"author", "email", "date", "url", "name", "readme", "", "redirect", "runparams", "version"}));
-    QVERIFY(!info.UIOwnerFont());
-    QCOMPARE(info.UIFont().family(), QStringLiteral("Arial"));
-    QCOMPARE(info.UIFont().pixelSize(), 11);
+    QVERIFY(!info.followsOwnerFont());
+    QCOMPARE(info.uiFont().family(), QStringLiteral("Arial"));
+    QCOMPARE(info.uiFont().pixelSize(), 11);
 }
 
 void TestUpdatePage::uiFont()
@@ -412,14 +449,14 @@ void TestUpdatePage::uiFont()
     QFont ownerFont(QStringLiteral("Liberation Serif"));
     ownerFont.setPixelSize(17);
     owner.setFont(ownerFont);
-    TWebFileInfo info(&owner);
-    QCOMPARE(info.UIFont().pixelSize(), 17);
+    UpdateChecker info(&owner);
+    QCOMPARE(info.uiFont().pixelSize(), 17);
 
     QFont mine(QStringLiteral("Arial"));
     mine.setPixelSize(11);
-    info.setUIFont(mine);
-    QVERIFY(!info.UIOwnerFont());
-    QCOMPARE(info.UIFont().pixelSize(), 11);
+    info.setUiFont(mine);
+    QVERIFY(!info.followsOwnerFont());
+    QCOMPARE(info.uiFont().pixelSize(), 11);
 }
 
 void TestUpdatePage::saveExtension_data()
@@ -442,7 +479,7 @@ void TestUpdatePage::saveExtension()
     QFETCH(QString, chosen);
     QFETCH(int, filter);
     QFETCH(QString, expected);
-    QCOMPARE(ApplySaveExtension(chosen, filter), expected);
+    QCOMPARE(applySaveExtension(chosen, filter), expected);
 }
 
 void TestUpdatePage::progress_data()
@@ -465,25 +502,25 @@ void TestUpdatePage::progress()
     QFETCH(QList<qint64>, steps);
     QFETCH(int, bar);
     QFETCH(QString, label);
-    TWebDlProgress dialog(nullptr, QFont());
+    DownloadProgress dialog(nullptr, QFont());
     for (qsizetype i = 0; i + 1 < steps.size(); i += 2)
-        dialog.ShowProgress(steps[i], steps[i + 1]);
-    QCOMPARE(dialog.pbarProgress->value(), bar);
-    QCOMPARE(dialog.lblProgress->text(), label);
+        dialog.showProgress(steps[i], steps[i + 1]);
+    QCOMPARE(dialog.progressBar()->value(), bar);
+    QCOMPARE(dialog.countLabel()->text(), label);
 }
 
 void TestUpdatePage::progressFrozenAfterCancel()
 {
-    TWebDlProgress dialog(nullptr, QFont());
+    DownloadProgress dialog(nullptr, QFont());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Download Progress"));
     QCOMPARE(dialog.size(), QSize(272, 123));
-    QVERIFY(dialog.lblProgress->text().isEmpty());
-    dialog.ShowProgress(512, 2048);
-    dialog.btnCancelClick();
-    QVERIFY(dialog.Cancelled());
-    dialog.ShowProgress(1536, 2048);
-    QCOMPARE(dialog.pbarProgress->value(), 25);
-    QCOMPARE(dialog.lblProgress->text(), QStringLiteral("512 of 2,048 bytes received."));
+    QVERIFY(dialog.countLabel()->text().isEmpty());
+    dialog.showProgress(512, 2048);
+    dialog.cancel();
+    QVERIFY(dialog.isCancelled());
+    dialog.showProgress(1536, 2048);
+    QCOMPARE(dialog.progressBar()->value(), 25);
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("512 of 2,048 bytes received."));
 }
 
 void TestUpdatePage::refusals_data()
@@ -505,19 +542,19 @@ void TestUpdatePage::refusals()
     QFETCH(QString, caption);
     QFETCH(QString, text);
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     if (withUrl)
-        info.setHomeURL(QStringLiteral("http://127.0.0.1:9/page.htm"));
+        info.setHomeUrl(QStringLiteral("http://127.0.0.1:9/page.htm"));
     if (withTags)
-        info.InfoTags().VersionTag = QStringLiteral("version");
-    QVERIFY(!info.GetInfo());
+        info.tags().version = QStringLiteral("version");
+    QVERIFY(!info.readVersionPage());
     QCOMPARE(platform.messages.shown.size(), 1);
     QCOMPARE(platform.messages.shown[0].caption, caption);
     QCOMPARE(platform.messages.shown[0].text, text);
     QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Warning);
     QCOMPARE(platform.messages.shown[0].buttons, MessageButtons::Ok);
-    QVERIFY(info.HttpCli() == nullptr); // nothing was sent
-    QVERIFY(!info.Active());
+    QVERIFY(info.client() == nullptr); // nothing was sent
+    QVERIFY(!info.isActive());
 }
 
 QTEST_MAIN(TestUpdatePage)

@@ -6,8 +6,10 @@
 #include "fakeplatform.h"
 #include "localweb.h"
 
+#include "app/updatesettings.h"
 #include "platform/filedialogs.h"
-#include "update/webfileinfo.h"
+#include "update/updatechecker.h"
+#include "update/updateoffer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,12 +95,12 @@ bool TestUpdateSaveDialog::offerUpdate(const QString &file, FakePlatform &platfo
     });
     poll.start();
 
-    TWebFileInfo info;
-    ApplyTessalySettings(info);
-    info.setHomeURL(m_server.url(file + QStringLiteral(".htm")));
+    UpdateChecker info;
+    applyUpdateSettings(info);
+    info.setHomeUrl(m_server.url(file + QStringLiteral(".htm")));
     info.setIdleTimeout(10000);
-    info.setOptions({wfioDisplayUI}); // the save dialog, the download, nothing more
-    return info.OfferUpdate();
+    info.setOptions({UpdateOptions::DisplayUi}); // the save dialog, the download, nothing more
+    return UpdateOffer(info).run();
 }
 
 void TestUpdateSaveDialog::saveAs_data()

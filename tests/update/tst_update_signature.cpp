@@ -125,7 +125,7 @@ void TestUpdateSignature::verify()
         publicKey = QStringLiteral("untrusted comment: x\nnot base64 at all");
 
     QString reason;
-    QCOMPARE(VerifyMinisign(file, signature, publicKey, QStringLiteral("tessaly-update 1.6.08 setup.exe"), &reason),
+    QCOMPARE(verifyMinisign(file, signature, publicKey, QStringLiteral("tessaly-update 1.6.08 setup.exe"), &reason),
              valid);
     QCOMPARE(reason.isEmpty(), valid);
 }

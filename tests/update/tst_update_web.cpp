@@ -5,13 +5,17 @@
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "modalwatch.h"
 
-#include "grid/numberformat.h"
+#include "arith/converterror.h"
+#include "app/updatesettings.h"
 #include "platform/tempfolder.h"
-#include "update/httpcli.h"
-#include "update/infopage.h"
+#include "update/filenames.h"
+#include "update/httpclient.h"
+#include "update/updatechecker.h"
+#include "update/updateoffer.h"
 #include "update/updatewindows.h"
-#include "update/webfileinfo.h"
+#include "update/versionpage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,9 +43,9 @@ public:
             std::rethrow_exception(error);
         } catch (const ConvertError &e) {
             errors << QStringLiteral("convert: ") + e.message();
-        } catch (const EHttpException &e) {
+        } catch (const ClientBusyError &e) {
             errors << QStringLiteral("http: ") + e.message();
-        } catch (const EFCreateError &e) {
+        } catch (const FileCreateError &e) {
             errors << QStringLiteral("file: ") + QString::fromUtf8(e.what());
         } catch (const std::exception &e) {
             errors << QStringLiteral("other: ") + QString::fromUtf8(e.what());
@@ -123,7 +127,7 @@ private:
     // Signs as the maker would: by default as the update 1.6.08 under the
     // file's own name.
     void signedFile(const QString &name, const QByteArray &content, const QString &comment = QString());
-    void configure(TWebFileInfo &info, const QString &home);
+    void configure(UpdateChecker &info, const QString &home);
     QString newFolder();
 
     QTemporaryDir m_dir;
@@ -234,12 +238,12 @@ void TestUpdateWeb::init()
     m_readMeTexts.clear();
     m_extraHook = nullptr;
     ErrorChain::install(&m_application);
-    SetUpdateWindowHook([this](QDialog *window) {
+    watchModalWindows([this](QDialog *window) {
         m_windows << window->windowTitle();
         if (m_extraHook)
             m_extraHook(window);
-        if (auto *readMe = qobject_cast<TReadMeWindow *>(window)) {
-            m_readMeTexts << readMe->memo()->toPlainText();
+        if (auto *readMe = qobject_cast<ReadMeWindow *>(window)) {
+            m_readMeTexts << readMe->textView()->toPlainText();
             readMe->okButton()->click();
         }
     });
@@ -247,7 +251,7 @@ void TestUpdateWeb::init()
 
 void TestUpdateWeb::cleanup()
 {
-    SetUpdateWindowHook(nullptr);
+    watchModalWindows(nullptr);
     ErrorChain::remove(&m_application);
 }
 
@@ -261,14 +265,14 @@ void TestUpdateWeb::signedFile(const QString &name, const QByteArray &content, c
     const QString path = m_root + QLatin1Char('/') + name;
     QVERIFY(writeFile(path, content));
     const QString signedAs =
-        comment.isEmpty() ? QStringLiteral("tessaly-update 1.6.08 ") + LastPathSegment(name) : comment;
+        comment.isEmpty() ? QStringLiteral("tessaly-update 1.6.08 ") + lastPathSegment(name) : comment;
     QVERIFY(Minisign::sign(m_makerKey, path, path + QStringLiteral(".minisig"), signedAs));
 }
 
-void TestUpdateWeb::configure(TWebFileInfo &info, const QString &home)
+void TestUpdateWeb::configure(UpdateChecker &info, const QString &home)
 {
-    ApplyTessalySettings(info);
-    info.setHomeURL(home);
+    applyUpdateSettings(info);
+    info.setHomeUrl(home);
     info.setPublicKey(m_makerPub);
     info.setIdleTimeout(10000);
 }
@@ -340,22 +344,22 @@ void TestUpdateWeb::getInfo()
     QFETCH(QStringList, messages);
 
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, home);
     info.setIdleTimeout(idleTimeout);
-    QCOMPARE(info.GetInfo(), ok);
-    QCOMPARE(info.Active(), ok);
-    QCOMPARE(info.LastError(), lastError);
-    QCOMPARE(info.ProductVersion(), version);
+    QCOMPARE(info.readVersionPage(), ok);
+    QCOMPARE(info.isActive(), ok);
+    QCOMPARE(info.lastError(), lastError);
+    QCOMPARE(info.page().version, version);
     QCOMPARE(platform.messages.texts(), messages);
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(!info.client()->isBusy());
     QVERIFY(m_application.errors.isEmpty());
     if (!ok) {
-        QVERIFY(info.ProductName().isEmpty());
-        QVERIFY(info.DownloadURL().isEmpty());
-        QVERIFY(info.ProductReadMe().isEmpty());
-        QVERIFY(info.RunParams().isEmpty());
-        QCOMPARE(info.ProductDate(), 0.0);
+        QVERIFY(info.page().productName.isEmpty());
+        QVERIFY(info.page().downloadUrl.isEmpty());
+        QVERIFY(info.page().readMe.isEmpty());
+        QVERIFY(info.page().runParams.isEmpty());
+        QCOMPARE(info.page().date, 0.0);
     }
     // Plain-text messages: the bare status has no icon and the title as caption.
     for (const ShownMessage &m : platform.messages.shown) {
@@ -367,24 +371,24 @@ void TestUpdateWeb::getInfo()
 void TestUpdateWeb::redirectPageStandsAlone()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("pageA.htm"));
-    QVERIFY(info.GetInfo());
-    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.09"));
-    QCOMPARE(info.ProductName(), QStringLiteral("second page"));
-    QVERIFY(info.ProductAuthor().isEmpty()); // the first page's author does not stand
+    QVERIFY(info.readVersionPage());
+    QCOMPARE(info.page().version, QStringLiteral("1.6.09"));
+    QCOMPARE(info.page().productName, QStringLiteral("second page"));
+    QVERIFY(info.page().author.isEmpty()); // the first page's author does not stand
 
-    TWebFileInfo full;
+    UpdateChecker full;
     configure(full, base() + QStringLiteral("newer.htm"));
-    QVERIFY(full.GetInfo());
-    QCOMPARE(full.ProductName(), QStringLiteral("Tessaly"));
-    QCOMPARE(full.ProductAuthor(), QStringLiteral("Orvanta Software"));
-    QCOMPARE(full.ProductDateStr(), QStringLiteral("March 3, 1999"));
-    QCOMPARE(full.ProductDate(), DateToDateTime(1999, 3, 3));
-    QCOMPARE(full.DownloadURL(), base() + QStringLiteral("setup.exe"));
-    QCOMPARE(full.DownloadFileName(), QStringLiteral("setup.exe"));
-    QCOMPARE(full.RunParams(), kRunParams);
-    QVERIFY(full.IsNewVersion());
+    QVERIFY(full.readVersionPage());
+    QCOMPARE(full.page().productName, QStringLiteral("Tessaly"));
+    QCOMPARE(full.page().author, QStringLiteral("Orvanta Software"));
+    QCOMPARE(full.page().dateText, QStringLiteral("March 3, 1999"));
+    QCOMPARE(full.page().date, dateToDateTime(1999, 3, 3));
+    QCOMPARE(full.page().downloadUrl, base() + QStringLiteral("setup.exe"));
+    QCOMPARE(full.downloadFileName(), QStringLiteral("setup.exe"));
+    QCOMPARE(full.page().runParams, kRunParams);
+    QVERIFY(full.isNewVersion());
 }
 
 void TestUpdateWeb::httpsIsSpoken()
@@ -392,12 +396,12 @@ void TestUpdateWeb::httpsIsSpoken()
     // Our server speaks plain HTTP only: an https:// home address is taken
     // and the client opens TLS with it, which that server cannot answer.
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, QStringLiteral("HTTPS://127.0.0.1:%1/newer.htm").arg(m_server.port()));
-    QVERIFY(info.HomeURL().startsWith(QStringLiteral("HTTPS://")));
+    QVERIFY(info.homeUrl().startsWith(QStringLiteral("HTTPS://")));
     const qsizetype requests = m_server.requests().size();
-    QVERIFY(!info.GetInfo());
-    QVERIFY2(info.LastError().contains(QStringLiteral("SSL")), qPrintable(info.LastError()));
+    QVERIFY(!info.readVersionPage());
+    QVERIFY2(info.lastError().contains(QStringLiteral("SSL")), qPrintable(info.lastError()));
     QCOMPARE(m_server.requests().size(), requests); // no plain GET ever reached it
     QCOMPARE(platform.messages.texts(), QStringList{"Tessaly|404"});
 }
@@ -405,34 +409,34 @@ void TestUpdateWeb::httpsIsSpoken()
 void TestUpdateWeb::activeReadsNothing()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     const qsizetype requests = m_server.requests().size();
     const qsizetype windows = m_windows.size();
 
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     QCOMPARE(m_server.requests().size(), requests);
     QCOMPARE(m_windows.size(), windows);
 
-    info.setHomeURL(QStringLiteral("ftp://www.orvanta.example/Vendax.htm"));
-    QVERIFY(info.Active());
-    QCOMPARE(info.HomeURL(), base() + QStringLiteral("newer.htm"));
-    info.setHomeURL(base() + QStringLiteral("same.htm"));
-    QVERIFY(!info.Active());
-    QVERIFY(info.GetInfo());
-    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.07"));
+    info.setHomeUrl(QStringLiteral("ftp://www.orvanta.example/Vendax.htm"));
+    QVERIFY(info.isActive());
+    QCOMPARE(info.homeUrl(), base() + QStringLiteral("newer.htm"));
+    info.setHomeUrl(base() + QStringLiteral("same.htm"));
+    QVERIFY(!info.isActive());
+    QVERIFY(info.readVersionPage());
+    QCOMPARE(info.page().version, QStringLiteral("1.6.07"));
     QCOMPARE(m_server.requests().size(), requests + 1);
 
     info.setActive(false);
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     QCOMPARE(m_server.requests().size(), requests + 2);
 }
 
 void TestUpdateWeb::waitWindow()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("chain/3.htm"));
     QList<QPointer<QDialog>> seen;
     QStringList texts;
@@ -444,7 +448,7 @@ void TestUpdateWeb::waitWindow()
         QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
         QVERIFY(window->isModal());
     };
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     // One window for the whole chain of three pages, gone when it ends.
     QCOMPARE(m_windows, (QStringList{"Please Wait", "Please Wait", "Please Wait"}));
     QCOMPARE(texts, (QStringList{"Checking For Update...", "Checking For Update...", "Checking For Update..."}));
@@ -456,16 +460,16 @@ void TestUpdateWeb::waitWindow()
 void TestUpdateWeb::dateErrorReachesApplication()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("baddate.htm"));
     for (int round = 0; round < 2; ++round) {
         bool returned = false;
         guarded(nullptr, [&] {
-            info.GetInfo();
+            info.readVersionPage();
             returned = true;
         });
         QVERIFY(!returned);
-        QVERIFY(!info.Active());
+        QVERIFY(!info.isActive());
         QCOMPARE(m_application.errors, QStringList(round + 1, "convert: Invalid argument to date encode"));
     }
     QVERIFY(platform.messages.shown.isEmpty());
@@ -474,27 +478,27 @@ void TestUpdateWeb::dateErrorReachesApplication()
 void TestUpdateWeb::busyDuringWait()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
     // A second request while the page is being read: the client's own error,
     // reported by the component's hook, which then takes itself out.
-    m_extraHook = [&](QDialog *) { info.HttpCli()->GetASync(); };
-    QVERIFY(!info.GetInfo());
-    QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
+    m_extraHook = [&](QDialog *) { info.client()->startGet(); };
+    QVERIFY(!info.readVersionPage());
+    QCOMPARE(info.lastError(), QStringLiteral("HTTP component is busy"));
     QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
     QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Warning);
-    QVERIFY(info.ProductVersion().isEmpty());
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(info.page().version.isEmpty());
+    QVERIFY(!info.client()->isBusy());
 
-    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("after"))));
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("after"))));
     QCOMPARE(m_application.errors, QStringList{"http: after"});
 
     // The client is free again, and the next retrieval puts the hook back.
     m_extraHook = nullptr;
-    QVERIFY(info.GetInfo());
-    QCOMPARE(info.ProductVersion(), QStringLiteral("1.6.08"));
-    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("again"))));
+    QVERIFY(info.readVersionPage());
+    QCOMPARE(info.page().version, QStringLiteral("1.6.08"));
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("again"))));
     QCOMPARE(m_application.errors, QStringList{"http: after"});
     QCOMPARE(platform.messages.shown.size(), 2);
     QCOMPARE(platform.messages.shown[1].text, QStringLiteral("Error retrieving update information.\rException: again."));
@@ -503,23 +507,23 @@ void TestUpdateWeb::busyDuringWait()
 void TestUpdateWeb::busyAtStart()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("same.htm"));
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     info.setActive(false);
 
-    info.HttpCli()->setURL(base() + QStringLiteral("hang"));
-    info.HttpCli()->GetASync();
+    info.client()->setUrl(base() + QStringLiteral("hang"));
+    info.client()->startGet();
     bool returned = false;
     guarded(nullptr, [&] {
-        info.GetInfo();
+        info.readVersionPage();
         returned = true;
     });
     QVERIFY(!returned);
-    QCOMPARE(info.LastError(), QStringLiteral("HTTP component is busy"));
+    QCOMPARE(info.lastError(), QStringLiteral("HTTP component is busy"));
     QCOMPARE(platform.messages.texts(),
              QStringList{"Exception|Error retrieving update information.\rException: HTTP component is busy."});
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(!info.client()->isBusy());
     QVERIFY(m_application.errors.isEmpty());
 }
 
@@ -527,15 +531,15 @@ void TestUpdateWeb::otherErrorsPassOn()
 {
     FakePlatform platform;
     {
-        TWebFileInfo info;
+        UpdateChecker info;
         configure(info, base() + QStringLiteral("same.htm"));
-        QVERIFY(info.GetInfo());
+        QVERIFY(info.readVersionPage());
         guarded(nullptr, [] { throw std::runtime_error("not ours"); });
         QCOMPARE(m_application.errors, QStringList{"other: not ours"});
         QVERIFY(platform.messages.shown.isEmpty());
     }
     // Destroyed: its hook is gone from the chain.
-    ErrorChain::deliver(nullptr, std::make_exception_ptr(EHttpException(QStringLiteral("late"))));
+    ErrorChain::deliver(nullptr, std::make_exception_ptr(ClientBusyError(QStringLiteral("late"))));
     QCOMPARE(m_application.errors, (QStringList{"other: not ours", "http: late"}));
 }
 
@@ -555,8 +559,8 @@ void TestUpdateWeb::offerUpdate_data()
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QByteArray>("saved"); // what the saved file holds; empty: no file
 
-    const quint8 ui = 1u << wfioDisplayUI, readMe = 1u << wfioDisplayReadMe, run = 1u << wfioRunUpdate,
-                 exit = 1u << wfioExitDuringUpdate;
+    const quint8 ui = 1u << UpdateOptions::DisplayUi, readMe = 1u << UpdateOptions::DisplayReadMe, run = 1u << UpdateOptions::RunUpdate,
+                 exit = 1u << UpdateOptions::ExitDuringUpdate;
     const quint8 all = ui | readMe | run | exit;
     const QByteArray update = m_update;
     const QString setup = QStringLiteral("setup.exe");
@@ -674,16 +678,16 @@ void TestUpdateWeb::offerUpdate()
     const QString folder = newFolder();
     platform.files.answerPath = saveAs.isEmpty() ? QString() : folder + QLatin1Char('/') + saveAs;
 
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + page);
-    info.setOptions(TWfiOptions::fromBits(options));
+    info.setOptions(UpdateOptions::fromBits(options));
     info.setIdleTimeout(idleTimeout);
     if (!withKey)
         info.setPublicKey(QString());
     bool endRequested = false;
-    info.OnEndApplication = [&] { endRequested = true; };
+    info.onEndApplication = [&] { endRequested = true; };
 
-    QCOMPARE(info.OfferUpdate(), result);
+    QCOMPARE(UpdateOffer(info).run(), result);
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
     QVERIFY(m_application.errors.isEmpty());
@@ -708,7 +712,7 @@ void TestUpdateWeb::offerUpdate()
     } else {
         QCOMPARE(left, QStringList{saveAs});
         QCOMPARE(readFile(target), saved);
-        QCOMPARE(info.TargetFile(), target);
+        QCOMPARE(info.targetFile(), target);
     }
 }
 
@@ -735,10 +739,10 @@ void TestUpdateWeb::saveDialog()
     platform.files.answerPath = folder + QLatin1Char('/') + answer;
     platform.files.answerFilter = filter;
 
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
-    info.setOptions({wfioDisplayUI});
-    QVERIFY(info.OfferUpdate());
+    info.setOptions({UpdateOptions::DisplayUi});
+    QVERIFY(UpdateOffer(info).run());
 
     QCOMPARE(platform.files.asked.size(), 1);
     const ScriptedFileDialogs::Request &asked = platform.files.asked[0];
@@ -759,7 +763,7 @@ void TestUpdateWeb::cancelDownload()
     QVERIFY(writeFile(target, "the file the user chose to replace"));
     platform.files.answerPath = target;
 
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("stalled.htm"));
 
     struct Step {
@@ -769,22 +773,22 @@ void TestUpdateWeb::cancelDownload()
     };
     QList<Step> steps;
     QString caption, downloading;
-    info.OnDownloadProgress = [&](QObject *sender, qint64 received, qint64 size) {
+    info.onDownloadProgress = [&](QObject *sender, qint64 received, qint64 size) {
         QCOMPARE(sender, &info);
-        auto *dialog = qobject_cast<TWebDlProgress *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<DownloadProgress *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         caption = dialog->windowTitle();
-        downloading = dialog->lblDownloading->text();
-        steps.append({received, size, dialog->pbarProgress->value(), dialog->lblProgress->text()});
+        downloading = dialog->captionLabel()->text();
+        steps.append({received, size, dialog->progressBar()->value(), dialog->countLabel()->text()});
         if (received >= 2048)
-            dialog->btnCancel->click();
+            dialog->cancelButton()->click();
     };
 
-    QVERIFY(!info.OfferUpdate());
+    QVERIFY(!UpdateOffer(info).run());
     QCOMPARE(platform.messages.texts(),
              (QStringList{kDownloadQuestion, "Download Error|Error occurred while downloading update.\rError: "
                                              "\"Connection aborted on request.\""}));
-    QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
+    QCOMPARE(info.lastError(), QStringLiteral("Connection aborted on request"));
     QCOMPARE(caption, QStringLiteral("Download Progress"));
     QCOMPARE(downloading, QStringLiteral("Downloading Update"));
 
@@ -795,7 +799,7 @@ void TestUpdateWeb::cancelDownload()
     for (qsizetype i = 0; i < steps.size(); ++i) {
         QCOMPARE(steps[i].size, qint64(4096));
         QCOMPARE(steps[i].label, QStringLiteral("%1 of 4,096 bytes received.")
-                                     .arg(TWebFileInfo::FormatThousands(steps[i].received)));
+                                     .arg(formatThousands(steps[i].received)));
         if (i > 0) {
             QVERIFY(steps[i].received >= steps[i - 1].received);
             QVERIFY(steps[i].bar >= steps[i - 1].bar);
@@ -810,31 +814,31 @@ void TestUpdateWeb::cancelDownload()
 void TestUpdateWeb::folderTarget()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
     const QString folder = newFolder() + QLatin1Char('/');
-    QVERIFY(info.DownloadUpdate(folder));
-    QCOMPARE(info.TargetFile(), folder + QStringLiteral("setup.exe"));
-    QCOMPARE(readFile(info.TargetFile()), m_update);
+    QVERIFY(info.downloadUpdate(folder));
+    QCOMPARE(info.targetFile(), folder + QStringLiteral("setup.exe"));
+    QCOMPARE(readFile(info.targetFile()), m_update);
     QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress"}));
 }
 
 void TestUpdateWeb::uncreatableTarget()
 {
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
-    QVERIFY(info.GetInfo());
+    QVERIFY(info.readVersionPage());
     bool returned = false;
     guarded(nullptr, [&] {
-        info.DownloadUpdate(m_dir.filePath(QStringLiteral("no/such/folder/setup.exe")));
+        info.downloadUpdate(m_dir.filePath(QStringLiteral("no/such/folder/setup.exe")));
         returned = true;
     });
     QVERIFY(!returned);
     QCOMPARE(m_application.errors.size(), 1);
     QVERIFY(m_application.errors[0].startsWith(QStringLiteral("file: Cannot create file")));
     QVERIFY(!m_windows.contains(QStringLiteral("Download Progress")));
-    QVERIFY(!info.HttpCli()->Busy());
+    QVERIFY(!info.client()->isBusy());
 }
 
 // ---- the read-me -------------------------------------------------------------
@@ -882,15 +886,15 @@ void TestUpdateWeb::readMe()
 
     FakePlatform platform;
     answerWith(platform.messages, answers);
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + page);
-    info.InfoTags().ReadMeExtTag = QStringLiteral("readmeext");
+    info.tags().readMeExt = QStringLiteral("readmeext");
 
     QStringList windowChecks;
     m_extraHook = [&](QDialog *window) {
-        if (auto *readMe = qobject_cast<TReadMeWindow *>(window)) {
+        if (auto *readMe = qobject_cast<ReadMeWindow *>(window)) {
             QCOMPARE(readMe->windowTitle(), QStringLiteral("Read Me"));
-            QVERIFY(readMe->memo()->isReadOnly());
+            QVERIFY(readMe->textView()->isReadOnly());
             QCOMPARE(readMe->okButton()->text(), QStringLiteral("&Ok"));
             windowChecks << QStringLiteral("read me");
         } else if (window->windowTitle() == QLatin1String("Please Wait")) {
@@ -898,10 +902,10 @@ void TestUpdateWeb::readMe()
         }
     };
 
-    QCOMPARE(info.ViewReadMe(true), result);
+    QCOMPARE(UpdateOffer(info).offerReadMe(), result);
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(m_readMeTexts, readMeTexts);
-    QCOMPARE(info.LastError(), lastError);
+    QCOMPARE(info.lastError(), lastError);
     if (opened.isEmpty()) {
         QVERIFY(platform.shell.openedDocuments.isEmpty());
     } else {
@@ -936,18 +940,18 @@ void TestUpdateWeb::proxy()
     QFETCH(QString, lastError);
 
     FakePlatform platform;
-    TWebFileInfo info;
+    UpdateChecker info;
     configure(info, base() + QStringLiteral("via.htm"));
     if (useProxy) {
         info.setProxyHost(QStringLiteral("127.0.0.1"));
         info.setProxyPort(proxyClosed ? closedPort() : m_proxy.port());
     }
-    QCOMPARE(info.GetInfo(), ok);
-    QCOMPARE(info.LastError(), lastError);
+    QCOMPARE(info.readVersionPage(), ok);
+    QCOMPARE(info.lastError(), lastError);
     if (ok) {
         // The server saw the proxy's Via header exactly when it was used.
-        QCOMPARE(info.ProductName().contains(QStringLiteral("tinyproxy")), useProxy);
-        QCOMPARE(info.ProductName() == QLatin1String("none"), !useProxy);
+        QCOMPARE(info.page().productName.contains(QStringLiteral("tinyproxy")), useProxy);
+        QCOMPARE(info.page().productName == QLatin1String("none"), !useProxy);
     }
 }
 

@@ -6,10 +6,13 @@
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "modalwatch.h"
 
+#include "app/updatesettings.h"
 #include "platform/filedialogs.h"
+#include "update/updatechecker.h"
+#include "update/updateoffer.h"
 #include "update/updatewindows.h"
-#include "update/webfileinfo.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -110,7 +113,7 @@ void TestUpdateX11::cleanupTestCase()
 
 void TestUpdateX11::cleanup()
 {
-    SetUpdateWindowHook(nullptr);
+    watchModalWindows(nullptr);
     // No keystroke of one test may reach the next one's windows.
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -144,22 +147,22 @@ void TestUpdateX11::leaveWaitWindow()
     QFETCH(QString, key);
 
     FakePlatform platform;
-    TWebFileInfo info;
-    ApplyTessalySettings(info);
+    UpdateChecker info;
+    applyUpdateSettings(info);
     // A byte a second: without the user the check would last for minutes.
-    info.setHomeURL(m_server.url(QStringLiteral("drip/1000/newer.htm")));
+    info.setHomeUrl(m_server.url(QStringLiteral("drip/1000/newer.htm")));
     info.setIdleTimeout(10000);
     info.setTransferDeadline(20000);
     bool waitShown = false;
-    SetUpdateWindowHook([&](QDialog *window) {
+    watchModalWindows([&](QDialog *window) {
         waitShown = window->windowTitle() == QLatin1String("Please Wait");
         xdotoolSoon({activate(QStringLiteral("Please Wait")), keys(key)});
     });
 
-    QVERIFY(!info.GetInfo());
+    QVERIFY(!info.readVersionPage());
     QVERIFY(waitShown);
-    QCOMPARE(info.LastError(), QStringLiteral("Connection aborted on request"));
-    QVERIFY(!info.HttpCli()->Busy());
+    QCOMPARE(info.lastError(), QStringLiteral("Connection aborted on request"));
+    QVERIFY(!info.client()->isBusy());
 }
 
 void TestUpdateX11::saveDialog()
@@ -206,11 +209,11 @@ void TestUpdateX11::saveDialog()
             dialog->reject();
     });
 
-    TWebFileInfo info;
-    ApplyTessalySettings(info);
-    info.setHomeURL(m_server.url(QStringLiteral("newer.htm")));
-    info.setOptions({wfioDisplayUI});
-    QVERIFY(info.OfferUpdate());
+    UpdateChecker info;
+    applyUpdateSettings(info);
+    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+    info.setOptions({UpdateOptions::DisplayUi});
+    QVERIFY(UpdateOffer(info).run());
     QCOMPARE(proposed, QStringLiteral("setup.zip"));
     QCOMPARE(refusedWhileOpen, 1);
     QCOMPARE(platform.messages.shown.size(), 2);

@@ -3,8 +3,9 @@
 #include "arith/matherror.h"
 #include "grid/increments.h"
 #include "grid/loangrid.h"
+#include "grid/loaninputs.h"
 #include "grid/numberformat.h"
-#include "print/chartpdf.h"
+#include "report/chartpdf.h"
 #include "schedulecommand.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,13 @@ namespace tessaly {
 
 namespace {
 
-const QStringList kModeNames{"payment", "loan", "rate", "term"};
+std::optional<CalcMode> modeNamed(const QString &name)
+{
+    for (const CalcModeInfo &info : allModes())
+        if (info.nameText() == name)
+            return info.mode;
+    return std::nullopt;
+}
 
 QString usage()
 {
@@ -51,12 +58,11 @@ QString usage()
 }
 
 struct Options {
-    int mode = cmPayment;
+    // The mode and the increment indexes; the field texts are made from the
+    // values below.
+    LoanInputs grid;
     // Texts as typed; absent values take the built-in defaults.
     std::optional<QString> loan, term, rate, payment;
-    int loanIndex = kDefaultIncrementIndex;
-    int rateIndex = kDefaultIncrementIndex;
-    int paymentIndex = kDefaultIncrementIndex;
     QString format = QStringLiteral("text");
     bool formatGiven = false;
     std::optional<QString> locale;
@@ -93,9 +99,10 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
             return QStringLiteral("option %1 needs a value").arg(name);
 
         if (name == QLatin1String("--mode")) {
-            o.mode = static_cast<int>(kModeNames.indexOf(*value));
-            if (o.mode < 0)
+            const std::optional<CalcMode> mode = modeNamed(*value);
+            if (!mode)
                 return QStringLiteral("unknown mode '%1'").arg(*value);
+            o.grid.mode = *mode;
         } else if (name == QLatin1String("--loan")) {
             o.loan = *value;
         } else if (name == QLatin1String("--term")) {
@@ -105,13 +112,13 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         } else if (name == QLatin1String("--payment")) {
             o.payment = *value;
         } else if (name == QLatin1String("--loan-step")) {
-            if (!index(*value, o.loanIndex))
+            if (!index(*value, o.grid.loanIndex))
                 return QStringLiteral("--loan-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--rate-step")) {
-            if (!index(*value, o.rateIndex))
+            if (!index(*value, o.grid.rateIndex))
                 return QStringLiteral("--rate-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--payment-step")) {
-            if (!index(*value, o.paymentIndex))
+            if (!index(*value, o.grid.paymentIndex))
                 return QStringLiteral("--payment-step takes an item index from 0 to 8");
         } else if (name == QLatin1String("--format")) {
             if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
@@ -139,21 +146,6 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         return QStringLiteral("--pdf writes the chart instead of printing the grid; leave out --format");
     return std::nullopt;
 }
-
-class PrintingZeroTerm : public ZeroTermHandler {
-public:
-    explicit PrintingZeroTerm(QTextStream &err) : m_err(err) {}
-    void zeroTermReplaced(double years, const QString &message) override
-    {
-        m_err << message << Qt::endl;
-        replacedBy = years;
-    }
-    // The term the window's field then shows, which the chart's header reads.
-    std::optional<double> replacedBy;
-
-private:
-    QTextStream &m_err;
-};
 
 QString jsonString(const QString &text)
 {
@@ -185,9 +177,9 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString renderJson(const GridModel &grid, int mode)
+QString renderJson(const GridModel &grid, CalcMode mode)
 {
-    QString out = QStringLiteral("{\"mode\": ") + jsonString(kModeNames[mode]) + QStringLiteral(", \"cells\": [\n");
+    QString out = QStringLiteral("{\"mode\": ") + jsonString(modeInfo(mode).nameText()) + QStringLiteral(", \"cells\": [\n");
     for (int r = 0; r < grid.rowCount(); ++r) {
         out += QLatin1String("  [");
         for (int c = 0; c < grid.columnCount(); ++c) {
@@ -244,12 +236,10 @@ QString renderText(const GridModel &grid)
     return out;
 }
 
-QString readableMessage(const QString &boxText)
-{
-    QStringList lines = boxText.split(QLatin1String("\n\r"));
-    lines.removeAll(QString());
-    return lines.join(QLatin1Char(' '));
-}
+// The window says this in a message box; on one line it reads as a sentence.
+const QString kArithmeticMessage = QStringLiteral(
+    "Valid results cannot be calculated using the variables you have entered. "
+    "Please try again with reasonable values.");
 
 } // namespace
 
@@ -281,42 +271,33 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     try {
         // As the window's fields do: read the typed text, then show it with
         // the field's own decimals, which is what the grid reads back.
-        const auto field = [&](const std::optional<QString> &text, double fallback, int decimals) {
-            return formatFieldValue(text ? parseFloat(*text, rs) : fallback, decimals, rs);
+        const auto field = [&](const std::optional<QString> &text, LoanField quantity) {
+            return formatFieldValue(text ? parseFloat(*text, rs) : defaultValue(quantity), fieldDecimals(quantity), rs);
         };
-        GridInputs inputs;
-        inputs.loan = field(options.loan, kDefaultLoan, 2);
-        inputs.term = field(options.term, kDefaultTerm, 0);
-        inputs.interest = field(options.rate, kDefaultInterest, 3);
-        inputs.payment = field(options.payment, kDefaultPayment, 2);
-        inputs.mode = options.mode;
-        inputs.loanIndex = options.loanIndex;
-        inputs.rateIndex = options.rateIndex;
-        inputs.paymentIndex = options.paymentIndex;
+        LoanInputs inputs = options.grid;
+        inputs.loan = field(options.loan, LoanField::Loan);
+        inputs.term = field(options.term, LoanField::Term);
+        inputs.interest = field(options.rate, LoanField::Interest);
+        inputs.payment = field(options.payment, LoanField::Payment);
 
         GridModel grid;
         CalcState state;
-        PrintingZeroTerm zeroTerm(err);
-        CleanGrid(grid, options.mode);
-        CalculatePaymentTable(inputs, rs, grid, state, zeroTerm);
+        cleanGrid(grid, inputs.mode);
+        // Said before the grid is computed, as the window says it, so that it
+        // stands before the message of a calculation that then fails.
+        if (replacesZeroTerm(inputs, rs))
+            err << kZeroTermMessage << Qt::endl;
+        const GridResult result = calculatePaymentTable(inputs, rs, grid, state);
 
         if (options.pdf) {
             if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
                 err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
                 return 1;
             }
-            if (zeroTerm.replacedBy)
-                inputs.term = formatFieldValue(*zeroTerm.replacedBy, 0, rs);
             const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
-            const ChartInputs chart{.grid = grid,
-                                    .mode = options.mode,
-                                    .loan = inputs.loan,
-                                    .interest = inputs.interest,
-                                    .term = inputs.term,
-                                    .payment = inputs.payment,
-                                    .regional = rs};
             try {
-                writeChartPdf(*options.pdf, chart, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
+                // The chart's header shows the term the grid was computed with.
+                writeChartPdf(*options.pdf, grid, result.used, rs, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
                               locale.value_or(QLocale::system()));
             } catch (const PrintError &e) {
                 // The message names the file and why it could not be written.
@@ -327,7 +308,7 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         }
 
         if (options.format == QLatin1String("json"))
-            out << renderJson(grid, options.mode);
+            out << renderJson(grid, inputs.mode);
         else if (options.format == QLatin1String("csv"))
             out << renderCsv(grid);
         else
@@ -337,7 +318,7 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     } catch (const ConvertError &e) {
         err << "tessaly-grid: " << e.message() << Qt::endl;
     } catch (const MathError &) {
-        err << "tessaly-grid: " << readableMessage(kArithmeticMessage) << Qt::endl;
+        err << "tessaly-grid: " << kArithmeticMessage << Qt::endl;
     }
     return 1;
 }

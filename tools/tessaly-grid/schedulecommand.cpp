@@ -1,11 +1,13 @@
 #include "schedulecommand.h"
 
+#include "arith/converterror.h"
 #include "arith/matherror.h"
 #include "grid/amortization.h"
 #include "grid/loangrid.h"
+#include "grid/loaninputs.h"
 #include "grid/numberformat.h"
-#include "print/pagestore.h"
-#include "print/schedulereport.h"
+#include "report/pagestore.h"
+#include "report/schedulereport.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -178,15 +180,15 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
 
     Schedule schedule;
     try {
-        const auto value = [&rs](const std::optional<QString> &text, double fallback) {
-            return text ? store48(parseFloat(*text, rs)) : fallback;
+        const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
+            return text ? store48(parseFloat(*text, rs)) : defaultValue(field);
         };
-        const double loan = value(options.loan, kDefaultLoan);
-        const double rate = value(options.rate, kDefaultInterest);
+        const double loan = value(options.loan, LoanField::Loan);
+        const double rate = value(options.rate, LoanField::Interest);
         if (options.payment)
-            schedule = scheduleForPayment(loan, rate, value(options.payment, kDefaultPayment), 0, rs);
+            schedule = scheduleForPayment(loan, rate, value(options.payment, LoanField::Payment), 0, rs);
         else
-            schedule = scheduleForTerm(loan, rate, termMonths(value(options.term, kDefaultTerm), rs), rs);
+            schedule = scheduleForTerm(loan, rate, termMonths(value(options.term, LoanField::Term), rs), rs);
     } catch (const ConvertError &e) {
         err << "tessaly-grid: " << e.message() << Qt::endl;
         return 1;

@@ -1,0 +1,51 @@
+#include "updatesettings.h"
+
+#include "platform/appinfo.h"
+#include "update/updatechecker.h"
+
+#include <QFont>
+
+namespace tessaly {
+
+QString builtInUpdatePublicKey()
+{
+#ifdef TESSALY_UPDATE_PUBLIC_KEY
+    return QStringLiteral(TESSALY_UPDATE_PUBLIC_KEY);
+#else
+    return {};
+#endif
+}
+
+QString builtInUpdateHomeUrl()
+{
+#ifdef TESSALY_UPDATE_HOME_URL
+    return QStringLiteral(TESSALY_UPDATE_HOME_URL);
+#else
+    return kProductPage;
+#endif
+}
+
+void applyUpdateSettings(UpdateChecker &checker)
+{
+    checker.setCurrentVersion(kAppVersion);
+    checker.setHomeUrl(builtInUpdateHomeUrl());
+    PageTags &tags = checker.tags();
+    tags.author = QStringLiteral("author");
+    tags.authorEmail = QStringLiteral("email");
+    tags.date = QStringLiteral("date");
+    tags.download = QStringLiteral("url");
+    tags.productName = QStringLiteral("name");
+    tags.readMe = QStringLiteral("readme");
+    tags.readMeExt.clear();
+    tags.redirect = QStringLiteral("redirect");
+    tags.runParams = QStringLiteral("runparams");
+    tags.version = QStringLiteral("version");
+    checker.setOptions({UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate,
+                        UpdateOptions::ExitDuringUpdate});
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    checker.setUiFont(font);
+    checker.setPublicKey(builtInUpdatePublicKey());
+}
+
+} // namespace tessaly

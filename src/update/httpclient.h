@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <stdexcept>
+
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tessaly {
+
+// A second request asked of the client while one is running.
+class ClientBusyError : public std::runtime_error {
+public:
+    explicit ClientBusyError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// How a request ended, as requestDone reports it. The HTTP status of a
+// completed exchange is not an error here: a 404 from the server ends with
+// HttpError::None.
+enum class HttpError : quint16 {
+    None = 0,
+    Aborted = 1,            // abort() by the program
+    TimedOut = 2,           // nothing received for idleTimeout milliseconds
+    LookupFailed = 3,       // host name did not resolve
+    ConnectFailed = 4,      // no connection to the server or proxy
+    RedirectRefused = 5,    // too many or unsafe relocations
+    WriteFailed = 6,        // the receive target refused data
+    UnsupportedAddress = 7, // not an http or https address
+    TransferFailed = 8,     // anything else that broke the transfer
+    TooLarge = 9,           // the body grew past the size limit
+};
+
+// One GET at a time over QNetworkAccessManager, on the thread that owns it.
+// Everything arrives through the event loop: dataReceived after each chunk of
+// the body, requestDone once at the end, however the request ended.
+// Failures of the transport itself look like a 404 from the server, with the
+// reason telling what happened, so callers need only look at the status.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject *owner);
+    ~HttpClient() override;
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+    // Proxy host (empty: direct connection) and port as decimal text.
+    QString proxy() const { return m_proxy; }
+    void setProxy(const QString &host) { m_proxy = host; }
+    QString proxyPort() const { return m_proxyPort; }
+    void setProxyPort(const QString &port) { m_proxyPort = port; }
+
+    // Where the body goes, appended as it arrives; nullptr drops it. The
+    // client never owns the target.
+    QIODevice *receiveTarget() const { return m_receiveTarget; }
+    void setReceiveTarget(QIODevice *target) { m_receiveTarget = target; }
+
+    // A transfer that receives nothing for this long is aborted.
+    int idleTimeout() const { return m_idleTimeout; }
+    void setIdleTimeout(int milliseconds) { m_idleTimeout = milliseconds; }
+
+    // A body that grows past this many bytes is broken off as soon as it
+    // does (or at once when the server announces more), and the request ends
+    // with the given reason. -1: no limit, for transfers into a file.
+    qint64 sizeLimit() const { return m_sizeLimit; }
+    void setSizeLimit(qint64 bytes, const QString &reason);
+    // A transfer still running this long after it started is broken off
+    // with "Connection timed out", however steadily it trickles. 0: none.
+    int deadline() const { return m_deadline; }
+    void setDeadline(int milliseconds) { m_deadline = milliseconds; }
+
+    // Starts the GET of url() and returns at once. Throws ClientBusyError
+    // "HTTP component is busy" while another request runs.
+    void startGet();
+    bool isBusy() const { return m_busy; }
+    // Ends the running request: status 404, "Connection aborted on request",
+    // and requestDone before this returns.
+    void abort();
+
+    int statusCode() const { return m_statusCode; }
+    QString reasonPhrase() const { return m_reasonPhrase; }
+    qint64 receivedCount() const { return m_receivedCount; }
+    qint64 contentLength() const { return m_contentLength; } // -1 when not announced
+
+    static constexpr int kMaxRelocations = 8;
+
+signals:
+    void dataReceived(tessaly::HttpClient *sender);
+    void requestDone(tessaly::HttpClient *sender, tessaly::HttpError error);
+
+private:
+    void readHeaders();
+    void readBody();
+    void concludeReply();
+    void abortForTimeout();
+    void finish(int status, const QString &reason, HttpError error);
+    void failSoon(const QString &reason, HttpError error);
+
+    QNetworkAccessManager *m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QIODevice> m_receiveTarget;
+    QTimer m_idleTimer;
+    QTimer m_deadlineTimer;
+    QString m_url;
+    QString m_proxy;
+    QString m_proxyPort = QStringLiteral("80");
+    int m_idleTimeout = 30000;
+    qint64 m_sizeLimit = -1;
+    QString m_tooLargeReason;
+    int m_deadline = 0;
+    bool m_tooLarge = false;
+    // Every read of the body lands here first: one buffer for the whole
+    // transfer, never a new one per chunk.
+    QByteArray m_chunk;
+    bool m_busy = false;
+    bool m_abortRequested = false;
+    bool m_timedOut = false;
+    QString m_writeFailure;
+    int m_statusCode = 0;
+    QString m_reasonPhrase;
+    qint64 m_receivedCount = 0;
+    qint64 m_contentLength = -1;
+};
+
+// The standard reason phrase of an HTTP status, for servers (and HTTP/2)
+// that send none.
+QString standardReasonPhrase(int status);
+
+} // namespace tessaly
