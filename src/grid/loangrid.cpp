@@ -194,6 +194,8 @@ void termBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out
 
 } // namespace
 
+Real48 gridAxisValue(Real48 centre, int offset, long double step) { return axisValue(centre, offset, step); }
+
 qint32 termMonths(double years, const RegionalSettings &rs)
 {
     const qint64 months = qint64(parseInt32(formatGeneral(years, 15, rs))) * 12;

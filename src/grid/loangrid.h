@@ -32,6 +32,10 @@ inline const QString kNoRootCell = QStringLiteral(" n/a");
 // (overflow) when the months no longer fit.
 qint32 termMonths(double years, const RegionalSettings &rs);
 
+// The value of a grid axis `offset` steps from its centre, as the grid
+// computes its headers (the amortization schedule of a cell reads them back).
+Real48 gridAxisValue(Real48 centre, int offset, long double step);
+
 // Resets the grid to the placeholder contents of the mode.
 void cleanGrid(GridModel &grid, CalcMode calcMode);
 

@@ -13,7 +13,7 @@ namespace tessaly {
 
 ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::make_unique<PrintPreview>())
 {
-    m_reportPrinter.previewHook = [this] { showPreview(); };
+    m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
 }
 
 ChartPrinter::~ChartPrinter() = default;
@@ -64,9 +64,22 @@ void ChartPrinter::print(QWidget *window, const GridModel &grid, const LoanInput
     m_reportPrinter.preview();
 }
 
-void ChartPrinter::showPreview()
+void ChartPrinter::printReport(QWidget *window, BandedReport &report)
 {
-    m_preview->setPages(&m_chart.report.pages(), [this] { return m_reportPrinter.print(); });
+    chooseInstalledPrinter();
+    m_window = window;
+    const auto forget = qScopeGuard([this] { m_window = nullptr; });
+    // A run of its own on the application's printer, so that the chart's
+    // run keeps its report and hook.
+    ReportPrinter run(report);
+    run.setPrinter(&printer());
+    run.previewHook = [this, &run] { showPreview(run); };
+    run.preview();
+}
+
+void ChartPrinter::showPreview(ReportPrinter &run)
+{
+    m_preview->setPages(&run.report().pages(), [&run] { return run.print(); });
     const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
     // Over the main window, which it blocks while it is open.
     m_preview->winId();

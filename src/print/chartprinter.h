@@ -37,6 +37,12 @@ public:
     // when the preview closes.
     void print(QWidget *window, const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional);
 
+    // Another report (the amortization schedule) through the same printer
+    // and preview: produced on the printer's page and shown modally over the
+    // window, the pages dropped when the preview closes. The report's
+    // handlers must have what they read until the call returns.
+    void printReport(QWidget *window, BandedReport &report);
+
     // The printer setup command: the platform's printer setup dialog on the
     // application's printer. Its choice of printer and paper holds for later
     // charts of this run; it is not stored. The dialog's result does not
@@ -49,8 +55,9 @@ public:
     PaymentChart &chart() { return m_chart; }
 
 private:
-    // The report's preview hook: the kept pages in the preview window.
-    void showPreview();
+    // A run's preview hook: its kept pages in the preview window, printed
+    // through the run.
+    void showPreview(ReportPrinter &run);
     // Picks the default printer, or the first installed one, on its own
     // paper, when the printer has nowhere to print yet.
     void chooseInstalledPrinter();

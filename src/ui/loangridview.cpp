@@ -133,6 +133,13 @@ bool LoanGridView::viewportEvent(QEvent *event)
         }
         break;
     case QEvent::MouseButtonDblClick:
+        if (const auto *mouse = static_cast<QMouseEvent *>(event); mouse->button() == Qt::LeftButton) {
+            const QModelIndex at = indexAt(mouse->position().toPoint());
+            if (at.isValid() && at.column() > 0 && at.row() > 0)
+                emit gridDoubleClicked(at.column(), at.row());
+            return true;
+        }
+        break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             return true;

@@ -47,6 +47,9 @@ public:
 
 signals:
     void gridClicked();
+    // A double click on a data cell (column and row from 1), after the
+    // first click's gridClicked.
+    void gridDoubleClicked(int column, int row);
     void gridMouseMoved();
 
 protected:

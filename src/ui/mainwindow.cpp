@@ -17,6 +17,7 @@
 #include "platform/windowstyle.h"
 #include "print/chartprinter.h"
 #include "radiogroup.h"
+#include "schedulewindow.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
 #include "update/updatecenter.h"
@@ -96,6 +97,8 @@ void MainWindow::connectPanel()
     onSignal(panel.modeGroup, &RadioGroup::itemChosen, &MainWindow::chooseMode);
     onSignal(gridView, &LoanGridView::gridClicked, &MainWindow::calculate);
     onSignal(gridView, &LoanGridView::gridMouseMoved, &MainWindow::showGridHint);
+    connect(gridView, &LoanGridView::gridDoubleClicked, this,
+            [this](int column, int row) { guarded(gridView, [&] { showSchedule(column, row); }); });
 }
 
 QString MainWindow::settingsFilePath() const { return m_appPath + kSettingsFileName; }
@@ -149,6 +152,28 @@ void MainWindow::calculate()
     }
     calculatePaymentTable(inputs, m_regional, m_grid, m_state);
     setPrintingAllowed(true);
+}
+
+ScheduleWindow *MainWindow::scheduleWindow() const
+{
+    return m_scheduleWindow;
+}
+
+void MainWindow::showSchedule(int column, int row)
+{
+    if (m_quitting)
+        return;
+    Schedule schedule = scheduleForCell(inputPanel->inputs(), m_regional, column, row);
+    if (!schedule.isValid()) {
+        statusLine->showMessage(schedule.reason);
+        return;
+    }
+    if (!m_scheduleWindow)
+        m_scheduleWindow = new ScheduleWindow(m_chartPrinter.get(), this);
+    m_scheduleWindow->setSchedule(std::move(schedule), m_regional);
+    m_scheduleWindow->show();
+    m_scheduleWindow->raise();
+    m_scheduleWindow->activateWindow();
 }
 
 void MainWindow::calculateOnLeaving()

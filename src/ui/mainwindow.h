@@ -5,6 +5,7 @@
 #include "grid/regional.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,6 +18,7 @@ class ErrorRecovery;
 class InputPanel;
 class LastValuesFile;
 class LoanGridView;
+class ScheduleWindow;
 class StatusLine;
 class UpdateChecker;
 class WindowCommands;
@@ -60,6 +62,10 @@ public:
     void showAbout();
     void showDisclaimer();
     void showUpdateCenter();
+    // A double click on a grid cell: its amortization schedule in the
+    // schedule window, or why there is none in the status line.
+    void showSchedule(int column, int row);
+    ScheduleWindow *scheduleWindow() const;
 
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
@@ -113,6 +119,7 @@ private:
     // Last, so that it leaves the error chain before anything else of the
     // window goes.
     std::unique_ptr<ErrorRecovery> m_recovery;
+    QPointer<ScheduleWindow> m_scheduleWindow;
 };
 
 } // namespace tessaly

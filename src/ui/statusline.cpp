@@ -67,6 +67,11 @@ void StatusLine::updateHint(const QString &hint)
     m_text->setText(hint);
 }
 
+void StatusLine::showMessage(const QString &text)
+{
+    m_text->setText(text);
+}
+
 QString StatusLine::hintAt(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {

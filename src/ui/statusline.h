@@ -28,6 +28,9 @@ public:
 public slots:
     // Called whenever the current hint may have changed; shows it when it did.
     void updateHint(const QString &hint);
+    // A message in the hint's place (why a command did nothing), shown until
+    // the hint next changes.
+    void showMessage(const QString &text);
     void tick();
 
 private:

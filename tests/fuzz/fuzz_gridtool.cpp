@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
+
 using namespace tessaly;
 
 namespace {
@@ -104,6 +106,25 @@ bool wellFormedText(const QString &out)
         && out.indexOf(QLatin1Char('[')) < out.indexOf(QLatin1Char(']'));
 }
 
+// The amortization schedule (--schedule): as many rows as the summary
+// counts, each of five fields, in whichever format.
+bool wellFormedSchedule(const QString &out)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(out.toUtf8());
+    if (doc.isObject()) {
+        const QJsonArray rows = doc.object().value(QLatin1String("rows")).toArray();
+        return !rows.isEmpty() && doc.object().value(QLatin1String("numberOfPayments")).toInt() == rows.size()
+            && rows.last().toObject().value(QLatin1String("balance")).toDouble() == 0;
+    }
+    if (out.startsWith(QLatin1String("No.,Payment,Interest,Principal,Balance\r\n"))) {
+        const QStringList lines = out.chopped(2).split(QLatin1String("\r\n"));
+        return lines.size() > 1 && std::all_of(lines.begin(), lines.end(), [](const QString &line) {
+                   return line.count(QLatin1Char(',')) == 4;
+               }) && lines.last().endsWith(QLatin1String(",0.00"));
+    }
+    return out.startsWith(QLatin1String("Amortization Schedule\n")) && out.endsWith(QLatin1String("\n"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -142,6 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
     const bool usage = out.startsWith(QLatin1String("Usage")) || out.contains(QLatin1String("tessaly-grid"));
+    if (arguments.contains(QLatin1String("--schedule"))) {
+        FUZZ_CHECK((help && usage) || wellFormedSchedule(out), shown);
+        return 0;
+    }
     FUZZ_CHECK((help && usage) || wellFormedJson(out) || wellFormedCsv(out) || wellFormedText(out), shown);
     return 0;
 }

@@ -250,6 +250,7 @@ private slots:
         for (int row = 0; row < contents->rowCount(top); ++row)
             titles << contents->data(contents->index(row, 0, top), Qt::DisplayRole).toString();
         for (const char *expected : {"The four calculation modes", "Increments", "Printing the Payment Chart",
+                                     "The amortization schedule",
                                      "The settings file, Vendax.Ini", "Checking for an update",
                                      "Using the help window"})
             QVERIFY2(titles.contains(QLatin1String(expected)), expected);
@@ -396,6 +397,8 @@ private slots:
             << "Rates" << "mode-rate.html";
         QTest::newRow("only later words") << "chart" << QStringList{"Payment Chart"} << "Payment Chart"
                                           << "printing.html";
+        QTest::newRow("amortization") << "amortiz" << QStringList{"amortization", "amortization schedule"}
+                                      << "amortization" << "amortization.html";
     }
 
     // Typing the first letters narrows the list; Enter shows the topic of

@@ -6,6 +6,7 @@
 #include "grid/loaninputs.h"
 #include "grid/numberformat.h"
 #include "report/chartpdf.h"
+#include "schedulecommand.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -51,7 +52,8 @@ QString usage()
                "--locale chooses the regional settings (for example de_DE); numbers are read\n"
                "and written with its decimal separator. Without it the environment decides:\n"
                "separators by LC_ALL, LC_NUMERIC or LANG, money by LC_ALL, LC_MONETARY or LANG.\n"
-               "Rate cells that no rate fits (a payment of 0 or less) read %4.\n")
+               "Rate cells that no rate fits (a payment of 0 or less) read %4.\n"
+               "tessaly-grid --schedule prints the amortization schedule of a loan (--schedule --help).\n")
         .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()), kNoRootCell.trimmed());
 }
 
@@ -248,6 +250,8 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         err.flush();
         return 2;
     };
+    if (arguments.contains(QLatin1String("--schedule")))
+        return runScheduleCommand(arguments, out, err);
     Options options;
     if (const auto problem = parseOptions(arguments, options))
         return usageError(*problem);

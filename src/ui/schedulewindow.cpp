@@ -1,0 +1,287 @@
+#include "schedulewindow.h"
+
+#include "platform/errorhook.h"
+#include "platform/platform.h"
+#include "print/chartprinter.h"
+#include "report/schedulereport.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTableView>
+
+namespace tessaly {
+
+namespace {
+constexpr int kColumns = 5;
+} // namespace
+
+ScheduleTableModel::ScheduleTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ScheduleTableModel::setSchedule(const Schedule *schedule, const RegionalSettings *regional)
+{
+    beginResetModel();
+    m_schedule = schedule;
+    m_regional = regional;
+    endResetModel();
+}
+
+int ScheduleTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_schedule ? 0 : m_schedule->paymentCount();
+}
+
+int ScheduleTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QString ScheduleTableModel::text(int row, int column) const
+{
+    if (!m_schedule || row < 0 || row >= m_schedule->paymentCount())
+        return {};
+    const ScheduleRow &r = m_schedule->rows[size_t(row)];
+    switch (column) {
+    case 0: return QString::number(r.number);
+    case 1: return currencyAmount(r.payment, *m_regional);
+    case 2: return currencyAmount(r.interest, *m_regional);
+    case 3: return currencyAmount(r.principal, *m_regional);
+    case 4: return currencyAmount(r.balance, *m_regional);
+    default: return {};
+    }
+}
+
+QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        && section >= 0 && section < kColumns)
+        return scheduleColumnHeadings()[section];
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QString ScheduleWindow::caption()
+{
+    return QStringLiteral("Amortization Schedule - Tessaly");
+}
+
+ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint),
+      m_printer(printer), m_model(new ScheduleTableModel(this)), m_report(std::make_unique<ScheduleReport>())
+{
+    setObjectName(QStringLiteral("frmSchedule"));
+    setWindowTitle(caption());
+    setAccessibleName(caption());
+    setModal(false);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    layout->addLayout(top);
+
+    auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
+    loanBox->setObjectName(QStringLiteral("grpLoan"));
+    auto *loanGrid = new QGridLayout(loanBox);
+    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtLoanAmount",
+                             QStringLiteral("Loan amount"));
+    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtAnnualRate",
+                             QStringLiteral("Annual rate"));
+    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtTerm", QStringLiteral("Term"));
+    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtMonthlyPayment",
+                                 QStringLiteral("Monthly payment"));
+    top->addWidget(loanBox);
+
+    auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
+    summaryBox->setObjectName(QStringLiteral("grpSummary"));
+    auto *summaryGrid = new QGridLayout(summaryBox);
+    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtNumberOfPayments",
+                                   QStringLiteral("Number of payments"));
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total &paid:"), "edtTotalPaid",
+                            QStringLiteral("Total paid"));
+    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtTotalInterest",
+                                QStringLiteral("Total interest"));
+    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtLastPayment",
+                              QStringLiteral("Last payment"));
+    top->addWidget(summaryBox);
+
+    scheduleTable = new QTableView(this);
+    scheduleTable->setObjectName(QStringLiteral("tblSchedule"));
+    scheduleTable->setAccessibleName(QStringLiteral("Schedule"));
+    scheduleTable->setModel(m_model);
+    scheduleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    scheduleTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    scheduleTable->setAlternatingRowColors(true);
+    scheduleTable->setWordWrap(false);
+    scheduleTable->verticalHeader()->hide();
+    // Fixed row heights and column widths: a schedule of any length fills
+    // the view without measuring its rows.
+    scheduleTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    scheduleTable->verticalHeader()->setDefaultSectionSize(scheduleTable->fontMetrics().height() + 6);
+    scheduleTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    scheduleTable->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(scheduleTable, 1);
+
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnPrint", QStringLiteral("Print"),
+                         &ScheduleWindow::printSchedule);
+    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnCopy", QStringLiteral("Copy"),
+                        &ScheduleWindow::copySchedule);
+    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnSave", QStringLiteral("Save"),
+                        &ScheduleWindow::saveSchedule);
+    buttons->addStretch(1);
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("btnClose"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(closeButton);
+    printButton->setEnabled(m_printer != nullptr);
+
+    printButton->setToolTip(QStringLiteral("Print the schedule (Ctrl+P)"));
+    copyButton->setToolTip(QStringLiteral("Copy the schedule as tab-separated text (Ctrl+C)"));
+    saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
+    const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
+        auto *s = new QShortcut(QKeySequence(key), this);
+        connect(s, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    shortcut(QKeySequence::Print, printButton);
+    shortcut(QKeySequence::Copy, copyButton);
+    shortcut(QKeySequence::Save, saveButton);
+
+    resize(640, 560);
+}
+
+ScheduleWindow::~ScheduleWindow() = default;
+
+QLineEdit *ScheduleWindow::addValue(QGridLayout *grid, int row, int column, const QString &caption, const char *name,
+                                    const QString &accessibleName)
+{
+    auto *label = new QLabel(caption, grid->parentWidget());
+    auto *value = new QLineEdit(grid->parentWidget());
+    value->setObjectName(QString::fromLatin1(name));
+    value->setAccessibleName(accessibleName);
+    value->setReadOnly(true);
+    value->setAlignment(Qt::AlignRight);
+    label->setBuddy(value);
+    grid->addWidget(label, row, column);
+    grid->addWidget(value, row, column + 1);
+    return value;
+}
+
+QPushButton *ScheduleWindow::addButton(QBoxLayout *row, const QString &caption, const char *name,
+                                       const QString &accessibleName, void (ScheduleWindow::*command)())
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, button, command] {
+        guarded(button, [&] { (this->*command)(); });
+    });
+    row->addWidget(button);
+    return button;
+}
+
+void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regional)
+{
+    m_model->setSchedule(nullptr, nullptr);
+    m_schedule = std::move(schedule);
+    m_regional = regional;
+    const auto terms = ScheduleReport::termLines(m_schedule, m_regional);
+    const auto summary = ScheduleReport::summaryLines(m_schedule, m_regional);
+    QLineEdit *const termFields[] = {loanAmountField, annualRateField, termField, monthlyPaymentField};
+    QLineEdit *const summaryFields[] = {paymentCountField, totalPaidField, totalInterestField, lastPaymentField};
+    for (int i = 0; i < 4; ++i) {
+        termFields[i]->setText(terms[size_t(i)].second);
+        summaryFields[i]->setText(summary[size_t(i)].second);
+    }
+    m_model->setSchedule(&m_schedule, &m_regional);
+    fitColumns();
+    copyButton->setEnabled(m_schedule.isValid());
+    saveButton->setEnabled(m_schedule.isValid());
+    printButton->setEnabled(m_printer && m_schedule.isValid());
+    // The table takes the keys: the arrows and Page keys scroll the schedule.
+    scheduleTable->setFocus(Qt::OtherFocusReason);
+}
+
+void ScheduleWindow::fitColumns()
+{
+    // The widest amount of a schedule is the loan or a payment (the first
+    // balance is below the loan); the number column as wide as its heading
+    // or the last number.
+    const QFontMetrics metrics(scheduleTable->font());
+    const qint64 widest = std::max(m_schedule.terms.loan, m_schedule.lastPayment());
+    const int amount = metrics.horizontalAdvance(currencyAmount(std::max(widest, m_schedule.terms.payment), m_regional));
+    const int number = metrics.horizontalAdvance(QString::number(m_schedule.paymentCount()) + QStringLiteral("No."));
+    scheduleTable->setColumnWidth(0, number + 16);
+    for (int c = 1; c < kColumns; ++c)
+        scheduleTable->setColumnWidth(c, std::max(amount, metrics.horizontalAdvance(scheduleColumnHeadings()[c])) + 24);
+}
+
+void ScheduleWindow::printSchedule()
+{
+    if (!m_printer || !m_schedule.isValid())
+        return;
+    m_report->setSchedule(m_schedule, m_regional);
+    const auto forget = qScopeGuard([this] { m_report->clearSchedule(); });
+    m_printer->printReport(this, m_report->report());
+}
+
+void ScheduleWindow::copySchedule()
+{
+    if (m_schedule.isValid())
+        QApplication::clipboard()->setText(scheduleTabSeparated(m_schedule, m_regional));
+}
+
+void ScheduleWindow::saveSchedule()
+{
+    if (!m_schedule.isValid())
+        return;
+    QString filter = QStringLiteral("CSV files (*.csv)");
+    const QString path = Platform::fileDialogs().getSaveFileName(
+        this, QStringLiteral("Save Schedule"), QStringLiteral("Amortization Schedule.csv"),
+        QStringLiteral("CSV files (*.csv);;All files (*)"), &filter);
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = scheduleCsv(m_schedule).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Platform::messages().show(this, QStringLiteral("Save Schedule"),
+                                  QStringLiteral("The schedule could not be saved to %1: %2")
+                                      .arg(QFileInfo(path).fileName(), file.errorString()),
+                                  MessageIcon::Stop, MessageButtons::Ok);
+    }
+}
+
+} // namespace tessaly

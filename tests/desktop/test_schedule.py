@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""The amortization schedule on a real desktop: a double click on a cell of the real
+grid opens the schedule window, read back through the accessibility tree and
+compared with what tessaly-grid prints for the same loan; printing it through the
+preview to the test's own cups-pdf queue gives a PDF of several pages holding every
+row; Copy puts tab-separated text on the clipboard."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import Failure, check  # noqa: E402
+from test_printing import PREVIEW_TITLE, PrintSystem  # noqa: E402
+
+SCHEDULE_TITLE = "Amortization Schedule - Tessaly"
+OWN_WINDOWS = (desktop.MAIN_TITLE, PREVIEW_TITLE, SCHEDULE_TITLE)
+
+
+def message_box(app, timeout=5):
+    """A message box over the program's windows (dialogs themselves): its text."""
+    def box():
+        for w in app.windows():
+            if w.role in ("alert", "dialog") and w.name not in OWN_WINDOWS:
+                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
+    found = desktop._poll(box, timeout)
+    if found is None:
+        raise Failure("no message box appeared")
+    return found
+
+
+def no_message_box(app):
+    return not any(w.role in ("alert", "dialog") and w.name not in OWN_WINDOWS for w in app.windows())
+
+
+def tool(program, *args):
+    """What tessaly-grid prints, in the desktop's own locale."""
+    path = os.path.join(os.path.dirname(program), "tessaly-grid")
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANGUAGE"}
+    env["LANG"] = "C.UTF-8"
+    return subprocess.run([path, "--schedule", *args], capture_output=True, text=True, check=True,
+                          timeout=60, env=env).stdout
+
+
+def double_click(app, row, column):
+    """A real double click on a cell of the loan grid."""
+    x, y = app.find("Loan grid", role="table").cell_at(row, column).centre()
+    app.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y))
+    time.sleep(0.1)
+    app.desktop.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
+    time.sleep(0.3)
+
+
+def status_text(app):
+    line = app.find("Status line")
+    return " ".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=line))
+
+
+def open_schedule(app, row, column):
+    double_click(app, row, column)
+    return app.window(SCHEDULE_TITLE)
+
+
+def field(app, window, name):
+    return app.find(name, role="text", within=window).text()
+
+
+def table_rows(app, window):
+    table = app.find("Schedule", role="table", within=window)
+    rows, columns = table.table_size()
+    check(columns == 5, "the schedule has %d columns" % columns)
+    return [[table.cell(r, c) for c in range(columns)] for r in range(rows)]
+
+
+def double_click_reads_the_schedule(desk, program):
+    app = desk.launch(program)
+    app.wait_ready()
+    # The top row of the centre column: $95,000 at 8.75 % over 30 years.
+    before = app.grid()
+    window = open_schedule(app, 1, 4)
+    desk.screenshot("schedule-window")
+    check(app.grid() == before, "the double click changed the grid")
+    shown = {name: field(app, window, name) for name in
+             ("Loan amount", "Annual rate", "Term", "Monthly payment", "Number of payments", "Total paid",
+              "Total interest", "Last payment")}
+    check(shown["Loan amount"] == "$95,000.00", "loan amount %r" % shown["Loan amount"])
+    check(shown["Annual rate"] == "8.75%", "rate %r" % shown["Annual rate"])
+    check(shown["Monthly payment"] == before[1][4].strip(), "payment %r, cell %r" % (shown["Monthly payment"],
+                                                                                     before[1][4]))
+    # The same schedule as the tool's, row for row and in its summary.
+    printed = tool(program, "--loan", "95000", "--rate", "8.75", "--term", "30").splitlines()
+    summary = dict(line.split(":", 1) for line in printed[2:10])
+    for caption, name in (("Term", "Term"), ("Number of Payments", "Number of payments"),
+                          ("Total Paid", "Total paid"), ("Total Interest", "Total interest"),
+                          ("Last Payment", "Last payment")):
+        check(summary[caption].strip() == shown[name], "%s: %r in the window, %r from the tool"
+              % (caption, shown[name], summary[caption].strip()))
+    expected = [line.split() for line in printed[13:] if line.strip()]
+    rows = table_rows(app, window)
+    check(len(rows) == 360, "%d rows" % len(rows))
+    check(rows == expected, "first difference: %r" % next(((a, b) for a, b in zip(rows, expected) if a != b),
+                                                           None))
+
+
+def term_cell_and_cell_without_answer(desk, program):
+    app = desk.launch(program)
+    app.wait_ready()
+    app.find("Term (months)", role="radio button").click()
+    app.wait_until(lambda: app.grid()[0][0].strip() == "Loan / Pmt", what="the term grid")
+    grid = app.grid()
+    check(grid[1][1].strip() == "0.00", "cell %r" % grid[1][1])
+    double_click(app, 1, 1)
+    app.wait_until(lambda: "never repaid" in status_text(app), what="the reason in the status line")
+    check(not any(w.name == SCHEDULE_TITLE for w in app.windows()), "a schedule window opened")
+    check(no_message_box(app), "a message box appeared")
+    # 292.44 months: 293 payments, the last one smaller.
+    check(grid[1][4].strip() == "292.44", "cell %r" % grid[1][4])
+    window = open_schedule(app, 1, 4)
+    check(field(app, window, "Term") == "292.44 months", "term %r" % field(app, window, "Term"))
+    check(field(app, window, "Number of payments") == "293", "payments %r" % field(app, window, "Number of payments"))
+    rows = table_rows(app, window)
+    check(rows[-1][0] == "293" and rows[-1][4] == "$0.00", "last row %r" % rows[-1])
+
+
+def print_has_every_row(desk, program):
+    ps = PrintSystem()
+    try:
+        if ps.real:
+            print("printer path: real printer, cups-pdf queue on a private cupsd at %s" % ps.socket)
+            server = ps.socket
+        else:
+            print("printer path: no printer (%s)" % ps.why)
+            server = os.path.join(desk.work, "no-cups.sock")
+        app = desk.launch(program, env={"CUPS_SERVER": server})
+        app.wait_ready()
+        window = open_schedule(app, 6, 4)
+        app.find("Print", role="push button", within=window).click()
+        preview = app.window(PREVIEW_TITLE)
+        desk.screenshot("schedule-preview")
+        app.find("Print", role="push button", within=preview).click()
+        if not ps.real:
+            message = message_box(app)
+            check("There is no printer to print on." in message, "message: %r" % message)
+            app.key("Return")
+            return
+        check(no_message_box(app), "a message appeared after Print")
+        check(ps.ask("idle") == "idle", "the queue did not finish the job")
+        pdfs = []
+        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
+                       timeout=30, what="the printed PDF")
+        pdf = os.path.join(ps.out, pdfs[0])
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
+                              timeout=30).stdout
+        pages = [p for p in text.split("\f") if p.strip()]
+        check(len(pages) > 1, "%d page(s)" % len(pages))
+        for number, page in enumerate(pages, 1):
+            check("Principal" in page and "Page %d" % number in page, "page %d lacks its header" % number)
+        printed = [line.split() for page in pages for line in page.splitlines()]
+        rows = [words for words in printed if len(words) == 5 and words[0].isdigit() and words[1].startswith("$")]
+        expected = [line.split() for line in tool(program).splitlines()[13:] if line.strip()]
+        check(rows == expected, "%d rows printed of %d; first difference: %r" % (
+            len(rows), len(expected), next(((a, b) for a, b in zip(rows, expected) if a != b), None)))
+        app.find("Close", role="push button", within=preview).click()
+        app.wait_until(lambda: not any(w.name == PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+    finally:
+        ps.close()
+
+
+def copy_puts_tab_separated_text(desk, program):
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+    app.find("Copy", role="push button", within=window).click()
+    pasted = app.wait_until(lambda: desk.run("xclip", "-o", "-selection", "clipboard", check=False).strip(),
+                            what="text on the clipboard")
+    lines = pasted.splitlines()
+    check(lines[0] == "No.\tPayment\tInterest\tPrincipal\tBalance", "heading %r" % lines[0])
+    check(len(lines) == 361, "%d lines" % len(lines))
+    check(lines[1] == "1\t786.70\t729.17\t57.53\t99942.47", "first row %r" % lines[1])
+    expected = tool(program, "--format", "csv").replace("\r\n", "\n").replace(",", "\t")
+    check(pasted + "\n" == expected, "the clipboard differs from the tool's schedule")
+
+
+CASES = {
+    "double_click_reads_the_schedule": double_click_reads_the_schedule,
+    "term_cell_and_cell_without_answer": term_cell_and_cell_without_answer,
+    "print_has_every_row": print_has_every_row,
+    "copy_puts_tab_separated_text": copy_puts_tab_separated_text,
+}
+
+if __name__ == "__main__":
+    sys.exit(desktop.run_cases(CASES))

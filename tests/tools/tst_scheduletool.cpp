@@ -1,0 +1,217 @@
+// Runs the real tessaly-grid binary with --schedule, as a script would.
+#include "pdftext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaly::testing;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : env.keys())
+        if (name.startsWith(QLatin1String("LC_")) || name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE"))
+            env.remove(name);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSALY_GRID_TOOL), QStringList{QStringLiteral("--schedule")} + arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Cents of a plain amount with a point, as CSV and JSON carry it.
+qint64 cents(const QString &plain)
+{
+    const QStringList parts = plain.split(QLatin1Char('.'));
+    if (parts.size() != 2 || parts[1].size() != 2)
+        return -999999999;
+    const qint64 whole = parts[0].toLongLong();
+    return whole * 100 + (plain.startsWith(QLatin1Char('-')) ? -1 : 1) * parts[1].toLongLong();
+}
+
+} // namespace
+
+class TestScheduleTool : public QObject {
+    Q_OBJECT
+private slots:
+    void csv_data();
+    void csv();
+    void json();
+    void text();
+    void ownPaymentWins();
+    void noSchedule_data();
+    void noSchedule();
+    void pdfHoldsEveryRow();
+};
+
+void TestScheduleTool::csv_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("starting values") << QStringList{} << 360 << "1,786.70,729.17,57.53,99942.47"
+                                     << "360,787.67,5.70,781.97,0.00";
+    QTest::newRow("German numbers in, plain numbers out")
+        << QStringList{"--locale", "de_DE", "--loan", "100000,00", "--rate", "8,75"} << 360
+        << "1,786.70,729.17,57.53,99942.47" << "360,787.67,5.70,781.97,0.00";
+    QTest::newRow("zero rate") << QStringList{"--rate", "0", "--term", "1", "--loan", "1000"} << 12
+                               << "1,83.33,0.00,83.33,916.67" << "12,83.37,0.00,83.37,0.00";
+}
+
+void TestScheduleTool::csv()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const Result r = runTool(arguments + QStringList{"--format", "csv"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.endsWith("\r\n"));
+    const QStringList lines = r.out.chopped(2).split("\r\n");
+    QCOMPARE(lines.size(), count + 1);
+    QCOMPARE(lines.first(), QStringLiteral("No.,Payment,Interest,Principal,Balance"));
+    QCOMPARE(lines[1], first);
+    QCOMPARE(lines.last(), last);
+    // Every row follows from the one before; the principal parts repay the loan.
+    qint64 balance = cents(lines[1].section(',', 4, 4)) + cents(lines[1].section(',', 3, 3));
+    const qint64 loan = balance;
+    qint64 principal = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(',');
+        QCOMPARE(f.size(), 5);
+        QCOMPARE(f[0].toInt(), i);
+        QCOMPARE(cents(f[1]), cents(f[2]) + cents(f[3]));
+        balance -= cents(f[3]);
+        QCOMPARE(cents(f[4]), balance);
+        principal += cents(f[3]);
+    }
+    QCOMPARE(balance, qint64(0));
+    QCOMPARE(principal, loan);
+}
+
+void TestScheduleTool::json()
+{
+    const Result r = runTool({"--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc.value("loan").toDouble(), 100000.0);
+    QCOMPARE(doc.value("annualRate").toDouble(), 8.75);
+    QCOMPARE(doc.value("termMonths").toInt(), 360);
+    QCOMPARE(doc.value("payment").toDouble(), 786.70);
+    QCOMPARE(doc.value("numberOfPayments").toInt(), 360);
+    QCOMPARE(doc.value("lastPayment").toDouble(), 787.67);
+    const QJsonArray rows = doc.value("rows").toArray();
+    QCOMPARE(rows.size(), 360);
+    const QJsonObject firstRow = rows.first().toObject();
+    QCOMPARE(firstRow.value("number").toInt(), 1);
+    QCOMPARE(firstRow.value("interest").toDouble(), 729.17);
+    QCOMPARE(firstRow.value("principal").toDouble(), 57.53);
+    qint64 paid = 0, interest = 0;
+    for (const QJsonValue &row : rows) {
+        paid += qRound64(row.toObject().value("payment").toDouble() * 100);
+        interest += qRound64(row.toObject().value("interest").toDouble() * 100);
+    }
+    QCOMPARE(paid, qRound64(doc.value("totalPaid").toDouble() * 100));
+    QCOMPARE(interest, qRound64(doc.value("totalInterest").toDouble() * 100));
+    QCOMPARE(paid - interest, qint64(10000000));
+    QCOMPARE(rows.last().toObject().value("balance").toDouble(), 0.0);
+}
+
+void TestScheduleTool::text()
+{
+    const Result r = runTool({"--locale", "en_US"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n');
+    QVERIFY(lines.contains("Monthly Payment:     $786.70"));
+    QVERIFY(lines.contains("Last Payment:        $787.67"));
+    QVERIFY(lines.contains("Total Interest:      $183,212.97"));
+    QVERIFY(lines.contains("No.  Payment  Interest  Principal     Balance"));
+    QVERIFY(lines.contains("  1  $786.70   $729.17     $57.53  $99,942.47"));
+    QVERIFY(lines.contains("360  $787.67     $5.70    $781.97       $0.00"));
+}
+
+void TestScheduleTool::ownPaymentWins()
+{
+    const Result r = runTool({"--term", "30", "--payment", "1000", "--format", "json"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(doc.value("payment").toDouble(), 1000.0);
+    QVERIFY(doc.value("termMonths").isNull());
+    QCOMPARE(doc.value("numberOfPayments").toInt(), 180);
+    QCOMPARE(doc.value("lastPayment").toDouble(), 796.09);
+}
+
+void TestScheduleTool::noSchedule_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("payment below the interest") << QStringList{"--payment", "729.17"} << 1 << "never repaid";
+    QTest::newRow("no term") << QStringList{"--term", "0"} << 1 << "at least one month";
+    QTest::newRow("not a number") << QStringList{"--loan", "lots"} << 1 << "not a valid floating point value";
+    QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
+    QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
+    QTest::newRow("pdf with a format") << QStringList{"--pdf", "x.pdf", "--format", "csv"} << 2 << "leave out --format";
+}
+
+void TestScheduleTool::noSchedule()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Result r = runTool(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestScheduleTool::pdfHoldsEveryRow()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("schedule.pdf");
+    const Result r = runTool({"--pdf", pdf, "--locale", "en_US"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList pages = pdfText(pdf, {"-layout"}).split('\f', Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() > 1, qPrintable(QString::number(pages.size())));
+    QVERIFY(pages.first().contains("Amortization Schedule"));
+    QVERIFY(pages.first().contains("$787.67"));
+    int next = 1;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pages[p].split('\n');
+        bool heading = false;
+        for (const QString &line : lines) {
+            const QStringList words = line.simplified().split(' ');
+            if (words == QStringList{"No.", "Payment", "Interest", "Principal", "Balance"})
+                heading = true;
+            // A row: its number and four amounts, numbered on from the last.
+            if (words.size() == 5 && words[0] == QString::number(next) && words[1].startsWith('$'))
+                ++next;
+        }
+        QVERIFY2(heading, qPrintable(QStringLiteral("no headings on page %1").arg(p + 1)));
+        QVERIFY2(pages[p].contains(QStringLiteral("Page %1").arg(p + 1)), qPrintable(pages[p]));
+    }
+    QCOMPARE(next, 361);
+}
+
+QTEST_GUILESS_MAIN(TestScheduleTool)
+#include "tst_scheduletool.moc"

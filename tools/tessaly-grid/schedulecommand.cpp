@@ -1,0 +1,229 @@
+#include "schedulecommand.h"
+
+#include "arith/converterror.h"
+#include "arith/matherror.h"
+#include "grid/amortization.h"
+#include "grid/loangrid.h"
+#include "grid/loaninputs.h"
+#include "grid/numberformat.h"
+#include "report/pagestore.h"
+#include "report/schedulereport.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPageSize>
+#include <QTextStream>
+
+#include <optional>
+
+namespace tessaly {
+
+namespace {
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: tessaly-grid --schedule [--loan X] [--rate R] [--term Y] [--payment M]\n"
+        "                    [--format text|csv|json] [--locale NAME] [--pdf FILE [--paper Letter|A4]]\n"
+        "\n"
+        "Prints the amortization schedule of a loan: each month's payment, interest,\n"
+        "principal and remaining balance, with the totals (defaults: loan 100000,\n"
+        "rate 8.75 %, term 30 years). The payment is the level payment of the term,\n"
+        "rounded to the cent, the last one clearing the balance; --payment gives one's\n"
+        "own payment instead, paid for as many months as it takes.\n"
+        "CSV and JSON carry plain numbers with a point; text uses the regional\n"
+        "currency format. --pdf writes the printed schedule to FILE instead.\n");
+}
+
+struct Options {
+    std::optional<QString> loan, term, rate, payment, locale, pdf, paper;
+    QString format = QStringLiteral("text");
+    bool formatGiven = false;
+    bool help = false;
+};
+
+std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (name == QLatin1String("--schedule"))
+            continue;
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            o.help = true;
+            continue;
+        }
+        std::optional<QString> value;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); name.startsWith(QLatin1String("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (!value)
+            return QStringLiteral("option %1 needs a value").arg(name);
+        if (name == QLatin1String("--loan")) {
+            o.loan = *value;
+        } else if (name == QLatin1String("--rate")) {
+            o.rate = *value;
+        } else if (name == QLatin1String("--term")) {
+            o.term = *value;
+        } else if (name == QLatin1String("--payment")) {
+            o.payment = *value;
+        } else if (name == QLatin1String("--format")) {
+            if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
+                return QStringLiteral("unknown format '%1'").arg(*value);
+            o.format = *value;
+            o.formatGiven = true;
+        } else if (name == QLatin1String("--locale")) {
+            o.locale = *value;
+        } else if (name == QLatin1String("--pdf")) {
+            if (value->isEmpty())
+                return QStringLiteral("--pdf needs a file name");
+            o.pdf = *value;
+        } else if (name == QLatin1String("--paper")) {
+            if (value->compare(QLatin1String("Letter"), Qt::CaseInsensitive) != 0
+                && value->compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
+                return QStringLiteral("unknown paper '%1' (Letter or A4)").arg(*value);
+            o.paper = *value;
+        } else {
+            return QStringLiteral("%1 does not go with --schedule").arg(name);
+        }
+    }
+    if (o.paper && !o.pdf)
+        return QStringLiteral("--paper goes with --pdf");
+    if (o.pdf && o.formatGiven)
+        return QStringLiteral("--pdf writes the schedule instead of printing it; leave out --format");
+    return std::nullopt;
+}
+
+QString renderText(const Schedule &s, const RegionalSettings &rs)
+{
+    QString out = QStringLiteral("Amortization Schedule\n\n");
+    auto lines = ScheduleReport::termLines(s, rs);
+    const auto summary = ScheduleReport::summaryLines(s, rs);
+    lines.insert(lines.end(), summary.begin(), summary.end());
+    qsizetype captionWidth = 0;
+    for (const auto &line : lines)
+        captionWidth = std::max(captionWidth, line.first.size());
+    for (const auto &line : lines)
+        out += line.first.leftJustified(captionWidth + 2) + line.second + QLatin1Char('\n');
+    out += QLatin1Char('\n');
+
+    // Right-aligned columns as wide as their widest text.
+    std::vector<QStringList> table{scheduleColumnHeadings()};
+    table.reserve(s.rows.size() + 1);
+    for (const ScheduleRow &row : s.rows)
+        table.push_back({QString::number(row.number), currencyAmount(row.payment, rs),
+                         currencyAmount(row.interest, rs), currencyAmount(row.principal, rs),
+                         currencyAmount(row.balance, rs)});
+    std::array<qsizetype, 5> width{};
+    for (const QStringList &cells : table)
+        for (int c = 0; c < 5; ++c)
+            width[c] = std::max(width[c], cells[c].size());
+    for (size_t r = 0; r < table.size(); ++r) {
+        QString line;
+        for (int c = 0; c < 5; ++c)
+            line += (c ? QStringLiteral("  ") : QString()) + table[r][c].rightJustified(width[c]);
+        out += line + QLatin1Char('\n');
+        if (r == 0)
+            out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString renderJson(const Schedule &s)
+{
+    const ScheduleTerms &t = s.terms;
+    QString out = QStringLiteral("{\"loan\": %1, \"annualRate\": %2, \"termMonths\": %3, \"payment\": %4,\n")
+                      .arg(plainAmount(t.loan), QString::number(t.annualRate, 'g', 15),
+                           t.termMonths > 0 ? QString::number(t.termMonths, 'g', 15) : QStringLiteral("null"),
+                           plainAmount(t.payment));
+    out += QStringLiteral(" \"numberOfPayments\": %1, \"totalPaid\": %2, \"totalInterest\": %3, \"lastPayment\": %4,\n")
+               .arg(QString::number(s.paymentCount()), plainAmount(s.totalPaid), plainAmount(s.totalInterest),
+                    plainAmount(s.lastPayment()));
+    out += QLatin1String(" \"rows\": [\n");
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+        const ScheduleRow &row = s.rows[i];
+        out += QStringLiteral("  {\"number\": %1, \"payment\": %2, \"interest\": %3, \"principal\": %4, "
+                              "\"balance\": %5}")
+                   .arg(QString::number(row.number), plainAmount(row.payment), plainAmount(row.interest),
+                        plainAmount(row.principal), plainAmount(row.balance));
+        out += i + 1 < s.rows.size() ? QLatin1String(",\n") : QLatin1String("\n");
+    }
+    return out + QLatin1String("]}\n");
+}
+
+} // namespace
+
+int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const auto usageError = [&](const QString &problem) {
+        err << "tessaly-grid: " << problem << "\n\n" << usage();
+        err.flush();
+        return 2;
+    };
+    Options options;
+    if (const auto problem = parseOptions(arguments, options))
+        return usageError(*problem);
+    if (options.help) {
+        out << usage();
+        out.flush();
+        return 0;
+    }
+    std::optional<QLocale> locale;
+    if (options.locale) {
+        locale = localeNamed(*options.locale);
+        if (!locale)
+            return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
+    }
+    const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
+
+    Schedule schedule;
+    try {
+        const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
+            return text ? store48(parseFloat(*text, rs)) : defaultValue(field);
+        };
+        const double loan = value(options.loan, LoanField::Loan);
+        const double rate = value(options.rate, LoanField::Interest);
+        if (options.payment)
+            schedule = scheduleForPayment(loan, rate, value(options.payment, LoanField::Payment), 0, rs);
+        else
+            schedule = scheduleForTerm(loan, rate, termMonths(value(options.term, LoanField::Term), rs), rs);
+    } catch (const ConvertError &e) {
+        err << "tessaly-grid: " << e.message() << Qt::endl;
+        return 1;
+    } catch (const MathError &) {
+        err << "tessaly-grid: " << "These values are too large for an amortization schedule." << Qt::endl;
+        return 1;
+    }
+    if (!schedule.isValid()) {
+        err << "tessaly-grid: " << schedule.reason << Qt::endl;
+        return 1;
+    }
+
+    if (options.pdf) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
+            return 1;
+        }
+        const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
+        try {
+            writeSchedulePdf(*options.pdf, schedule, rs, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
+                             locale.value_or(QLocale::system()));
+        } catch (const PrintError &e) {
+            err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    if (options.format == QLatin1String("json"))
+        out << renderJson(schedule);
+    else if (options.format == QLatin1String("csv"))
+        out << scheduleCsv(schedule);
+    else
+        out << renderText(schedule, rs);
+    out.flush();
+    return 0;
+}
+
+} // namespace tessaly
