@@ -5,6 +5,8 @@
 namespace tessaly {
 
 namespace {
+// One slot per service: what a test put in place, else the Qt implementation,
+// made on first use.
 template <typename Interface, typename Implementation>
 struct Slot {
     Interface *current = nullptr;
@@ -15,36 +17,19 @@ struct Slot {
     }
 };
 
-Slot<MessageBoxes, QtMessageBoxes> &messageSlot()
+template <typename Interface, typename Implementation>
+Slot<Interface, Implementation> &slot()
 {
-    static Slot<MessageBoxes, QtMessageBoxes> slot;
-    return slot;
+    static Slot<Interface, Implementation> theSlot;
+    return theSlot;
 }
-Slot<Shell, QtShell> &shellSlot()
-{
-    static Slot<Shell, QtShell> slot;
-    return slot;
-}
-Slot<FileDialogs, QtFileDialogs> &fileDialogSlot()
-{
-    static Slot<FileDialogs, QtFileDialogs> slot;
-    return slot;
-}
-Slot<PrinterDialogs, QtPrinterDialogs> &printerDialogSlot()
-{
-    static Slot<PrinterDialogs, QtPrinterDialogs> slot;
-    return slot;
-}
-Slot<ModalWindows, QtModalWindows> &modalWindowSlot()
-{
-    static Slot<ModalWindows, QtModalWindows> slot;
-    return slot;
-}
-Slot<HelpViewer, QtHelpViewer> &helpViewerSlot()
-{
-    static Slot<HelpViewer, QtHelpViewer> slot;
-    return slot;
-}
+
+auto &messageSlot = slot<MessageBoxes, QtMessageBoxes>;
+auto &shellSlot = slot<Shell, QtShell>;
+auto &fileDialogSlot = slot<FileDialogs, QtFileDialogs>;
+auto &printerDialogSlot = slot<PrinterDialogs, QtPrinterDialogs>;
+auto &modalWindowSlot = slot<ModalWindows, QtModalWindows>;
+auto &helpViewerSlot = slot<HelpViewer, QtHelpViewer>;
 } // namespace
 
 MessageBoxes &Platform::messages() { return messageSlot().get(); }
