@@ -282,8 +282,6 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
             terms.maxPayments = static_cast<qint32>((hundredths + 99) / 100);
             break;
         }
-        default:
-            return refused(terms, kUnusable);
         }
     } catch (const ConvertError &) {
         return refused(terms, kUnusable);
