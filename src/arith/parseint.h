@@ -12,11 +12,15 @@ namespace tessaly {
 // Anything else raises ConvertError "'<text>' is not a valid integer value".
 // Inline beside ConvertError, for the same reason: the version page reads its
 // numbers with it and needs nothing else of the number formats.
+// The error of a text that is no such number.
+inline ConvertError notAnInteger(const QString &text)
+{
+    return ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
 inline qint32 parseInt32(const QString &text)
 {
-    const auto fail = [&]() -> qint32 {
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    };
+    const auto fail = [&]() -> qint32 { throw notAnInteger(text); };
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && text[i] == QLatin1Char('-')) {

@@ -56,6 +56,7 @@ static_assert(rowsInModeOrder(), "the mode table is indexed by the mode");
 
 const CalcModeInfo &modeInfo(CalcMode mode)
 {
+    Q_ASSERT(static_cast<size_t>(mode) < kModes.size());
     return kModes[static_cast<size_t>(mode)];
 }
 

@@ -18,9 +18,9 @@ struct CalcState {
     Real48 lastPayment = 0;
 };
 
-// The payment grid replaces a zero term by 30 years. The window puts 30 into
-// its term field and shows the message before the grid changes; the grid
-// tool prints it.
+// The payment grid replaces a zero term by 30 years and says so with this
+// message; replacesZeroTerm() tells beforehand, so that whoever shows the
+// message can do it before any cell changes.
 inline const QString kZeroTermMessage = QStringLiteral("The number of years must be greater than 0.");
 
 // A rate-grid cell whose equation has no root (no rate repays the loan with

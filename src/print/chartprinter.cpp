@@ -81,7 +81,7 @@ void ChartPrinter::showPreview(ReportPrinter &run)
 {
     m_preview->setPages(&run.report().pages(), [&run] { return run.print(); });
     const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
-    // Over the main window, which it blocks while it is open.
+    // Over the window that asked for it, which it blocks while it is open.
     m_preview->winId();
     if (m_window && m_window->window()->windowHandle())
         m_preview->windowHandle()->setTransientParent(m_window->window()->windowHandle());

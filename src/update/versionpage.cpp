@@ -40,7 +40,7 @@ qint32 integerOrConvertError(const QString &text)
 {
     qint32 value = 0;
     if (!readInteger(text, &value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw notAnInteger(text);
     return value;
 }
 

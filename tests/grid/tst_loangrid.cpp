@@ -331,6 +331,7 @@ void TestLoanGrid::zeroTerm()
     QCOMPARE(run.result.used.loan, run.inputs.loan);
     QCOMPARE(run.state.lastTerm, 0.0);
     QCOMPARE(run.grid.cell(4, 6), QStringLiteral(" $786.70"));
+    QCOMPARE(run.grid.cell(1, 0), QStringLiteral("  8%"));
 }
 
 void TestLoanGrid::zeroTermFoundBeforeCells_data()
