@@ -180,6 +180,28 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
     return s;
 }
 
+namespace {
+
+// Exactly terms.maxPayments payments of the level payment rounded to the
+// cent. Rounded up by as much as half a cent, it can repay a small loan, or
+// one over a long term, before the last month; a cent less is then at least
+// half a cent below the level payment, more than the rounding of a month's
+// interest can make up, so the balance never falls below the exact
+// schedule's and the last month clears it. Only a loan of a few cents can
+// have no payment a cent less (it would not exceed the first interest): its
+// schedule stays that of the rounded payment.
+Schedule scheduleOverTerm(ScheduleTerms terms, const RegionalSettings &rs)
+{
+    Schedule s = computeSchedule(terms, rs);
+    if (!s.isValid() || s.paymentCount() >= terms.maxPayments)
+        return s;
+    terms.payment -= 1;
+    Schedule lower = computeSchedule(terms, rs);
+    return lower.isValid() ? lower : s;
+}
+
+} // namespace
+
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs)
 {
     ScheduleTerms terms;
@@ -201,7 +223,7 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
     } catch (const MathError &) {
         return refused(terms, kTooLarge);
     }
-    return computeSchedule(terms, rs);
+    return scheduleOverTerm(terms, rs);
 }
 
 Schedule scheduleForPayment(double loan, double annualRate, double payment, qint32 maxPayments,
@@ -238,7 +260,7 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
                 months = termMonths(defaultValue(LoanField::Term), rs);
             const Real48 payment = monthlyPayment(months, loan, store48(rate * kPercentPerYearToMonthly));
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), months, double(months)};
-            break;
+            return scheduleOverTerm(terms, rs);
         }
         case CalcMode::Loan: {
             const Real48 payment = gridAxisValue(field(in.payment), rowOffset, paymentStep(in.paymentIndex));

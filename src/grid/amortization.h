@@ -66,7 +66,10 @@ constexpr qint64 kRateUnitsPerPercent = 3000000;
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs = {});
 
 // The level payment that repays the loan in the months (the time-value
-// payment rounded to the cent), exactly that many payments.
+// payment rounded to the cent), exactly that many payments, the last one
+// clearing the balance. When the rounded payment would repay the loan before
+// the last month, the payment is a cent less (the level payment rounded
+// down): below the level payment, it never does.
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs = {});
 
 // One's own payment, for as many months as it takes (at most maxPayments

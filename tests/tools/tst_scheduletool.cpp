@@ -79,6 +79,9 @@ void TestScheduleTool::csv_data()
         << "1,786.70,729.17,57.53,99942.47" << "360,787.67,5.70,781.97,0.00";
     QTest::newRow("zero rate") << QStringList{"--rate", "0", "--term", "1", "--loan", "1000"} << 12
                                << "1,83.33,0.00,83.33,916.67" << "12,83.37,0.00,83.37,0.00";
+    QTest::newRow("twenty cents over a year: every month paid")
+        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 12 << "1,0.01,0.00,0.01,0.19"
+        << "12,0.09,0.00,0.09,0.00";
 }
 
 void TestScheduleTool::csv()
