@@ -51,8 +51,8 @@ Schedule refused(const ScheduleTerms &terms, const QString &reason)
 const QString kTooLarge = QStringLiteral("These values are too large for an amortization schedule.");
 const QString kUnusable = QStringLiteral("The grid has no schedule for this cell: its values cannot be calculated.");
 
-// The grid's cells are written from values held at 40 bits: these are the
-// same values, rounded as the cells show them.
+// The grid writes its cells from values held at 40 bits; a schedule keeps
+// them in whole units of 10^-decimals.
 qint64 shownUnits(double value, int decimals)
 {
     const std::optional<qint64> units = roundToUnits(value, decimals);
@@ -267,7 +267,7 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
             const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
             const qint32 months = termMonths(parseFloat(in.term, rs), rs);
             const Real48 loan = presentValue(months, 0, rate, payment);
-            // The cell shows whole money units.
+            // The cell's loan in whole money units, as the cell is written.
             terms = {shownUnits(loan, 0) * 100, rate, shownUnits(payment, 2), months, double(months)};
             if (months <= 0)
                 return refused(terms, QStringLiteral("The term must be at least one month."));
@@ -284,7 +284,8 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
                                                      "in the term, so there is no schedule."));
             if (months <= 0)
                 return refused(terms, QStringLiteral("The term must be at least one month."));
-            // The cell shows the rate with three decimals.
+            // The cell's rate to three decimals, as the cell is written
+            // below 100 % (from there on it has five significant digits).
             terms.annualRate = double(shownUnits(*rate, 3)) / 1000.0;
             break;
         }
@@ -292,7 +293,8 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
             const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
             const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
             const Real48 rate = field(in.interest);
-            // The cell shows the months with two decimals.
+            // The cell's months to hundredths, as the cell is written below
+            // 1000 months (from there on it has five significant digits).
             const qint64 hundredths = shownUnits(monthsToRepay(loan, payment, rate), 2);
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), 0, double(hundredths) / 100.0};
             if (hundredths <= 0)

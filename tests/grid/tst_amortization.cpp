@@ -274,7 +274,8 @@ void TestAmortization::paymentCellOverTheTerm()
     QCOMPARE(principal, s.terms.loan);
 }
 
-// Every data cell's schedule carries the values the grid shows: its row and
+// With these inputs the headers and cells show their values in full, so
+// every data cell's schedule carries the values the grid shows: its row and
 // column headers, the fields, and the cell itself.
 void TestAmortization::cellMatchesGrid_data()
 {
