@@ -67,6 +67,7 @@ private slots:
     void saveCancelledOrRefused();
     void printThroughThePreview();
     void controlsNamed();
+    void namesApartFromTheMainWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -327,6 +328,31 @@ void TestScheduleWindow::controlsNamed()
         QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(window.findChild<QWidget *>(widget->objectName()), widget);
     }
+}
+
+// The window is the main window's child: a control of the main window
+// looked up by its name is still that control once a schedule is open.
+void TestScheduleWindow::namesApartFromTheMainWindow()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    ScheduleWindow *window = w.scheduleWindow();
+    QVERIFY(window);
+    QObjectList named = window->findChildren<QObject *>();
+    named.prepend(window);
+    int checked = 0;
+    for (const QObject *object : std::as_const(named)) {
+        const QString name = object->objectName();
+        // Qt's own parts of its widgets carry names of their own.
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        QCOMPARE(name + ": " + QString::number(w.findChildren<QObject *>(name).size()), name + ": 1");
+        ++checked;
+    }
+    QVERIFY(checked >= 16);
+    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel->termEdit);
+    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands->printButton);
 }
 
 QTEST_MAIN(TestScheduleWindow)
