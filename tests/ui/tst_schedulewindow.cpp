@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -68,6 +69,7 @@ private slots:
     void printThroughThePreview();
     void controlsNamed();
     void namesApartFromTheMainWindow();
+    void goesBeforeItsPrinter();
 
 private:
     QTemporaryDir m_dir;
@@ -353,6 +355,27 @@ void TestScheduleWindow::namesApartFromTheMainWindow()
     QVERIFY(checked >= 16);
     QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel->termEdit);
     QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands->printButton);
+}
+
+// The schedule window holds the main window's printer: destroying the main
+// window takes the schedule window away while the printer still exists.
+void TestScheduleWindow::goesBeforeItsPrinter()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    QVERIFY(w.scheduleWindow());
+    const QPointer<ChartPrinter> printer = &w.chartPrinter();
+    bool destroyed = false;
+    bool printerThen = false;
+    connect(w.scheduleWindow(), &QObject::destroyed, this, [&] {
+        destroyed = true;
+        printerThen = !printer.isNull();
+    });
+    f.window.reset();
+    QVERIFY(destroyed);
+    QVERIFY(printerThen);
+    QVERIFY(printer.isNull());
 }
 
 QTEST_MAIN(TestScheduleWindow)
