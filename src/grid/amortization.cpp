@@ -48,7 +48,6 @@ Schedule refused(const ScheduleTerms &terms, const QString &reason)
     return s;
 }
 
-const QString kTooLarge = QStringLiteral("These values are too large for an amortization schedule.");
 const QString kUnusable = QStringLiteral("The grid has no schedule for this cell: its values cannot be calculated.");
 
 // The grid writes its cells from values held at 40 bits; a schedule keeps
@@ -64,6 +63,8 @@ qint64 shownUnits(double value, int decimals)
 constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
 
 } // namespace
+
+const QString kScheduleTooLarge = QStringLiteral("These values are too large for an amortization schedule.");
 
 std::optional<qint64> roundToUnits(double value, int decimals)
 {
@@ -139,7 +140,7 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         return refused(terms, QStringLiteral("The loan amount must be greater than 0."));
     if (terms.loan > qint64(kMaxAmount * 100) || std::fabs(double(terms.payment)) > kMaxAmount * 100
         || !(terms.annualRate > kMinRate && terms.annualRate <= kMaxRate) || terms.maxPayments < 0)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     if (terms.maxPayments > kMaxSchedulePayments)
         return refused(terms, QStringLiteral("An amortization schedule holds at most %L1 payments.")
                                   .arg(kMaxSchedulePayments));
@@ -174,7 +175,7 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         row.balance = balance;
         if (__builtin_add_overflow(s.totalPaid, row.payment, &s.totalPaid)
             || __builtin_add_overflow(s.totalInterest, row.interest, &s.totalInterest))
-            return refused(terms, kTooLarge);
+            return refused(terms, kScheduleTooLarge);
         s.rows.push_back(row);
     }
     return s;
@@ -210,7 +211,7 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
     terms.maxPayments = months;
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
     if (!loanCents || std::fabs(annualRate) > kMaxRate)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     terms.loan = *loanCents;
     if (months <= 0)
         return refused(terms, QStringLiteral("The term must be at least one month."));
@@ -218,10 +219,10 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
         const Real48 monthly = store48(store48(annualRate) * kPercentPerYearToMonthly);
         const std::optional<qint64> payment = roundToUnits(monthlyPayment(months, store48(loan), monthly), 2);
         if (!payment)
-            return refused(terms, kTooLarge);
+            return refused(terms, kScheduleTooLarge);
         terms.payment = *payment;
     } catch (const MathError &) {
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     }
     return scheduleOverTerm(terms, rs);
 }
@@ -236,7 +237,7 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
     const std::optional<qint64> paymentCents = roundToUnits(payment, 2);
     if (!loanCents || !paymentCents)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     terms.loan = *loanCents;
     terms.payment = *paymentCents;
     return computeSchedule(terms, rs);

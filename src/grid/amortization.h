@@ -48,6 +48,9 @@ struct Schedule {
     qint64 lastPayment() const { return rows.empty() ? 0 : rows.back().payment; }
 };
 
+// The reason for values beyond the amounts and rates a schedule holds.
+extern const QString kScheduleTooLarge;
+
 // The largest schedule computed: longer ones, which only a payment a hair
 // above the interest gives, are refused with a reason.
 constexpr int kMaxSchedulePayments = 100000;

@@ -200,7 +200,7 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << "tessaly-grid: " << e.message() << Qt::endl;
         return 1;
     } catch (const MathError &) {
-        err << "tessaly-grid: " << "These values are too large for an amortization schedule." << Qt::endl;
+        err << "tessaly-grid: " << kScheduleTooLarge << Qt::endl;
         return 1;
     }
     if (!schedule.isValid()) {
