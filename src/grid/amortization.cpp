@@ -48,11 +48,10 @@ Schedule refused(const ScheduleTerms &terms, const QString &reason)
     return s;
 }
 
-const QString kTooLarge = QStringLiteral("These values are too large for an amortization schedule.");
 const QString kUnusable = QStringLiteral("The grid has no schedule for this cell: its values cannot be calculated.");
 
-// The grid's cells are written from values held at 40 bits: these are the
-// same values, rounded as the cells show them.
+// The grid writes its cells from values held at 40 bits; a schedule keeps
+// them in whole units of 10^-decimals.
 qint64 shownUnits(double value, int decimals)
 {
     const std::optional<qint64> units = roundToUnits(value, decimals);
@@ -64,6 +63,8 @@ qint64 shownUnits(double value, int decimals)
 constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
 
 } // namespace
+
+const QString kScheduleTooLarge = QStringLiteral("These values are too large for an amortization schedule.");
 
 std::optional<qint64> roundToUnits(double value, int decimals)
 {
@@ -139,7 +140,7 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         return refused(terms, QStringLiteral("The loan amount must be greater than 0."));
     if (terms.loan > qint64(kMaxAmount * 100) || std::fabs(double(terms.payment)) > kMaxAmount * 100
         || !(terms.annualRate > kMinRate && terms.annualRate <= kMaxRate) || terms.maxPayments < 0)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     if (terms.maxPayments > kMaxSchedulePayments)
         return refused(terms, QStringLiteral("An amortization schedule holds at most %L1 payments.")
                                   .arg(kMaxSchedulePayments));
@@ -174,11 +175,33 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         row.balance = balance;
         if (__builtin_add_overflow(s.totalPaid, row.payment, &s.totalPaid)
             || __builtin_add_overflow(s.totalInterest, row.interest, &s.totalInterest))
-            return refused(terms, kTooLarge);
+            return refused(terms, kScheduleTooLarge);
         s.rows.push_back(row);
     }
     return s;
 }
+
+namespace {
+
+// Exactly terms.maxPayments payments of the level payment rounded to the
+// cent. Rounded up by as much as half a cent, it can repay a small loan, or
+// one over a long term, before the last month; a cent less is then at least
+// half a cent below the level payment, more than the rounding of a month's
+// interest can make up, so the balance never falls below the exact
+// schedule's and the last month clears it. Only a loan of a few cents can
+// have no payment a cent less (it would not exceed the first interest): its
+// schedule stays that of the rounded payment.
+Schedule scheduleOverTerm(ScheduleTerms terms, const RegionalSettings &rs)
+{
+    Schedule s = computeSchedule(terms, rs);
+    if (!s.isValid() || s.paymentCount() >= terms.maxPayments)
+        return s;
+    terms.payment -= 1;
+    Schedule lower = computeSchedule(terms, rs);
+    return lower.isValid() ? lower : s;
+}
+
+} // namespace
 
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs)
 {
@@ -188,7 +211,7 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
     terms.maxPayments = months;
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
     if (!loanCents || std::fabs(annualRate) > kMaxRate)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     terms.loan = *loanCents;
     if (months <= 0)
         return refused(terms, QStringLiteral("The term must be at least one month."));
@@ -196,12 +219,12 @@ Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const Re
         const Real48 monthly = store48(store48(annualRate) * kPercentPerYearToMonthly);
         const std::optional<qint64> payment = roundToUnits(monthlyPayment(months, store48(loan), monthly), 2);
         if (!payment)
-            return refused(terms, kTooLarge);
+            return refused(terms, kScheduleTooLarge);
         terms.payment = *payment;
     } catch (const MathError &) {
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     }
-    return computeSchedule(terms, rs);
+    return scheduleOverTerm(terms, rs);
 }
 
 Schedule scheduleForPayment(double loan, double annualRate, double payment, qint32 maxPayments,
@@ -214,7 +237,7 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
     const std::optional<qint64> paymentCents = roundToUnits(payment, 2);
     if (!loanCents || !paymentCents)
-        return refused(terms, kTooLarge);
+        return refused(terms, kScheduleTooLarge);
     terms.loan = *loanCents;
     terms.payment = *paymentCents;
     return computeSchedule(terms, rs);
@@ -238,14 +261,14 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
                 months = termMonths(defaultValue(LoanField::Term), rs);
             const Real48 payment = monthlyPayment(months, loan, store48(rate * kPercentPerYearToMonthly));
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), months, double(months)};
-            break;
+            return scheduleOverTerm(terms, rs);
         }
         case CalcMode::Loan: {
             const Real48 payment = gridAxisValue(field(in.payment), rowOffset, paymentStep(in.paymentIndex));
             const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
             const qint32 months = termMonths(parseFloat(in.term, rs), rs);
             const Real48 loan = presentValue(months, 0, rate, payment);
-            // The cell shows whole money units.
+            // The cell's loan in whole money units, as the cell is written.
             terms = {shownUnits(loan, 0) * 100, rate, shownUnits(payment, 2), months, double(months)};
             if (months <= 0)
                 return refused(terms, QStringLiteral("The term must be at least one month."));
@@ -262,7 +285,8 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
                                                      "in the term, so there is no schedule."));
             if (months <= 0)
                 return refused(terms, QStringLiteral("The term must be at least one month."));
-            // The cell shows the rate with three decimals.
+            // The cell's rate to three decimals, as the cell is written
+            // below 100 % (from there on it has five significant digits).
             terms.annualRate = double(shownUnits(*rate, 3)) / 1000.0;
             break;
         }
@@ -270,7 +294,8 @@ Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int c
             const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
             const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
             const Real48 rate = field(in.interest);
-            // The cell shows the months with two decimals.
+            // The cell's months to hundredths, as the cell is written below
+            // 1000 months (from there on it has five significant digits).
             const qint64 hundredths = shownUnits(monthsToRepay(loan, payment, rate), 2);
             terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), 0, double(hundredths) / 100.0};
             if (hundredths <= 0)

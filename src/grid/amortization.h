@@ -48,6 +48,9 @@ struct Schedule {
     qint64 lastPayment() const { return rows.empty() ? 0 : rows.back().payment; }
 };
 
+// The reason for values beyond the amounts and rates a schedule holds.
+extern const QString kScheduleTooLarge;
+
 // The largest schedule computed: longer ones, which only a payment a hair
 // above the interest gives, are refused with a reason.
 constexpr int kMaxSchedulePayments = 100000;
@@ -66,7 +69,10 @@ constexpr qint64 kRateUnitsPerPercent = 3000000;
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs = {});
 
 // The level payment that repays the loan in the months (the time-value
-// payment rounded to the cent), exactly that many payments.
+// payment rounded to the cent), exactly that many payments, the last one
+// clearing the balance. When the rounded payment would repay the loan before
+// the last month, the payment is a cent less (the level payment rounded
+// down): below the level payment, it never does.
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs = {});
 
 // One's own payment, for as many months as it takes (at most maxPayments
@@ -75,12 +81,26 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
                             const RegionalSettings &rs = {});
 
 // The schedule of a data cell (column and row from 1) of the grid the inputs
-// produce: of the loan amount, rate, term and payment, the row, the column
-// and the fields give three and the cell the fourth, each as the grid shows
-// it. The payment and rate grids run for the term; the loan and term grids
-// pay the axis payment until the loan is repaid, at most for the term (the
-// term-grid cell rounded up). A rate cell without a rate, a term cell of
-// "0.00" and inputs the grid cannot use give the reason instead.
+// produce. Of the loan amount, rate, term and payment, the row, the column
+// and the fields give three and the cell the fourth, taken from the values
+// the grid computed the cell from (the fields as the grid reads them, the
+// axis values at 40 bits), not from the header texts: loan and payment
+// rounded to the cent, the rate taken to a three-millionth of a percent, the
+// term the field's years x 12 (a zero term in the payment grid 30 years, as
+// the grid replaces it). The cell's own quantity is computed as the grid
+// computes the cell and rounded half away from zero: a payment to the cent,
+// a loan to whole units, a rate to three decimals, a term to hundredths of a
+// month. The grid's texts can be rounded further: to five significant
+// digits in the payment column headers ($1,234.60 for 1234.56), the rate
+// headers, the rate cells (from 100 % on: 123.460% for 123.456) and the term
+// cells (from 1000 months on), to whole units in the loan row headers, to
+// ten significant digits in the payment and loan cells.
+// The payment grid pays exactly the months of the term (as scheduleForTerm);
+// the rate grid pays the column's payment, the last month of the term
+// clearing the balance; the loan and term grids pay the axis payment until
+// the loan is repaid, at most for the term (the term-grid cell rounded up).
+// A rate cell without a rate, a term cell of "0.00" and inputs the grid
+// cannot use give the reason instead.
 Schedule scheduleForCell(const LoanInputs &inputs, const RegionalSettings &rs, int column, int row);
 
 // An amount in cents as a plain number with a point and two decimals

@@ -84,7 +84,12 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     guarded(this, [this] { initialise(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The schedule window prints through m_chartPrinter, which the members
+    // destroy before ~QWidget deletes the children.
+    delete m_scheduleWindow;
+}
 
 void MainWindow::connectPanel()
 {

@@ -97,6 +97,9 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_printer(printer), m_model(new ScheduleTableModel(this)), m_report(std::make_unique<ScheduleReport>())
 {
+    // A child of the main window: every objectName here is one that no
+    // control of the main window carries, so a look-up by name there finds
+    // the main window's own control.
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(caption());
     setAccessibleName(caption());
@@ -107,27 +110,27 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     layout->addLayout(top);
 
     auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
-    loanBox->setObjectName(QStringLiteral("grpLoan"));
+    loanBox->setObjectName(QStringLiteral("grpScheduleLoan"));
     auto *loanGrid = new QGridLayout(loanBox);
-    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtLoanAmount",
+    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtScheduleLoanAmount",
                              QStringLiteral("Loan amount"));
-    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtAnnualRate",
+    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtScheduleAnnualRate",
                              QStringLiteral("Annual rate"));
-    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtTerm", QStringLiteral("Term"));
-    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtMonthlyPayment",
+    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtScheduleTerm", QStringLiteral("Term"));
+    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtScheduleMonthlyPayment",
                                  QStringLiteral("Monthly payment"));
     top->addWidget(loanBox);
 
     auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
-    summaryBox->setObjectName(QStringLiteral("grpSummary"));
+    summaryBox->setObjectName(QStringLiteral("grpScheduleSummary"));
     auto *summaryGrid = new QGridLayout(summaryBox);
-    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtNumberOfPayments",
+    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtScheduleNumberOfPayments",
                                    QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total &paid:"), "edtTotalPaid",
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total &paid:"), "edtScheduleTotalPaid",
                             QStringLiteral("Total paid"));
-    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtTotalInterest",
+    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtScheduleTotalInterest",
                                 QStringLiteral("Total interest"));
-    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtLastPayment",
+    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtScheduleLastPayment",
                               QStringLiteral("Last payment"));
     top->addWidget(summaryBox);
 
@@ -150,15 +153,15 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnPrint", QStringLiteral("Print"),
+    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnSchedulePrint", QStringLiteral("Print"),
                          &ScheduleWindow::printSchedule);
-    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnCopy", QStringLiteral("Copy"),
+    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnScheduleCopy", QStringLiteral("Copy"),
                         &ScheduleWindow::copySchedule);
-    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnSave", QStringLiteral("Save"),
+    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnScheduleSave", QStringLiteral("Save"),
                         &ScheduleWindow::saveSchedule);
     buttons->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("btnClose"));
+    closeButton->setObjectName(QStringLiteral("btnScheduleClose"));
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);

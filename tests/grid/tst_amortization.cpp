@@ -58,6 +58,8 @@ private slots:
     void noSchedule();
     void cellTerms_data();
     void cellTerms();
+    void paymentCellOverTheTerm_data();
+    void paymentCellOverTheTerm();
     void cellMatchesGrid_data();
     void cellMatchesGrid();
     void cellWithoutAnswer_data();
@@ -82,6 +84,12 @@ void TestAmortization::schedule_data()
                                                << qint64(72917) << qint64(5753) << qint64(78767);
     QTest::newRow("zero rate, cents left to the last") << qint64(1000000) << qint64(0) << 7 << qint64(0) << 0 << 7
                                                        << qint64(0) << qint64(142857) << qint64(142858);
+    QTest::newRow("twenty cents over a year: a cent less") << qint64(20) << qint64(0) << 12 << qint64(0) << 0 << 12
+                                                           << qint64(0) << qint64(1) << qint64(9);
+    QTest::newRow("five dollars at 6 % over 5 years: a cent less") << qint64(500) << qint64(6000) << 60 << qint64(0)
+                                                                   << 0 << 60 << qint64(3) << qint64(6) << qint64(53);
+    QTest::newRow("fifteen dollars at 12 % over 10 years: a cent less")
+        << qint64(1500) << qint64(12000) << 120 << qint64(0) << 0 << 120 << qint64(15) << qint64(6) << qint64(144);
     QTest::newRow("one month") << qint64(10000000) << qint64(8750) << 1 << qint64(0) << 0 << 1 << qint64(72917)
                                << qint64(10000000) << qint64(10072917);
     QTest::newRow("term cell 292.44 months") << qint64(9500000) << qint64(8750) << 0 << qint64(78670) << 293 << 293
@@ -108,9 +116,15 @@ void TestAmortization::schedule()
     const Schedule s = months > 0 ? scheduleForTerm(loan / 100.0, rate, months)
                                   : scheduleForPayment(loan / 100.0, rate, ownPayment / 100.0, cap);
     QVERIFY2(s.isValid(), qPrintable(s.reason));
-    const qint64 payment = months > 0 ? referencePayment(loan, rateMilli, months) : ownPayment;
+    qint64 payment = months > 0 ? referencePayment(loan, rateMilli, months) : ownPayment;
+    std::vector<ReferenceRow> expected = referenceSchedule(loan, rateMilli, payment, months > 0 ? months : cap);
+    // Over a term, a rounded payment that repays the loan early is paid a
+    // cent less.
+    if (months > 0 && int(expected.size()) < months) {
+        --payment;
+        expected = referenceSchedule(loan, rateMilli, payment, months);
+    }
     QCOMPARE(s.terms.payment, payment);
-    const std::vector<ReferenceRow> expected = referenceSchedule(loan, rateMilli, payment, months > 0 ? months : cap);
 
     QCOMPARE(s.paymentCount(), count);
     QCOMPARE(int(expected.size()), count);
@@ -222,7 +236,46 @@ void TestAmortization::cellTerms()
     QCOMPARE(s.totalPaid - s.totalInterest, loan);
 }
 
-// Every data cell's schedule carries the values the grid shows: its row and
+// A payment-grid cell whose rounded payment would repay the loan early: a
+// cent less, every month of the term paid.
+void TestAmortization::paymentCellOverTheTerm_data()
+{
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<qint64>("payment");
+    QTest::addColumn<qint64>("lastPayment");
+    QTest::newRow("twenty cents over a year") << "0.20" << "0.000" << "1" << qint64(1) << qint64(9);
+    QTest::newRow("five dollars at 6 % over 5 years") << "5.00" << "6.000" << "5" << qint64(9) << qint64(53);
+}
+
+void TestAmortization::paymentCellOverTheTerm()
+{
+    QFETCH(QString, loan);
+    QFETCH(QString, rate);
+    QFETCH(QString, years);
+    QFETCH(qint64, payment);
+    QFETCH(qint64, lastPayment);
+    LoanInputs inputs;
+    inputs.loan = loan;
+    inputs.interest = rate;
+    inputs.term = years;
+    const Schedule s = scheduleForCell(inputs, RegionalSettings(), GridModel::kCentreColumn, GridModel::kCentreRow);
+    QVERIFY2(s.isValid(), qPrintable(s.reason));
+    QCOMPARE(s.paymentCount(), years.toInt() * 12);
+    QCOMPARE(s.terms.payment, payment);
+    for (size_t i = 0; i + 1 < s.rows.size(); ++i)
+        QCOMPARE(s.rows[i].payment, payment);
+    QCOMPARE(s.lastPayment(), lastPayment);
+    QCOMPARE(s.rows.back().balance, qint64(0));
+    qint64 principal = 0;
+    for (const ScheduleRow &row : s.rows)
+        principal += row.principal;
+    QCOMPARE(principal, s.terms.loan);
+}
+
+// With these inputs the headers and cells show their values in full, so
+// every data cell's schedule carries the values the grid shows: its row and
 // column headers, the fields, and the cell itself.
 void TestAmortization::cellMatchesGrid_data()
 {

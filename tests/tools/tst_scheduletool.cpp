@@ -18,7 +18,7 @@ struct Result {
     QString err;
 };
 
-Result runTool(const QStringList &arguments)
+Result runGridTool(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,11 +27,16 @@ Result runTool(const QStringList &arguments)
             env.remove(name);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSALY_GRID_TOOL), QStringList{QStringLiteral("--schedule")} + arguments);
+    process.start(QStringLiteral(TESSALY_GRID_TOOL), arguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Result runTool(const QStringList &arguments)
+{
+    return runGridTool(QStringList{QStringLiteral("--schedule")} + arguments);
 }
 
 // Cents of a plain amount with a point, as CSV and JSON carry it.
@@ -54,6 +59,8 @@ private slots:
     void json();
     void text();
     void ownPaymentWins();
+    void valuesReadAsTheGridReadsThem_data();
+    void valuesReadAsTheGridReadsThem();
     void noSchedule_data();
     void noSchedule();
     void pdfHoldsEveryRow();
@@ -72,6 +79,9 @@ void TestScheduleTool::csv_data()
         << "1,786.70,729.17,57.53,99942.47" << "360,787.67,5.70,781.97,0.00";
     QTest::newRow("zero rate") << QStringList{"--rate", "0", "--term", "1", "--loan", "1000"} << 12
                                << "1,83.33,0.00,83.33,916.67" << "12,83.37,0.00,83.37,0.00";
+    QTest::newRow("twenty cents over a year: every month paid")
+        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 12 << "1,0.01,0.00,0.01,0.19"
+        << "12,0.09,0.00,0.09,0.00";
 }
 
 void TestScheduleTool::csv()
@@ -158,6 +168,47 @@ void TestScheduleTool::ownPaymentWins()
     QVERIFY(doc.value("termMonths").isNull());
     QCOMPARE(doc.value("numberOfPayments").toInt(), 180);
     QCOMPARE(doc.value("lastPayment").toDouble(), 796.09);
+}
+
+// The values go through the fields' decimals, as the grid tool takes them,
+// so the schedule's payment is the payment grid's centre cell.
+void TestScheduleTool::valuesReadAsTheGridReadsThem_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("loan");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("termMonths");
+    QTest::addColumn<double>("payment");
+    QTest::newRow("rate to three decimals") << QStringList{"--rate", "8.7549"} << 100000.0 << 8.755 << 360 << 787.06;
+    QTest::newRow("rate rounded down to three decimals, loan to the cent")
+        << QStringList{"--rate", "8.7551", "--loan", "99999.996"} << 100000.0 << 8.755 << 360 << 787.06;
+    QTest::newRow("years rounded to whole years") << QStringList{"--term", "2.5", "--loan", "12345.678"} << 12345.68
+                                                  << 8.75 << 36 << 391.15;
+    QTest::newRow("half a year up") << QStringList{"--term", "29.5"} << 100000.0 << 8.75 << 360 << 786.70;
+}
+
+void TestScheduleTool::valuesReadAsTheGridReadsThem()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(double, loan);
+    QFETCH(double, rate);
+    QFETCH(int, termMonths);
+    QFETCH(double, payment);
+    const Result r = runTool(arguments + QStringList{"--format", "json"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(doc.value("loan").toDouble(), loan);
+    QCOMPARE(doc.value("annualRate").toDouble(), rate);
+    QCOMPARE(doc.value("termMonths").toInt(), termMonths);
+    QCOMPARE(doc.value("payment").toDouble(), payment);
+    QCOMPARE(doc.value("numberOfPayments").toInt(), termMonths);
+
+    const Result grid = runGridTool(arguments + QStringList{"--mode", "payment", "--format", "json"});
+    QCOMPARE(grid.exitCode, 0);
+    const QJsonArray cells = QJsonDocument::fromJson(grid.out.toUtf8()).object().value("cells").toArray();
+    QCOMPARE(cells.at(6).toArray().at(4).toString().trimmed(),
+             QStringLiteral("$") + QString::number(payment, 'f', 2));
 }
 
 void TestScheduleTool::noSchedule_data()

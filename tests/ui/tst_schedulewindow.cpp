@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -67,6 +68,8 @@ private slots:
     void saveCancelledOrRefused();
     void printThroughThePreview();
     void controlsNamed();
+    void namesApartFromTheMainWindow();
+    void goesBeforeItsPrinter();
 
 private:
     QTemporaryDir m_dir;
@@ -327,6 +330,52 @@ void TestScheduleWindow::controlsNamed()
         QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(window.findChild<QWidget *>(widget->objectName()), widget);
     }
+}
+
+// The window is the main window's child: a control of the main window
+// looked up by its name is still that control once a schedule is open.
+void TestScheduleWindow::namesApartFromTheMainWindow()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    ScheduleWindow *window = w.scheduleWindow();
+    QVERIFY(window);
+    QObjectList named = window->findChildren<QObject *>();
+    named.prepend(window);
+    int checked = 0;
+    for (const QObject *object : std::as_const(named)) {
+        const QString name = object->objectName();
+        // Qt's own parts of its widgets carry names of their own.
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        QCOMPARE(name + ": " + QString::number(w.findChildren<QObject *>(name).size()), name + ": 1");
+        ++checked;
+    }
+    QVERIFY(checked >= 16);
+    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel->termEdit);
+    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands->printButton);
+}
+
+// The schedule window holds the main window's printer: destroying the main
+// window takes the schedule window away while the printer still exists.
+void TestScheduleWindow::goesBeforeItsPrinter()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    QVERIFY(w.scheduleWindow());
+    const QPointer<ChartPrinter> printer = &w.chartPrinter();
+    bool destroyed = false;
+    bool printerThen = false;
+    connect(w.scheduleWindow(), &QObject::destroyed, this, [&] {
+        destroyed = true;
+        printerThen = !printer.isNull();
+    });
+    f.window.reset();
+    QVERIFY(destroyed);
+    QVERIFY(printerThen);
+    QVERIFY(printer.isNull());
 }
 
 QTEST_MAIN(TestScheduleWindow)

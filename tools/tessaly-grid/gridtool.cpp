@@ -243,6 +243,11 @@ const QString kArithmeticMessage = QStringLiteral(
 
 } // namespace
 
+QString toolFieldText(const std::optional<QString> &typed, LoanField quantity, const RegionalSettings &rs)
+{
+    return formatFieldValue(typed ? parseFloat(*typed, rs) : defaultValue(quantity), fieldDecimals(quantity), rs);
+}
+
 int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     const auto usageError = [&](const QString &problem) {
@@ -269,16 +274,11 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     }
     const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
     try {
-        // As the window's fields do: read the typed text, then show it with
-        // the field's own decimals, which is what the grid reads back.
-        const auto field = [&](const std::optional<QString> &text, LoanField quantity) {
-            return formatFieldValue(text ? parseFloat(*text, rs) : defaultValue(quantity), fieldDecimals(quantity), rs);
-        };
         LoanInputs inputs = options.grid;
-        inputs.loan = field(options.loan, LoanField::Loan);
-        inputs.term = field(options.term, LoanField::Term);
-        inputs.interest = field(options.rate, LoanField::Interest);
-        inputs.payment = field(options.payment, LoanField::Payment);
+        inputs.loan = toolFieldText(options.loan, LoanField::Loan, rs);
+        inputs.term = toolFieldText(options.term, LoanField::Term, rs);
+        inputs.interest = toolFieldText(options.rate, LoanField::Interest, rs);
+        inputs.payment = toolFieldText(options.payment, LoanField::Payment, rs);
 
         GridModel grid;
         CalcState state;

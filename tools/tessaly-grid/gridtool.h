@@ -1,6 +1,11 @@
 #pragma once
 
+#include "grid/loaninputs.h"
+#include "grid/regional.h"
+
 #include <QStringList>
+
+#include <optional>
 
 class QTextStream;
 
@@ -11,5 +16,11 @@ namespace tessaly {
 // exit status: 0 on success, 1 for input the grid cannot use, 2 for a usage
 // error. Nothing reaches out unless the whole grid was computed.
 int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// A value given on the command line as the window's field takes it: the
+// typed text (without one, the built-in value) read in the regional settings
+// and written back with the field's own decimals, which is the text the grid
+// reads. Throws ConvertError for text that is not a number.
+QString toolFieldText(const std::optional<QString> &typed, LoanField quantity, const RegionalSettings &rs);
 
 } // namespace tessaly

@@ -6,6 +6,7 @@
 #include "grid/loangrid.h"
 #include "grid/loaninputs.h"
 #include "grid/numberformat.h"
+#include "gridtool.h"
 #include "report/pagestore.h"
 #include "report/schedulereport.h"
 
@@ -14,6 +15,7 @@
 #include <QPageSize>
 #include <QTextStream>
 
+#include <cmath>
 #include <optional>
 
 namespace tessaly {
@@ -134,8 +136,11 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
 QString renderJson(const Schedule &s)
 {
     const ScheduleTerms &t = s.terms;
+    // The rate as the schedule computes with it: the last digits of its
+    // 40-bit store are no part of it.
+    const double rate = double(std::llround(t.annualRate * kRateUnitsPerPercent)) / double(kRateUnitsPerPercent);
     QString out = QStringLiteral("{\"loan\": %1, \"annualRate\": %2, \"termMonths\": %3, \"payment\": %4,\n")
-                      .arg(plainAmount(t.loan), QString::number(t.annualRate, 'g', 15),
+                      .arg(plainAmount(t.loan), QString::number(rate, 'g', 15),
                            t.termMonths > 0 ? QString::number(t.termMonths, 'g', 15) : QStringLiteral("null"),
                            plainAmount(t.payment));
     out += QStringLiteral(" \"numberOfPayments\": %1, \"totalPaid\": %2, \"totalInterest\": %3, \"lastPayment\": %4,\n")
@@ -180,8 +185,10 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
 
     Schedule schedule;
     try {
+        // Read as the grid tool reads its values, so that both compute from
+        // the same numbers.
         const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
-            return text ? store48(parseFloat(*text, rs)) : defaultValue(field);
+            return store48(parseFloat(toolFieldText(text, field, rs), rs));
         };
         const double loan = value(options.loan, LoanField::Loan);
         const double rate = value(options.rate, LoanField::Interest);
@@ -193,7 +200,7 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << "tessaly-grid: " << e.message() << Qt::endl;
         return 1;
     } catch (const MathError &) {
-        err << "tessaly-grid: " << "These values are too large for an amortization schedule." << Qt::endl;
+        err << "tessaly-grid: " << kScheduleTooLarge << Qt::endl;
         return 1;
     }
     if (!schedule.isValid()) {
