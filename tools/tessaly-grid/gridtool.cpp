@@ -57,17 +57,12 @@ QString usage()
         .arg(items(loanStepItems()), items(rateStepItems()), items(paymentStepItems()), kNoRootCell.trimmed());
 }
 
-struct Options {
+struct Options : OutputOptions {
     // The mode and the increment indexes; the field texts are made from the
     // values below.
     LoanInputs grid;
     // Texts as typed; absent values take the built-in defaults.
     std::optional<QString> loan, term, rate, payment;
-    QString format = QStringLiteral("text");
-    bool formatGiven = false;
-    std::optional<QString> locale;
-    std::optional<QString> pdf;
-    std::optional<QString> paper;
     bool help = false;
 };
 
@@ -120,31 +115,14 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         } else if (name == QLatin1String("--payment-step")) {
             if (!index(*value, o.grid.paymentIndex))
                 return QStringLiteral("--payment-step takes an item index from 0 to 8");
-        } else if (name == QLatin1String("--format")) {
-            if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
-                return QStringLiteral("unknown format '%1'").arg(*value);
-            o.format = *value;
-            o.formatGiven = true;
-        } else if (name == QLatin1String("--locale")) {
-            o.locale = *value;
-        } else if (name == QLatin1String("--pdf")) {
-            if (value->isEmpty())
-                return QStringLiteral("--pdf needs a file name");
-            o.pdf = *value;
-        } else if (name == QLatin1String("--paper")) {
-            if (value->compare(QLatin1String("Letter"), Qt::CaseInsensitive) != 0
-                && value->compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
-                return QStringLiteral("unknown paper '%1' (Letter or A4)").arg(*value);
-            o.paper = *value;
+        } else if (std::optional<QString> error; readOutputOption(name, *value, o, error)) {
+            if (error)
+                return error;
         } else {
             return QStringLiteral("unknown option %1").arg(name);
         }
     }
-    if (o.paper && !o.pdf)
-        return QStringLiteral("--paper goes with --pdf");
-    if (o.pdf && o.formatGiven)
-        return QStringLiteral("--pdf writes the chart instead of printing the grid; leave out --format");
-    return std::nullopt;
+    return checkOutputOptions(o, QStringLiteral("the chart instead of printing the grid"));
 }
 
 QString jsonString(const QString &text)
@@ -242,6 +220,40 @@ const QString kArithmeticMessage = QStringLiteral(
     "Please try again with reasonable values.");
 
 } // namespace
+
+bool readOutputOption(const QString &name, const QString &value, OutputOptions &output,
+                      std::optional<QString> &error)
+{
+    if (name == QLatin1String("--format")) {
+        if (value != QLatin1String("text") && value != QLatin1String("csv") && value != QLatin1String("json"))
+            error = QStringLiteral("unknown format '%1'").arg(value);
+        output.format = value;
+        output.formatGiven = true;
+    } else if (name == QLatin1String("--locale")) {
+        output.locale = value;
+    } else if (name == QLatin1String("--pdf")) {
+        if (value.isEmpty())
+            error = QStringLiteral("--pdf needs a file name");
+        output.pdf = value;
+    } else if (name == QLatin1String("--paper")) {
+        if (value.compare(QLatin1String("Letter"), Qt::CaseInsensitive) != 0
+            && value.compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
+            error = QStringLiteral("unknown paper '%1' (Letter or A4)").arg(value);
+        output.paper = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> checkOutputOptions(const OutputOptions &output, const QString &pdfWrites)
+{
+    if (output.paper && !output.pdf)
+        return QStringLiteral("--paper goes with --pdf");
+    if (output.pdf && output.formatGiven)
+        return QStringLiteral("--pdf writes %1; leave out --format").arg(pdfWrites);
+    return std::nullopt;
+}
 
 QString toolFieldText(const std::optional<QString> &typed, LoanField quantity, const RegionalSettings &rs)
 {

@@ -23,4 +23,22 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
 // reads. Throws ConvertError for text that is not a number.
 QString toolFieldText(const std::optional<QString> &typed, LoanField quantity, const RegionalSettings &rs);
 
+// What both commands take for where and how their result goes.
+struct OutputOptions {
+    QString format = QStringLiteral("text");
+    bool formatGiven = false;
+    std::optional<QString> locale;
+    std::optional<QString> pdf;
+    std::optional<QString> paper;
+};
+
+// Takes an option if it is one of the output options: true when it was, with
+// error set when its value is not usable.
+bool readOutputOption(const QString &name, const QString &value, OutputOptions &output,
+                      std::optional<QString> &error);
+
+// The rules between the output options; pdfWrites says what --pdf writes
+// instead of printing ("the chart instead of printing the grid").
+std::optional<QString> checkOutputOptions(const OutputOptions &output, const QString &pdfWrites);
+
 } // namespace tessaly

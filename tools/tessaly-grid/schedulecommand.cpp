@@ -37,10 +37,8 @@ QString usage()
         "currency format. --pdf writes the printed schedule to FILE instead.\n");
 }
 
-struct Options {
-    std::optional<QString> loan, term, rate, payment, locale, pdf, paper;
-    QString format = QStringLiteral("text");
-    bool formatGiven = false;
+struct Options : OutputOptions {
+    std::optional<QString> loan, term, rate, payment;
     bool help = false;
 };
 
@@ -71,31 +69,14 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
             o.term = *value;
         } else if (name == QLatin1String("--payment")) {
             o.payment = *value;
-        } else if (name == QLatin1String("--format")) {
-            if (*value != QLatin1String("text") && *value != QLatin1String("csv") && *value != QLatin1String("json"))
-                return QStringLiteral("unknown format '%1'").arg(*value);
-            o.format = *value;
-            o.formatGiven = true;
-        } else if (name == QLatin1String("--locale")) {
-            o.locale = *value;
-        } else if (name == QLatin1String("--pdf")) {
-            if (value->isEmpty())
-                return QStringLiteral("--pdf needs a file name");
-            o.pdf = *value;
-        } else if (name == QLatin1String("--paper")) {
-            if (value->compare(QLatin1String("Letter"), Qt::CaseInsensitive) != 0
-                && value->compare(QLatin1String("A4"), Qt::CaseInsensitive) != 0)
-                return QStringLiteral("unknown paper '%1' (Letter or A4)").arg(*value);
-            o.paper = *value;
+        } else if (std::optional<QString> error; readOutputOption(name, *value, o, error)) {
+            if (error)
+                return error;
         } else {
             return QStringLiteral("%1 does not go with --schedule").arg(name);
         }
     }
-    if (o.paper && !o.pdf)
-        return QStringLiteral("--paper goes with --pdf");
-    if (o.pdf && o.formatGiven)
-        return QStringLiteral("--pdf writes the schedule instead of printing it; leave out --format");
-    return std::nullopt;
+    return checkOutputOptions(o, QStringLiteral("the schedule instead of printing it"));
 }
 
 QString renderText(const Schedule &s, const RegionalSettings &rs)
