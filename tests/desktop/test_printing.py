@@ -86,11 +86,15 @@ def words(pdf):
     return found
 
 
-def message_box(app, timeout=5):
-    """A message box over the preview (itself a dialog): its text as one string."""
+OWN_WINDOWS = (desktop.MAIN_TITLE, PREVIEW_TITLE)
+
+
+def message_box(app, timeout=5, own=OWN_WINDOWS):
+    """A message box over the program's own windows (the preview is itself a
+    dialog): its text as one string."""
     def box():
         for w in app.windows():
-            if w.role in ("alert", "dialog") and w.name not in (desktop.MAIN_TITLE, PREVIEW_TITLE):
+            if w.role in ("alert", "dialog") and w.name not in own:
                 return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
     found = desktop._poll(box, timeout)
     if found is None:
@@ -98,9 +102,8 @@ def message_box(app, timeout=5):
     return found
 
 
-def no_message_box(app):
-    return not any(w.role in ("alert", "dialog") and w.name not in (desktop.MAIN_TITLE, PREVIEW_TITLE)
-                   for w in app.windows())
+def no_message_box(app, own=OWN_WINDOWS):
+    return not any(w.role in ("alert", "dialog") and w.name not in own for w in app.windows())
 
 
 def nothing_printed_without_printer(app):

@@ -12,27 +12,20 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure, check  # noqa: E402
-from test_printing import PREVIEW_TITLE, PrintSystem  # noqa: E402
+from desktop import check  # noqa: E402
+import test_printing  # noqa: E402
+from test_printing import PREVIEW_TITLE, PrintSystem, start  # noqa: E402
 
 SCHEDULE_TITLE = "Amortization Schedule - Tessaly"
-OWN_WINDOWS = (desktop.MAIN_TITLE, PREVIEW_TITLE, SCHEDULE_TITLE)
+OWN_WINDOWS = test_printing.OWN_WINDOWS + (SCHEDULE_TITLE,)
 
 
 def message_box(app, timeout=5):
-    """A message box over the program's windows (dialogs themselves): its text."""
-    def box():
-        for w in app.windows():
-            if w.role in ("alert", "dialog") and w.name not in OWN_WINDOWS:
-                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
-    found = desktop._poll(box, timeout)
-    if found is None:
-        raise Failure("no message box appeared")
-    return found
+    return test_printing.message_box(app, timeout, own=OWN_WINDOWS)
 
 
 def no_message_box(app):
-    return not any(w.role in ("alert", "dialog") and w.name not in OWN_WINDOWS for w in app.windows())
+    return test_printing.no_message_box(app, own=OWN_WINDOWS)
 
 
 def tool(program, *args):
@@ -127,14 +120,7 @@ def term_cell_and_cell_without_answer(desk, program):
 def print_has_every_row(desk, program):
     ps = PrintSystem()
     try:
-        if ps.real:
-            print("printer path: real printer, cups-pdf queue on a private cupsd at %s" % ps.socket)
-            server = ps.socket
-        else:
-            print("printer path: no printer (%s)" % ps.why)
-            server = os.path.join(desk.work, "no-cups.sock")
-        app = desk.launch(program, env={"CUPS_SERVER": server})
-        app.wait_ready()
+        app = start(desk, program, ps)
         window = open_schedule(app, 6, 4)
         app.find("Print", role="push button", within=window).click()
         preview = app.window(PREVIEW_TITLE)
