@@ -78,18 +78,11 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         return true;
     };
     for (int i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        if (arguments[i] == QLatin1String("--help") || arguments[i] == QLatin1String("-h")) {
             o.help = true;
             continue;
         }
-        std::optional<QString> value;
-        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); name.startsWith(QLatin1String("--")) && eq > 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        }
+        const auto [name, value] = takeOption(arguments, i);
         if (!value)
             return QStringLiteral("option %1 needs a value").arg(name);
 
@@ -220,6 +213,16 @@ const QString kArithmeticMessage = QStringLiteral(
     "Please try again with reasonable values.");
 
 } // namespace
+
+CommandOption takeOption(const QStringList &arguments, int &i)
+{
+    const QString &argument = arguments[i];
+    if (const qsizetype eq = argument.indexOf(QLatin1Char('=')); argument.startsWith(QLatin1String("--")) && eq > 0)
+        return {argument.left(eq), argument.mid(eq + 1)};
+    if (i + 1 < arguments.size())
+        return {argument, arguments[++i]};
+    return {argument, std::nullopt};
+}
 
 bool readOutputOption(const QString &name, const QString &value, OutputOptions &output,
                       std::optional<QString> &error)

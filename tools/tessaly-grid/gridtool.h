@@ -23,6 +23,15 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
 // reads. Throws ConvertError for text that is not a number.
 QString toolFieldText(const std::optional<QString> &typed, LoanField quantity, const RegionalSettings &rs);
 
+// One option of the command line, "--name=value" or "--name value": its name
+// and its value (none when the arguments end first). Moves i past the value
+// it took.
+struct CommandOption {
+    QString name;
+    std::optional<QString> value;
+};
+CommandOption takeOption(const QStringList &arguments, int &i);
+
 // What both commands take for where and how their result goes.
 struct OutputOptions {
     QString format = QStringLiteral("text");

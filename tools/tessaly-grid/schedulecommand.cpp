@@ -45,20 +45,13 @@ struct Options : OutputOptions {
 std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
 {
     for (int i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        if (name == QLatin1String("--schedule"))
+        if (arguments[i] == QLatin1String("--schedule"))
             continue;
-        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        if (arguments[i] == QLatin1String("--help") || arguments[i] == QLatin1String("-h")) {
             o.help = true;
             continue;
         }
-        std::optional<QString> value;
-        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); name.startsWith(QLatin1String("--")) && eq > 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        }
+        const auto [name, value] = takeOption(arguments, i);
         if (!value)
             return QStringLiteral("option %1 needs a value").arg(name);
         if (name == QLatin1String("--loan")) {
