@@ -214,6 +214,34 @@ const QString kArithmeticMessage = QStringLiteral(
 
 } // namespace
 
+std::optional<OutputLocale> outputLocale(const OutputOptions &output)
+{
+    if (!output.locale)
+        return OutputLocale{QLocale::system(), RegionalSettings::system()};
+    const std::optional<QLocale> named = localeNamed(*output.locale);
+    if (!named)
+        return std::nullopt;
+    return OutputLocale{*named, RegionalSettings::fromLocale(*named)};
+}
+
+int writeOutputPdf(const OutputOptions &output, QTextStream &err,
+                   const std::function<void(const QString &path, const QPageSize &paper)> &write)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
+        return 1;
+    }
+    const bool a4 = output.paper && output.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
+    try {
+        write(*output.pdf, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter));
+    } catch (const PrintError &e) {
+        // The message names the file and why it could not be written.
+        err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 CommandOption takeOption(const QStringList &arguments, int &i)
 {
     const QString &argument = arguments[i];
@@ -281,13 +309,10 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         return 0;
     }
 
-    std::optional<QLocale> locale;
-    if (options.locale) {
-        locale = localeNamed(*options.locale);
-        if (!locale)
-            return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
-    }
-    const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
+    const std::optional<OutputLocale> locale = outputLocale(options);
+    if (!locale)
+        return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
+    const RegionalSettings &rs = locale->regional;
     try {
         LoanInputs inputs = options.grid;
         inputs.loan = toolFieldText(options.loan, LoanField::Loan, rs);
@@ -305,21 +330,10 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
         const GridResult result = calculatePaymentTable(inputs, rs, grid, state);
 
         if (options.pdf) {
-            if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-                err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
-                return 1;
-            }
-            const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
-            try {
-                // The chart's header shows the term the grid was computed with.
-                writeChartPdf(*options.pdf, grid, result.used, rs, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
-                              locale.value_or(QLocale::system()));
-            } catch (const PrintError &e) {
-                // The message names the file and why it could not be written.
-                err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
-                return 1;
-            }
-            return 0;
+            // The chart's header shows the term the grid was computed with.
+            return writeOutputPdf(options, err, [&](const QString &path, const QPageSize &paper) {
+                writeChartPdf(path, grid, result.used, rs, paper, locale->locale);
+            });
         }
 
         if (options.format == QLatin1String("json"))

@@ -3,10 +3,14 @@
 #include "grid/loaninputs.h"
 #include "grid/regional.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
+class QPageSize;
 class QTextStream;
 
 namespace tessaly {
@@ -49,5 +53,21 @@ bool readOutputOption(const QString &name, const QString &value, OutputOptions &
 // The rules between the output options; pdfWrites says what --pdf writes
 // instead of printing ("the chart instead of printing the grid").
 std::optional<QString> checkOutputOptions(const OutputOptions &output, const QString &pdfWrites);
+
+// What the output is written in: the locale --locale names and its regional
+// settings, else the system's (the regional settings then follow the
+// environment category by category). Nothing when --locale names no locale
+// that is known.
+struct OutputLocale {
+    QLocale locale;
+    RegionalSettings regional;
+};
+std::optional<OutputLocale> outputLocale(const OutputOptions &output);
+
+// Writes the --pdf file through write, on the paper --paper chose (US Letter
+// unless A4). Returns the exit status: 0 when written, 1 with the reason on
+// err when it could not be.
+int writeOutputPdf(const OutputOptions &output, QTextStream &err,
+                   const std::function<void(const QString &path, const QPageSize &paper)> &write);
 
 } // namespace tessaly

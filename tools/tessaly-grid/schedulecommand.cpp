@@ -10,8 +10,6 @@
 #include "report/pagestore.h"
 #include "report/schedulereport.h"
 
-#include <QGuiApplication>
-#include <QLocale>
 #include <QPageSize>
 #include <QTextStream>
 
@@ -149,13 +147,10 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
         out.flush();
         return 0;
     }
-    std::optional<QLocale> locale;
-    if (options.locale) {
-        locale = localeNamed(*options.locale);
-        if (!locale)
-            return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
-    }
-    const RegionalSettings rs = locale ? RegionalSettings::fromLocale(*locale) : RegionalSettings::system();
+    const std::optional<OutputLocale> locale = outputLocale(options);
+    if (!locale)
+        return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
+    const RegionalSettings &rs = locale->regional;
 
     Schedule schedule;
     try {
@@ -183,19 +178,9 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
     }
 
     if (options.pdf) {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            err << "tessaly-grid: --pdf needs a QGuiApplication" << Qt::endl;
-            return 1;
-        }
-        const bool a4 = options.paper && options.paper->compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0;
-        try {
-            writeSchedulePdf(*options.pdf, schedule, rs, QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter),
-                             locale.value_or(QLocale::system()));
-        } catch (const PrintError &e) {
-            err << "tessaly-grid: " << QString::fromUtf8(e.what()) << Qt::endl;
-            return 1;
-        }
-        return 0;
+        return writeOutputPdf(options, err, [&](const QString &path, const QPageSize &paper) {
+            writeSchedulePdf(path, schedule, rs, paper, locale->locale);
+        });
     }
     if (options.format == QLatin1String("json"))
         out << renderJson(schedule);
