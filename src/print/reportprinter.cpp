@@ -43,7 +43,8 @@ bool ReportPrinter::print()
     // writes or to the job they handed to the print system, so the pages go
     // out as a document of our own whose delivery is checked.
     if (m_printer->outputFormat() == QPrinter::PdfFormat) {
-        saveDocument(m_printer->outputFileName(), pdfDocument(pages, m_printer->pageLayout(), title));
+        saveDocument(m_printer->outputFileName(), pdfDocument(pages, m_printer->pageLayout(), title),
+                     m_report.settings.what);
         return true;
     }
 #ifdef TESSALY_HAVE_CUPS

@@ -138,6 +138,7 @@ public:
         int leftMargin = 0;            // design units added to every element's left
         bool titleBeforeHeader = true; // on page 1, the title band above the page header
         QString title;                 // the print job's name
+        QString what = QStringLiteral("the chart"); // what messages call the document
     };
 
     BandedReport() = default;

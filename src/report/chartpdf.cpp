@@ -19,7 +19,7 @@ void writeChartPdf(const QString &path, const GridModel &grid, const LoanInputs 
 
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     chart.report.prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
-    saveDocument(path, pdfDocument(chart.report.pages(), layout));
+    saveDocument(path, pdfDocument(chart.report.pages(), layout), chart.report.settings.what);
 }
 
 } // namespace tessaly

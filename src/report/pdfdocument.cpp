@@ -43,16 +43,16 @@ QString writeError(const QFileDevice &file, int cause)
     return file.errorString();
 }
 
-[[noreturn]] void cannotWrite(const QString &path, const QString &why)
+[[noreturn]] void cannotWrite(const QString &what, const QString &path, const QString &why)
 {
-    throw PrintError(QStringLiteral("cannot write the chart to %1: %2").arg(path, why).toStdString());
+    throw PrintError(QStringLiteral("cannot write %1 to %2: %3").arg(what, path, why).toStdString());
 }
 
 // Unbuffered, so that a write that fails says why at once.
-void openToWrite(QFileDevice &file, const QString &path)
+void openToWrite(QFileDevice &file, const QString &what, const QString &path)
 {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        cannotWrite(path, file.errorString());
+        cannotWrite(what, path, file.errorString());
 }
 
 // Empty when every byte went, else why not.
@@ -65,28 +65,28 @@ QString writeWhole(QFileDevice &file, const QByteArray &document)
 }
 } // namespace
 
-void saveDocument(const QString &path, const QByteArray &document)
+void saveDocument(const QString &path, const QByteArray &document, const QString &what)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
         QFile device(path);
-        openToWrite(device, path);
+        openToWrite(device, what, path);
         if (const QString why = writeWhole(device, document); !why.isEmpty())
-            cannotWrite(path, why);
+            cannotWrite(what, path, why);
         device.close();
         if (device.error() != QFileDevice::NoError)
-            cannotWrite(path, device.errorString());
+            cannotWrite(what, path, device.errorString());
         return;
     }
     QSaveFile file(path);
-    openToWrite(file, path);
+    openToWrite(file, what, path);
     if (const QString why = writeWhole(file, document); !why.isEmpty()) {
         file.cancelWriting();
-        cannotWrite(path, why);
+        cannotWrite(what, path, why);
     }
     errno = 0;
     if (!file.commit())
-        cannotWrite(path, writeError(file, errno));
+        cannotWrite(what, path, writeError(file, errno));
 }
 
 } // namespace tessaly

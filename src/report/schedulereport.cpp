@@ -109,6 +109,7 @@ ScheduleReport::ScheduleReport()
     m_footerBand.beforeLayout = [this](ReportBand &, bool &) { ++m_page; };
 
     m_report.settings.title = QStringLiteral("Amortization Schedule");
+    m_report.settings.what = QStringLiteral("the schedule");
     m_report.titleBand = &m_titleBand;
     m_report.pageHeaderBand = &m_headerBand;
     m_report.detailBand = &m_detailBand;
@@ -169,7 +170,8 @@ void writeSchedulePdf(const QString &path, const Schedule &schedule, const Regio
     report.setSchedule(schedule, rs);
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     report.report().prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
-    saveDocument(path, pdfDocument(report.report().pages(), layout, report.report().settings.title));
+    saveDocument(path, pdfDocument(report.report().pages(), layout, report.report().settings.title),
+                 report.report().settings.what);
 }
 
 } // namespace tessaly

@@ -222,6 +222,8 @@ void TestScheduleTool::noSchedule_data()
     QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
     QTest::newRow("pdf with a format") << QStringList{"--pdf", "x.pdf", "--format", "csv"} << 2 << "leave out --format";
+    QTest::newRow("pdf into no folder") << QStringList{"--pdf", "missing/folder/s.pdf"} << 1
+                                        << "cannot write the schedule to missing/folder/s.pdf";
 }
 
 void TestScheduleTool::noSchedule()
