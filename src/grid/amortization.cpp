@@ -100,6 +100,18 @@ const QStringList &scheduleColumnHeadings()
     return headings;
 }
 
+QString scheduleCellText(const ScheduleRow &row, int column, const RegionalSettings &rs)
+{
+    switch (column) {
+    case 0: return QString::number(row.number);
+    case 1: return currencyAmount(row.payment, rs);
+    case 2: return currencyAmount(row.interest, rs);
+    case 3: return currencyAmount(row.principal, rs);
+    case 4: return currencyAmount(row.balance, rs);
+    default: return {};
+    }
+}
+
 namespace {
 
 template <typename Amount>

@@ -117,6 +117,10 @@ QString currencyAmount(qint64 cents, const RegionalSettings &rs);
 QString scheduleCsv(const Schedule &schedule);
 QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs);
 const QStringList &scheduleColumnHeadings();
+// A row's text in one of those columns (0 to 4) as the window, the printed
+// schedule and the tool's text show it: the number, then amounts in the
+// regional currency format.
+QString scheduleCellText(const ScheduleRow &row, int column, const RegionalSettings &rs);
 
 // A value rounded half away from zero to whole units of 10^-decimals (cents
 // for 2); nothing when it is too large for a schedule.

@@ -154,11 +154,8 @@ bool ScheduleReport::fillNextRow()
         return false;
     const ScheduleRow &row = in.schedule->rows[m_nextRow++];
     const RegionalSettings &rs = *in.regional;
-    m_cells[0]->setText(QString::number(row.number));
-    m_cells[1]->setText(currencyAmount(row.payment, rs));
-    m_cells[2]->setText(currencyAmount(row.interest, rs));
-    m_cells[3]->setText(currencyAmount(row.principal, rs));
-    m_cells[4]->setText(currencyAmount(row.balance, rs));
+    for (size_t c = 0; c < m_cells.size(); ++c)
+        m_cells[c]->setText(scheduleCellText(row, int(c), rs));
     return true;
 }
 

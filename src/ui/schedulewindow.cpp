@@ -51,15 +51,7 @@ QString ScheduleTableModel::text(int row, int column) const
 {
     if (!m_schedule || row < 0 || row >= m_schedule->paymentCount())
         return {};
-    const ScheduleRow &r = m_schedule->rows[size_t(row)];
-    switch (column) {
-    case 0: return QString::number(r.number);
-    case 1: return currencyAmount(r.payment, *m_regional);
-    case 2: return currencyAmount(r.interest, *m_regional);
-    case 3: return currencyAmount(r.principal, *m_regional);
-    case 4: return currencyAmount(r.balance, *m_regional);
-    default: return {};
-    }
+    return scheduleCellText(m_schedule->rows[size_t(row)], column, *m_regional);
 }
 
 QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const

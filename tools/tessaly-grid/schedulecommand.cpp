@@ -86,10 +86,12 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     // Right-aligned columns as wide as their widest text.
     std::vector<QStringList> table{scheduleColumnHeadings()};
     table.reserve(s.rows.size() + 1);
-    for (const ScheduleRow &row : s.rows)
-        table.push_back({QString::number(row.number), currencyAmount(row.payment, rs),
-                         currencyAmount(row.interest, rs), currencyAmount(row.principal, rs),
-                         currencyAmount(row.balance, rs)});
+    for (const ScheduleRow &row : s.rows) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << scheduleCellText(row, c, rs);
+        table.push_back(cells);
+    }
     std::array<qsizetype, 5> width{};
     for (const QStringList &cells : table)
         for (int c = 0; c < 5; ++c)
