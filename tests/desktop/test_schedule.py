@@ -6,6 +6,7 @@ preview to the test's own cups-pdf queue gives a PDF of several pages holding ev
 row; Copy puts tab-separated text on the clipboard."""
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -14,7 +15,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import check  # noqa: E402
 import test_printing  # noqa: E402
+from pdftext import pdf_text  # noqa: E402
 from test_printing import PREVIEW_TITLE, PrintSystem, start  # noqa: E402
+from test_regional import GERMAN_CATEGORIES, GERMAN_VALUES, NBSP  # noqa: E402
 
 SCHEDULE_TITLE = "Amortization Schedule - Tessaly"
 OWN_WINDOWS = test_printing.OWN_WINDOWS + (SCHEDULE_TITLE,)
@@ -28,11 +31,13 @@ def no_message_box(app):
     return test_printing.no_message_box(app, own=OWN_WINDOWS)
 
 
-def tool(program, *args):
-    """What tessaly-grid prints, in the desktop's own locale."""
+def tool(program, *args, locale=None):
+    """What tessaly-grid prints, in the desktop's own locale or in the given
+    environment's."""
     path = os.path.join(os.path.dirname(program), "tessaly-grid")
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANGUAGE"}
     env["LANG"] = "C.UTF-8"
+    env.update(locale or {})
     return subprocess.run([path, "--schedule", *args], capture_output=True, text=True, check=True,
                           timeout=60, env=env).stdout
 
@@ -137,8 +142,7 @@ def print_has_every_row(desk, program):
         app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
                        timeout=30, what="the printed PDF")
         pdf = os.path.join(ps.out, pdfs[0])
-        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
-                              timeout=30).stdout
+        text = pdf_text(pdf, "-layout")
         pages = [p for p in text.split("\f") if p.strip()]
         check(len(pages) > 1, "%d page(s)" % len(pages))
         for number, page in enumerate(pages, 1):
@@ -169,7 +173,35 @@ def copy_puts_tab_separated_text(desk, program):
     check(pasted + "\n" == expected, "the clipboard differs from the tool's schedule")
 
 
+def german_schedule_and_copy(desk, program):
+    """Under German numbers and money the window shows the regional currency
+    format, as the grid does, and Copy pastes numbers with a decimal comma."""
+    app = desk.launch(program, settings=GERMAN_VALUES, env=GERMAN_CATEGORIES)
+    app.wait_ready()
+    app.wait_until(lambda: app.grid()[1][4] == " 747,37" + NBSP + "€", what="the German grid")
+    window = open_schedule(app, 1, 4)
+    check(field(app, window, "Loan amount") == "95.000,00" + NBSP + "€",
+          "loan amount %r" % field(app, window, "Loan amount"))
+    check(field(app, window, "Annual rate") == "8,75%", "rate %r" % field(app, window, "Annual rate"))
+    rows = table_rows(app, window)
+    check(rows[0] == ["1", "747,37" + NBSP + "€", "692,71" + NBSP + "€", "54,66" + NBSP + "€",
+                      "94.945,34" + NBSP + "€"], "first row %r" % rows[0])
+    # The tool's columns are apart by ordinary spaces; the amounts hold a
+    # no-break space before the euro sign.
+    printed = tool(program, "--loan", "95000", "--rate", "8,75", "--term", "30", locale=GERMAN_CATEGORIES)
+    expected = [re.split(" +", line.strip()) for line in printed.splitlines()[13:] if line.strip()]
+    check(len(rows) == 360, "%d rows" % len(rows))
+    check(rows == expected, "first difference: %r" % next(((a, b) for a, b in zip(rows, expected) if a != b),
+                                                           None))
+    app.find("Copy", role="push button", within=window).click()
+    pasted = app.wait_until(lambda: desk.run("xclip", "-o", "-selection", "clipboard", check=False).strip(),
+                            what="text on the clipboard")
+    lines = pasted.splitlines()
+    check(lines[1] == "1\t747,37\t692,71\t54,66\t94945,34", "first row %r" % lines[1])
+
+
 CASES = {
+    "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,
     "term_cell_and_cell_without_answer": term_cell_and_cell_without_answer,
     "print_has_every_row": print_has_every_row,
