@@ -200,7 +200,30 @@ def german_schedule_and_copy(desk, program):
     check(lines[1] == "1\t747,37\t692,71\t54,66\t94945,34", "first row %r" % lines[1])
 
 
+def save_through_the_real_dialog(desk, program):
+    """Save... opens Qt's own file dialog; a path typed into it gets the CSV."""
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+    app.find("Save", role="push button", within=window).click()
+    dialog = app.window("Save Schedule")
+    desk.screenshot("schedule-save-dialog")
+    target = os.path.join(desk.work, "saved schedule.csv")
+    app.key("ctrl+a")
+    app.type(target)
+    app.key("Return")
+    app.wait_until(lambda: os.path.exists(target), what="the saved file")
+    app.wait_until(lambda: not any(w.name == dialog.name for w in app.windows()), what="the dialog to close")
+    with open(target, newline="") as saved:
+        content = saved.read()
+    # The tool's output is read with universal newlines; the file keeps CRLF.
+    check(content.count("\r\n") == 361, "%d CRLF line ends" % content.count("\r\n"))
+    check(content.replace("\r\n", "\n") == tool(program, "--format", "csv"), "the file differs from the tool's CSV")
+    check(no_message_box(app), "a message box after saving")
+
+
 CASES = {
+    "save_through_the_real_dialog": save_through_the_real_dialog,
     "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,
     "term_cell_and_cell_without_answer": term_cell_and_cell_without_answer,
