@@ -9,10 +9,6 @@ namespace tessaly {
 
 namespace {
 
-// Annual percent to monthly fraction; kept as an extended constant so the
-// conversion loses nothing before the product is stored.
-constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
-
 // ln|expm1(y)| without overflow for large y.
 template <typename T>
 T lnAbsExpm1(T y)
