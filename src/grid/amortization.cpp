@@ -214,6 +214,16 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
 
 namespace {
 
+// How much a last payment may exceed the others before it is a balloon: 5 %
+// of the payment, at least a cent. The rounding of an ordinary payment to
+// the cent adds a few cents or dollars at the end (97 cents for the starting
+// values, about 1 % at most around them); high rates over long terms, and
+// payments of a few cents, add multiples of the payment.
+qint64 balloonMargin(qint64 payment)
+{
+    return std::max<qint64>(1, payment / 20);
+}
+
 // What a schedule over a term comes to, without its rows: the payments it
 // takes (the last month of the term clearing the balance) and the last one.
 struct Trial {
@@ -308,7 +318,7 @@ private:
     bool hasNoBalloon(qint64 x, const Trial &t) const
     {
         const qint64 payment = m_solved == Solved::Payment ? x : m_base.payment;
-        return !t.neverRepaid && t.last <= payment + (qint64(m_base.maxPayments) + 1) / 2;
+        return !t.neverRepaid && t.last <= payment + balloonMargin(payment);
     }
 
     // The value nearest `from` in direction `step` (from excluded) where the
@@ -378,8 +388,23 @@ Schedule fittedSchedule(ScheduleTerms terms, Solved solved, qint64 nearest, cons
                         const RegionalSettings &rs)
 {
     const qint64 value = TermFit(terms, solved).fit(nearest);
+    ScheduleTerms atNearest = terms;
+    solvedValue(atNearest, solved) = nearest;
     solvedValue(terms, solved) = value;
     Schedule s = computeSchedule(terms, rs);
+    if (s.isValid() && solved == Solved::Payment && value != nearest && s.paymentCount() == terms.maxPayments
+        && nearest > 0) {
+        // The payment the grid shows is the nearest cent: say why this one
+        // differs from it.
+        const Trial t = trial(atNearest);
+        const QString why = t.neverRepaid ? QStringLiteral("does not cover the first month's interest")
+            : t.count < terms.maxPayments
+            ? QStringLiteral("would repay the loan in %L1 months, before the end of the term").arg(t.count)
+            : QStringLiteral("would leave a last payment of %1").arg(currencyAmount(t.last, rs));
+        s.notes.prepend(QStringLiteral("The payment is %1 rather than the level payment rounded to the cent, %2, "
+                                       "which %3.")
+                            .arg(currencyAmount(value, rs), currencyAmount(nearest, rs), why));
+    }
     if (s.isValid() && s.paymentCount() < terms.maxPayments) {
         s.paymentsShortOfTerm = terms.maxPayments - s.paymentCount();
         s.notes.prepend(QStringLiteral("Paid off in %L1 months, %L2 fewer than the term: %3")

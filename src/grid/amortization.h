@@ -81,8 +81,9 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs 
 // A schedule over a term keeps one rule for the quantity it solves for (the
 // payment, or a cell's loan or rate): the value in whole units nearest the
 // exact one for which the schedule runs every month of the term and its last
-// payment is no balloon, that is, exceeds the others by at most half a cent
-// for each month (what rounding the payment to the cent can add up to).
+// payment is no balloon, that is, exceeds the others by at most 5 % of the
+// payment (at least a cent). A payment other than the nearest cent comes
+// with a note that says why.
 // Where no such value exists (high rates over long terms, loans of a few
 // dollars), the nearest value with no balloon is taken: for a payment the
 // next cent up, so the loan is paid off early and the notes say so.

@@ -100,15 +100,18 @@ void TestScheduleWindow::doubleClickOpensTheCell_data()
         << QStringList{"$95,000.00", "8%", "360 months (30 years)", "$697.08", "360", "$250,943.38", "$155,943.38",
                        "$691.66"}
         << QStringList{"1", "$697.08", "$633.33", "$63.75", "$94,936.25"};
-    QTest::newRow("loan grid: the cell's whole units")
+    // The cell shows $52,333: the loan $411.70 repays, to the cent, the last
+    // payment settling the cents.
+    QTest::newRow("loan grid: the loan to the cent")
         << CalcMode::Loan << 4 << 1
-        << QStringList{"$52,333.00", "8.75%", "360 months (30 years)", "$411.70", "360", "$148,218.37",
-                       "$95,885.37", "$418.07"}
-        << QStringList{"1", "$411.70", "$381.59", "$30.11", "$52,302.89"};
+        << QStringList{"$52,332.50", "8.75%", "360 months (30 years)", "$411.70", "360", "$148,211.95",
+                       "$95,879.45", "$411.65"}
+        << QStringList{"1", "$411.70", "$381.59", "$30.11", "$52,302.39"};
+    // The rate the cell solved for, shown as the cell shows it.
     QTest::newRow("rate grid, centre")
         << CalcMode::Rate << 4 << 6
-        << QStringList{"$100,000.00", "8.75%", "360 months (30 years)", "$786.70", "360", "$283,212.97",
-                       "$183,212.97", "$787.67"}
+        << QStringList{"$100,000.00", "8.750%", "360 months (30 years)", "$786.70", "360", "$283,212.30",
+                       "$183,212.30", "$787.00"}
         << QStringList{"1", "$786.70", "$729.17", "$57.53", "$99,942.47"};
     QTest::newRow("term grid: 292.44 months, 293 payments")
         << CalcMode::Term << 4 << 1
