@@ -58,6 +58,8 @@ private slots:
     void doubleClickOpensTheCell_data();
     void doubleClickOpensTheCell();
     void clickRecalculatesFirst();
+    void notesUnderTheSummary_data();
+    void notesUnderTheSummary();
     void cellWithoutAnswer_data();
     void cellWithoutAnswer();
     void headerOpensNothing();
@@ -164,6 +166,44 @@ void TestScheduleWindow::clickRecalculatesFirst()
     QVERIFY(w.scheduleWindow());
     QCOMPARE(w.scheduleWindow()->loanAmountField->text(), QStringLiteral("$200,000.00"));
     QCOMPARE(w.scheduleWindow()->monthlyPaymentField->text(), f.cell(4, 6).trimmed());
+}
+
+// What the summary has to say shows under it, for the cell opened; a cell
+// with nothing to say hides it again.
+void TestScheduleWindow::notesUnderTheSummary_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("30 % over 50 years: paid off early") << "30.000" << "50" << "507"
+                                                       << "Paid off in 507 months, 93 fewer than the term";
+    QTest::newRow("a negative rate") << "-2.000" << "30" << "360" << "The interest rate is negative";
+}
+
+void TestScheduleWindow::notesUnderTheSummary()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, years);
+    QFETCH(QString, count);
+    QFETCH(QString, note);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    QVERIFY(w.scheduleWindow());
+    QVERIFY(w.scheduleWindow()->notesLabel->isHidden());
+    w.scheduleWindow()->close();
+    w.inputPanel->interestEdit->setFocus();
+    w.inputPanel->interestEdit->setText(rate);
+    w.inputPanel->termEdit->setFocus();
+    w.inputPanel->termEdit->setText(years);
+    doubleClickCell(w, 4, 6);
+    ScheduleWindow *window = w.scheduleWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->paymentCountField->text(), count);
+    QVERIFY(window->notesLabel->isVisible());
+    QVERIFY2(window->notesLabel->text().contains(note), qPrintable(window->notesLabel->text()));
+    QCOMPARE(window->notesLabel->text(), window->schedule().notes.join('\n'));
 }
 
 void TestScheduleWindow::cellWithoutAnswer_data()
