@@ -3,8 +3,6 @@
 #include "arith/converterror.h"
 #include "arith/matherror.h"
 #include "arith/timevalue.h"
-#include "gridmodel.h"
-#include "increments.h"
 #include "loangrid.h"
 #include "numberformat.h"
 
@@ -25,7 +23,7 @@ constexpr qint64 kMaxRateUnits = kMaxScheduleRate * kRateUnitsPerPercent;
 constexpr qint64 kMonthlyDenominator = 1200 * kRateUnitsPerPercent;
 
 // The compiler's 128-bit integer, which ISO C++ does not have: a balance in
-// cents times a rate in its units needs up to 79 bits.
+// cents times a rate in its units needs up to 95 bits.
 __extension__ typedef __int128 Wide;
 
 // n / d rounded half away from zero, d > 0.
@@ -68,13 +66,6 @@ QString rateLimitReason(const RegionalSettings &rs)
 QString paymentLimitReason()
 {
     return QStringLiteral("An amortization schedule holds at most %L1 payments.").arg(kMaxSchedulePayments);
-}
-
-Schedule refusedWith(const QString &reason)
-{
-    Schedule s;
-    s.reason = reason;
-    return s;
 }
 
 } // namespace
@@ -415,8 +406,14 @@ Schedule fittedSchedule(ScheduleTerms terms, Solved solved, qint64 nearest, cons
     return s;
 }
 
-const QString kEarlyWithCellPayment = QStringLiteral(
-    "with each month's interest rounded to the cent, this payment repays the loan early.");
+// Why a loan or rate cell's schedule ends early: whole cents leave no value
+// that takes the payment through the term.
+QString earlyWithCellPayment(const QString &quantity)
+{
+    return QStringLiteral("with each month's interest rounded to the cent, no %1 lets this payment run the whole "
+                          "term without a larger last payment.")
+        .arg(quantity);
+}
 
 // The level payment over the term of loan and rate in terms.
 Schedule termSchedule(ScheduleTerms terms, const RegionalSettings &rs)
@@ -535,7 +532,8 @@ Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int co
         if (!(loan >= 0.5L))
             return refused(terms, kLoanNotPositive);
         terms.loan = std::llround(loan);
-        return fittedSchedule(terms, Solved::Loan, terms.loan, kEarlyWithCellPayment, rs);
+        return fittedSchedule(terms, Solved::Loan, terms.loan, earlyWithCellPayment(QStringLiteral("loan in whole cents")),
+                              rs);
     }
     case CalcMode::Rate: {
         if (!money(cell.loan, terms.loan) || !money(cell.payment, terms.payment))
@@ -554,7 +552,7 @@ Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int co
         terms.rateFromCell = true;
         if (const std::optional<QString> problem = termProblem(terms, rs))
             return refused(terms, *problem);
-        return fittedSchedule(terms, Solved::Rate, terms.rateUnits, kEarlyWithCellPayment, rs);
+        return fittedSchedule(terms, Solved::Rate, terms.rateUnits, earlyWithCellPayment(QStringLiteral("rate")), rs);
     }
     case CalcMode::Term: {
         if (!money(cell.loan, terms.loan) || !money(cell.payment, terms.payment))
@@ -590,13 +588,13 @@ Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int co
 Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int column, int row)
 {
     if (column < 1 || column > 7 || row < 1 || row > 11)
-        return refusedWith(QStringLiteral("Only the cells inside the grid have a schedule."));
+        return refused({}, QStringLiteral("Only the cells inside the grid have a schedule."));
     try {
         return cellSchedule(GridFrame(in, rs), rs, column, row);
     } catch (const ConvertError &) {
-        return refusedWith(kUnusable);
+        return refused({}, kUnusable);
     } catch (const MathError &) {
-        return refusedWith(kUnusable);
+        return refused({}, kUnusable);
     }
 }
 

@@ -13,9 +13,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr int kColumnOffsets = 3; // columns 1..7 carry offsets -3..+3
-constexpr int kRowOffsets = 5;    // rows 1..11 carry offsets -5..+5
-
 // The value `offset` steps from the centre, afresh, never by adding steps up.
 // The centre carries the rounding of its 40-bit store (a typed 0.3 is off by
 // about 2e-13), which k steps of 0.1 leave behind instead of 0; no typed value
@@ -67,6 +64,8 @@ long double axisStep(LoanField field, const LoanInputs &in)
     throw std::logic_error("the term is no axis of the grid");
 }
 
+// An axis of N values around its centre: 7 columns carry offsets -3..+3,
+// 11 rows -5..+5.
 template <size_t N>
 std::array<CellQuantity, N> buildAxis(const CellQuantity &centre, LoanField field, const LoanInputs &in)
 {

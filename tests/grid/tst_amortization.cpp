@@ -454,12 +454,13 @@ void TestAmortization::randomCells()
     QFETCH(CalcMode, mode);
     std::mt19937_64 random(qHash(QString::fromLatin1(modeInfo(mode).name)) + 7);
     const RegionalSettings rs;
-    for (int i = 0; i < 60; ++i) {
+    int cells = 0, early = 0;
+    for (int i = 0; i < 100; ++i) {
         LoanInputs inputs;
         inputs.mode = mode;
         const double loan = std::pow(10.0, std::uniform_real_distribution<double>(3, 7)(random));
-        const double rate = std::uniform_real_distribution<double>(0, 36)(random);
-        const int years = std::uniform_int_distribution<int>(1, 40)(random);
+        const double rate = std::uniform_real_distribution<double>(0, 40)(random);
+        const int years = std::uniform_int_distribution<int>(1, 50)(random);
         const long double r = rate / 1200.0L;
         const double payment = double(loan * r / (1 - std::pow(1 + r, -12.0L * years)) * 1.02L);
         inputs.loan = formatFieldValue(loan, 2, rs);
@@ -487,10 +488,23 @@ void TestAmortization::randomCells()
             QCOMPARE(s.totalPaid - s.totalInterest, s.terms.loan);
         } else {
             checkTermSchedule(s, years * 12, what);
+            // A rate or loan cell ends early only where no rate (no loan) in
+            // whole units keeps the term: one unit more already ends in a
+            // balloon, and every value below it ends early as this one does.
+            if (s.paymentCount() < years * 12 && mode != CalcMode::Payment) {
+                const bool rateCell = mode == CalcMode::Rate;
+                const std::vector<ReferenceRow> above =
+                    referenceSchedule(s.terms.loan + (rateCell ? 0 : 1), s.terms.rateUnits + (rateCell ? 1 : 0),
+                                      s.terms.payment, years * 12);
+                QVERIFY2(isBalloon(above, s.terms.payment), qPrintable(what + ": one unit more keeps the term"));
+                ++early;
+            }
+            ++cells;
         }
         if (QTest::currentTestFailed())
             return;
     }
+    qInfo("%d of %d cells end before the term", early, cells);
 }
 
 // With these inputs the headers and cells show their values in full, so
