@@ -9,10 +9,6 @@ namespace tessaly {
 
 namespace {
 
-// Annual percent to monthly fraction; kept as an extended constant so the
-// conversion loses nothing before the product is stored.
-constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
-
 // ln|expm1(y)| without overflow for large y.
 template <typename T>
 T lnAbsExpm1(T y)
@@ -141,9 +137,22 @@ struct DiscountCache {
     std::int32_t months = 0;
     Real48 rate = 0;
     bool valid = false;
-    Real48 discount = 0;      // q^-N, stored
+    // 1 - q^-N and q^N - 1, not stored: at low rates and short terms q^-N
+    // lies so close to 1 that a 40-bit copy of it, or of q = 1 + r, leaves
+    // few correct digits in the difference (a billion over a year at 0.001 %
+    // would be $2.11 a month short).
+    long double paidOff = 0;  // 1 - q^-N
+    long double discount = 0; // q^-N, stored; presentValue only
     long double growth = 0;   // q^N, presentValue only
 };
+
+// N ln(1 + r), from r itself rather than from a rounded 1 + r.
+long double periodsLog(std::int32_t months, long double rate)
+{
+    if (!(rate > -1))
+        throw MathError(rate == -1 ? MathError::DivisionByZero : MathError::InvalidOperation);
+    return checked::finite(static_cast<long double>(months) * std::log1p(rate));
+}
 
 } // namespace
 
@@ -157,38 +166,42 @@ Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
     thread_local DiscountCache cache;
     if (!cache.valid || cache.months != months || cache.rate != monthlyRate) {
         cache.valid = false;
-        const long double lnq = checked::ln(1 + static_cast<long double>(monthlyRate));
-        cache.discount = store48(checked::exp(-n * lnq));
+        const long double nlnq = periodsLog(months, monthlyRate);
+        // The failures stay those of the stored discount: beyond the range
+        // an overflow, and a rate too small to move it off 1 no payment.
+        if (store48(checked::exp(-nlnq)) == 1)
+            throw MathError(MathError::DivisionByZero);
+        cache.paidOff = -checked::finite(std::expm1(-nlnq));
         cache.months = months;
         cache.rate = monthlyRate;
         cache.valid = true;
     }
-    const Real48 t = cache.discount;
-    return store48(checked::div(checked::mul(principal, monthlyRate), 1 - static_cast<long double>(t)));
+    return store48(checked::div(checked::mul(principal, monthlyRate), cache.paidOff));
 }
 
 Real48 presentValue(std::int32_t months, Real48 futureValue, Real48 annualPercent, Real48 payment)
 {
-    const long double n = months;
     if (annualPercent == 0)
-        return store48(checked::mul(payment, n));
+        return store48(checked::mul(payment, static_cast<long double>(months)));
     const Real48 r = store48(annualPercent * kPercentPerYearToMonthly);
-    // a = q^-N (stored) and the growth q^N depend on N and the rate alone.
+    // The factors depend on N and the rate alone.
     thread_local DiscountCache cache;
     if (!cache.valid || cache.months != months || cache.rate != annualPercent) {
         cache.valid = false;
-        const Real48 q = store48(static_cast<long double>(r) + 1);
-        const long double lnq = checked::ln(q);
-        cache.discount = store48(checked::exp(-n * lnq));
-        cache.growth = checked::exp(n * lnq);
+        const long double nlnq = periodsLog(months, r);
+        cache.paidOff = -checked::finite(std::expm1(-nlnq));
+        cache.discount = store48(checked::exp(-nlnq));
+        cache.growth = checked::exp(nlnq);
         cache.months = months;
         cache.rate = annualPercent;
         cache.valid = true;
     }
-    const Real48 a = cache.discount;
-    const long double b = checked::finite(static_cast<long double>(futureValue) * r + payment);
-    const Real48 c = store48(b - checked::mul(payment, cache.growth));
-    return store48(checked::div(-checked::mul(a, c), r));
+    // Where a stored p q^N would be out of range, it still overflows.
+    store48(checked::mul(payment, cache.growth));
+    // q^-N (p - p q^N + fv r) / -r, that is p (1 - q^-N) / r - fv q^-N,
+    // with no difference of nearly equal numbers left.
+    const long double annuity = checked::div(checked::mul(payment, cache.paidOff), r);
+    return store48(checked::finite(annuity - checked::mul(futureValue, cache.discount)));
 }
 
 std::optional<Real48> annualRateRoot(std::int32_t months, Real48 principal, Real48 deductedFraction,

@@ -12,6 +12,10 @@ namespace tessaly {
 // Every result, and every intermediate the arithmetic keeps, is held as a
 // Real48; arithmetic runs in long double. Failures raise MathError.
 
+// Annual percent to monthly fraction; an extended constant, so that the
+// conversion loses nothing before the product is stored.
+constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
+
 // Monthly payment for N months on the principal at the monthly rate (a fraction).
 Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
 

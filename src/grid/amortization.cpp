@@ -3,11 +3,10 @@
 #include "arith/converterror.h"
 #include "arith/matherror.h"
 #include "arith/timevalue.h"
-#include "gridmodel.h"
-#include "increments.h"
 #include "loangrid.h"
 #include "numberformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,15 +15,15 @@ namespace tessaly {
 namespace {
 
 // Limits that keep every amount within 64 bits and a month's interest within
-// 128: a trillion in money, rates from -100 % to 1000 %. Totals beyond 64
+// 128 (a balance of 10^14 cents times 3 x 10^14 rate units); totals beyond 64
 // bits are refused as they arise.
-constexpr double kMaxAmount = 1e12;
-constexpr double kMinRate = -100;
-constexpr double kMaxRate = 1000;
+constexpr qint64 kMaxCents = kMaxScheduleAmount * 100;
+constexpr qint64 kMinRateUnits = kMinScheduleRate * kRateUnitsPerPercent;
+constexpr qint64 kMaxRateUnits = kMaxScheduleRate * kRateUnitsPerPercent;
 constexpr qint64 kMonthlyDenominator = 1200 * kRateUnitsPerPercent;
 
 // The compiler's 128-bit integer, which ISO C++ does not have: a balance in
-// cents times a rate in its units needs up to 79 bits.
+// cents times a rate in its units needs up to 95 bits.
 __extension__ typedef __int128 Wide;
 
 // n / d rounded half away from zero, d > 0.
@@ -49,18 +48,25 @@ Schedule refused(const ScheduleTerms &terms, const QString &reason)
 }
 
 const QString kUnusable = QStringLiteral("The grid has no schedule for this cell: its values cannot be calculated.");
+const QString kLoanNotPositive = QStringLiteral("The loan amount must be greater than 0.");
+const QString kPaymentNotPositive = QStringLiteral("The monthly payment must be greater than 0.");
 
-// The grid writes its cells from values held at 40 bits; a schedule keeps
-// them in whole units of 10^-decimals.
-qint64 shownUnits(double value, int decimals)
+QString amountLimitReason(const RegionalSettings &rs)
 {
-    const std::optional<qint64> units = roundToUnits(value, decimals);
-    if (!units)
-        throw MathError(MathError::Overflow);
-    return *units;
+    return QStringLiteral("An amortization schedule holds amounts of at most %1.")
+        .arg(currencyAmount(kMaxCents, rs));
 }
 
-constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
+QString rateLimitReason(const RegionalSettings &rs)
+{
+    return QStringLiteral("An amortization schedule takes annual rates above %1% and up to %2%.")
+        .arg(formatGeneral(kMinScheduleRate, 15, rs), formatGeneral(kMaxScheduleRate, 15, rs));
+}
+
+QString paymentLimitReason()
+{
+    return QStringLiteral("An amortization schedule holds at most %L1 payments.").arg(kMaxSchedulePayments);
+}
 
 } // namespace
 
@@ -149,19 +155,20 @@ QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &r
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
 {
     if (terms.loan <= 0)
-        return refused(terms, QStringLiteral("The loan amount must be greater than 0."));
-    if (terms.loan > qint64(kMaxAmount * 100) || std::fabs(double(terms.payment)) > kMaxAmount * 100
-        || !(terms.annualRate > kMinRate && terms.annualRate <= kMaxRate) || terms.maxPayments < 0)
-        return refused(terms, kScheduleTooLarge);
+        return refused(terms, kLoanNotPositive);
+    if (terms.loan > kMaxCents || terms.payment > kMaxCents || terms.payment < -kMaxCents)
+        return refused(terms, amountLimitReason(rs));
+    if (terms.rateUnits <= kMinRateUnits || terms.rateUnits > kMaxRateUnits)
+        return refused(terms, rateLimitReason(rs));
+    if (terms.maxPayments < 0)
+        return refused(terms, kZeroTermMessage);
     if (terms.maxPayments > kMaxSchedulePayments)
-        return refused(terms, QStringLiteral("An amortization schedule holds at most %L1 payments.")
-                                  .arg(kMaxSchedulePayments));
+        return refused(terms, paymentLimitReason());
 
-    const qint64 rateUnits = std::llround(terms.annualRate * kRateUnitsPerPercent);
-    const qint64 firstInterest = monthInterest(terms.loan, rateUnits);
+    const qint64 firstInterest = monthInterest(terms.loan, terms.rateUnits);
     // A single payment is the balance and its interest, whatever was asked.
     if (terms.maxPayments != 1 && terms.payment <= 0)
-        return refused(terms, QStringLiteral("The monthly payment must be greater than 0."));
+        return refused(terms, kPaymentNotPositive);
     if (terms.maxPayments != 1 && terms.payment <= firstInterest) {
         return refused(terms, QStringLiteral("A payment of %1 does not cover the first month's interest of %2: "
                                              "the loan is never repaid.")
@@ -179,7 +186,7 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
                                       .arg(kMaxSchedulePayments));
         ScheduleRow row;
         row.number = number;
-        row.interest = monthInterest(balance, rateUnits);
+        row.interest = monthInterest(balance, terms.rateUnits);
         const bool last = balance + row.interest <= terms.payment || number == terms.maxPayments;
         row.payment = last ? balance + row.interest : terms.payment;
         row.principal = row.payment - row.interest;
@@ -190,27 +197,253 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
             return refused(terms, kScheduleTooLarge);
         s.rows.push_back(row);
     }
+    if (terms.rateUnits < 0)
+        s.notes << QStringLiteral("The interest rate is negative: each month's interest is a credit that lowers "
+                                  "the balance.");
     return s;
 }
 
 namespace {
 
-// Exactly terms.maxPayments payments of the level payment rounded to the
-// cent. Rounded up by as much as half a cent, it can repay a small loan, or
-// one over a long term, before the last month; a cent less is then at least
-// half a cent below the level payment, more than the rounding of a month's
-// interest can make up, so the balance never falls below the exact
-// schedule's and the last month clears it. Only a loan of a few cents can
-// have no payment a cent less (it would not exceed the first interest): its
-// schedule stays that of the rounded payment.
-Schedule scheduleOverTerm(ScheduleTerms terms, const RegionalSettings &rs)
+// How much a last payment may exceed the others before it is a balloon: 5 %
+// of the payment, at least a cent. The rounding of an ordinary payment to
+// the cent adds a few cents or dollars at the end (97 cents for the starting
+// values, about 1 % at most around them); high rates over long terms, and
+// payments of a few cents, add multiples of the payment.
+qint64 balloonMargin(qint64 payment)
 {
+    return std::max<qint64>(1, payment / 20);
+}
+
+// What a schedule over a term comes to, without its rows: the payments it
+// takes (the last month of the term clearing the balance) and the last one.
+struct Trial {
+    int count = 0;
+    qint64 last = 0;
+    bool neverRepaid = false; // the first month's interest takes the payment
+};
+
+Trial trial(const ScheduleTerms &t)
+{
+    qint64 balance = t.loan;
+    for (int number = 1;; ++number) {
+        const qint64 interest = monthInterest(balance, t.rateUnits);
+        if (balance + interest <= t.payment || number >= t.maxPayments)
+            return {number, balance + interest, false};
+        // A balance that does not fall in the first month never does.
+        if (number == 1 && t.payment <= interest)
+            return {number, 0, true};
+        balance -= t.payment - interest;
+    }
+}
+
+// Which quantity of a term schedule is solved for.
+enum class Solved { Payment, Loan, Rate };
+
+qint64 &solvedValue(ScheduleTerms &t, Solved solved)
+{
+    switch (solved) {
+    case Solved::Payment: return t.payment;
+    case Solved::Loan: return t.loan;
+    case Solved::Rate: break;
+    }
+    return t.rateUnits;
+}
+
+// The rule of a term schedule's solved quantity (see the header): the value
+// nearest the exact one for which the schedule runs the whole term with no
+// balloon, else the nearest without a balloon, which ends early. Both
+// conditions are monotone in the value: a higher payment, or a lower loan
+// or rate, leaves every balance lower, so "no balloon" holds on one side of
+// a boundary and "the whole term" on the other.
+class TermFit {
+public:
+    TermFit(const ScheduleTerms &base, Solved solved) : m_base(base), m_solved(solved)
+    {
+        // Towards the side where balances fall: up for a payment, down for a
+        // loan or a rate.
+        m_towardsLower = solved == Solved::Payment ? 1 : -1;
+        switch (solved) {
+        case Solved::Payment:
+        case Solved::Loan:
+            m_min = 1;
+            m_max = kMaxCents;
+            break;
+        case Solved::Rate:
+            m_min = kMinRateUnits + 1;
+            m_max = kMaxRateUnits;
+            break;
+        }
+    }
+
+    qint64 clamp(qint64 x) const { return std::clamp(x, m_min, m_max); }
+
+    qint64 fit(qint64 nearest) const
+    {
+        const qint64 x0 = clamp(nearest);
+        const auto full = [this](qint64 x) { return isFull(at(x)); };
+        const auto noBalloon = [this](qint64 x) { return hasNoBalloon(x, at(x)); };
+        const Trial t0 = at(x0);
+        if (isFull(t0) && hasNoBalloon(x0, t0))
+            return x0;
+        if (!hasNoBalloon(x0, t0))
+            return firstWhere(x0, m_towardsLower, noBalloon).value_or(x0);
+        // Ends early: the nearest value that runs the term, if it has no
+        // balloon; else the last value before it without one.
+        const std::optional<qint64> a = firstWhere(x0, -m_towardsLower, full);
+        if (!a)
+            return x0;
+        if (noBalloon(*a))
+            return *a;
+        return firstWhere(*a, m_towardsLower, noBalloon).value_or(x0);
+    }
+
+private:
+    Trial at(qint64 x) const
+    {
+        ScheduleTerms t = m_base;
+        solvedValue(t, m_solved) = x;
+        return trial(t);
+    }
+    bool isFull(const Trial &t) const { return !t.neverRepaid && t.count == m_base.maxPayments; }
+    bool hasNoBalloon(qint64 x, const Trial &t) const
+    {
+        const qint64 payment = m_solved == Solved::Payment ? x : m_base.payment;
+        return !t.neverRepaid && t.last <= payment + balloonMargin(payment);
+    }
+
+    // The value nearest `from` in direction `step` (from excluded) where the
+    // monotone condition holds, by doubling steps and then halving them.
+    template <typename Condition>
+    std::optional<qint64> firstWhere(qint64 from, int direction, const Condition &holds) const
+    {
+        qint64 failing = from;
+        for (qint64 stride = 1;; stride *= 2) {
+            const qint64 x = clamp(from + direction * stride);
+            if (holds(x)) {
+                qint64 holding = x;
+                while ((holding - failing) * direction > 1) {
+                    const qint64 middle = failing + (holding - failing) / 2;
+                    (holds(middle) ? holding : failing) = middle;
+                }
+                return holding;
+            }
+            if (x == m_min || x == m_max)
+                return std::nullopt;
+            failing = x;
+        }
+    }
+
+    ScheduleTerms m_base;
+    Solved m_solved;
+    int m_towardsLower = 1;
+    qint64 m_min = 1, m_max = kMaxCents;
+};
+
+double percentOf(qint64 rateUnits)
+{
+    return double(rateUnits) / double(kRateUnitsPerPercent);
+}
+
+std::optional<qint64> rateUnitsOf(double annualRate)
+{
+    if (!(std::fabs(annualRate) <= 2.0 * kMaxScheduleRate))
+        return std::nullopt;
+    return std::llround(static_cast<long double>(annualRate) * kRateUnitsPerPercent);
+}
+
+// The monthly rate of whole rate units, and N ln(1 + r) from it.
+long double monthlyRate(qint64 rateUnits)
+{
+    return static_cast<long double>(rateUnits) / kMonthlyDenominator;
+}
+long double paidOffFraction(qint64 rateUnits, qint32 months) // 1 - (1 + r)^-N
+{
+    return -std::expm1(-months * std::log1p(monthlyRate(rateUnits)));
+}
+
+// The checks every term schedule makes before it solves anything.
+std::optional<QString> termProblem(const ScheduleTerms &t, const RegionalSettings &rs)
+{
+    if (t.maxPayments <= 0)
+        return kZeroTermMessage;
+    if (t.maxPayments > kMaxSchedulePayments)
+        return paymentLimitReason();
+    if (t.rateUnits <= kMinRateUnits || t.rateUnits > kMaxRateUnits)
+        return rateLimitReason(rs);
+    return std::nullopt;
+}
+
+// The schedule of the fitted value, with the notes on a short one.
+Schedule fittedSchedule(ScheduleTerms terms, Solved solved, qint64 nearest, const QString &whyEarly,
+                        const RegionalSettings &rs)
+{
+    const qint64 value = TermFit(terms, solved).fit(nearest);
+    ScheduleTerms atNearest = terms;
+    solvedValue(atNearest, solved) = nearest;
+    solvedValue(terms, solved) = value;
     Schedule s = computeSchedule(terms, rs);
-    if (!s.isValid() || s.paymentCount() >= terms.maxPayments)
-        return s;
-    terms.payment -= 1;
-    Schedule lower = computeSchedule(terms, rs);
-    return lower.isValid() ? lower : s;
+    if (s.isValid() && solved == Solved::Payment && value != nearest && s.paymentCount() == terms.maxPayments
+        && nearest > 0) {
+        // The payment the grid shows is the nearest cent: say why this one
+        // differs from it.
+        const Trial t = trial(atNearest);
+        const QString why = t.neverRepaid ? QStringLiteral("does not cover the first month's interest")
+            : t.count < terms.maxPayments
+            ? QStringLiteral("would repay the loan in %L1 months, before the end of the term").arg(t.count)
+            : QStringLiteral("would leave a last payment of %1").arg(currencyAmount(t.last, rs));
+        s.notes.prepend(QStringLiteral("The payment is %1 rather than the level payment rounded to the cent, %2, "
+                                       "which %3.")
+                            .arg(currencyAmount(value, rs), currencyAmount(nearest, rs), why));
+    }
+    if (s.isValid() && s.paymentCount() < terms.maxPayments) {
+        s.paymentsShortOfTerm = terms.maxPayments - s.paymentCount();
+        s.notes.prepend(QStringLiteral("Paid off in %L1 months, %L2 fewer than the term: %3")
+                            .arg(s.paymentCount())
+                            .arg(s.paymentsShortOfTerm)
+                            .arg(whyEarly));
+    }
+    return s;
+}
+
+// Why a loan or rate cell's schedule ends early: whole cents leave no value
+// that takes the payment through the term.
+QString earlyWithCellPayment(const QString &quantity)
+{
+    return QStringLiteral("with each month's interest rounded to the cent, no %1 lets this payment run the whole "
+                          "term without a larger last payment.")
+        .arg(quantity);
+}
+
+// The level payment over the term of loan and rate in terms.
+Schedule termSchedule(ScheduleTerms terms, const RegionalSettings &rs)
+{
+    if (terms.loan <= 0)
+        return refused(terms, kLoanNotPositive);
+    if (terms.loan > kMaxCents)
+        return refused(terms, amountLimitReason(rs));
+    if (const std::optional<QString> problem = termProblem(terms, rs))
+        return refused(terms, *problem);
+    const qint32 months = terms.maxPayments;
+    qint64 nearest;
+    long double exact;
+    if (terms.rateUnits == 0) {
+        // Whole cents over whole months: a half cent rounds away from zero
+        // exactly, as no binary fraction would.
+        nearest = (2 * terms.loan + months) / (2 * qint64(months));
+        exact = static_cast<long double>(terms.loan) / months;
+    } else {
+        exact = terms.loan * monthlyRate(terms.rateUnits) / paidOffFraction(terms.rateUnits, months);
+        if (!(std::fabs(exact) < static_cast<long double>(kMaxCents)))
+            return refused(terms, amountLimitReason(rs));
+        nearest = std::llround(exact);
+    }
+    const QString whyEarly = exact < 1
+        ? QStringLiteral("the level payment is less than a cent a month, so the payment is a cent.")
+        : QStringLiteral("no payment in whole cents repays this loan in exactly %L1 months without a larger "
+                         "last payment, so the payment is rounded up to the cent.")
+              .arg(months);
+    return fittedSchedule(terms, Solved::Payment, nearest, whyEarly, rs);
 }
 
 } // namespace
@@ -218,114 +451,151 @@ Schedule scheduleOverTerm(ScheduleTerms terms, const RegionalSettings &rs)
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs)
 {
     ScheduleTerms terms;
-    terms.annualRate = annualRate;
     terms.termMonths = months;
     terms.maxPayments = months;
+    terms.annualRate = annualRate;
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
-    if (!loanCents || std::fabs(annualRate) > kMaxRate)
-        return refused(terms, kScheduleTooLarge);
+    const std::optional<qint64> units = rateUnitsOf(annualRate);
+    if (!units)
+        return refused(terms, rateLimitReason(rs));
+    if (!loanCents)
+        return refused(terms, amountLimitReason(rs));
     terms.loan = *loanCents;
-    if (months <= 0)
-        return refused(terms, QStringLiteral("The term must be at least one month."));
-    try {
-        const Real48 monthly = store48(store48(annualRate) * kPercentPerYearToMonthly);
-        const std::optional<qint64> payment = roundToUnits(monthlyPayment(months, store48(loan), monthly), 2);
-        if (!payment)
-            return refused(terms, kScheduleTooLarge);
-        terms.payment = *payment;
-    } catch (const MathError &) {
-        return refused(terms, kScheduleTooLarge);
-    }
-    return scheduleOverTerm(terms, rs);
+    terms.rateUnits = *units;
+    terms.annualRate = percentOf(*units);
+    return termSchedule(terms, rs);
 }
 
 Schedule scheduleForPayment(double loan, double annualRate, double payment, qint32 maxPayments,
                             const RegionalSettings &rs)
 {
     ScheduleTerms terms;
-    terms.annualRate = annualRate;
     terms.maxPayments = maxPayments;
     terms.termMonths = maxPayments;
+    terms.annualRate = annualRate;
     const std::optional<qint64> loanCents = roundToUnits(loan, 2);
     const std::optional<qint64> paymentCents = roundToUnits(payment, 2);
+    const std::optional<qint64> units = rateUnitsOf(annualRate);
+    if (!units)
+        return refused(terms, rateLimitReason(rs));
     if (!loanCents || !paymentCents)
-        return refused(terms, kScheduleTooLarge);
+        return refused(terms, amountLimitReason(rs));
     terms.loan = *loanCents;
     terms.payment = *paymentCents;
+    terms.rateUnits = *units;
+    terms.annualRate = percentOf(*units);
     return computeSchedule(terms, rs);
 }
 
+namespace {
+
+Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int column, int row)
+{
+    const CellTerms cell = frame.cell(column, row);
+    ScheduleTerms terms;
+    terms.maxPayments = cell.months;
+    terms.termMonths = cell.months;
+    const auto known = [&](const CellQuantity &q, qint64 &target) {
+        if (!q.units)
+            return false;
+        target = *q.units;
+        return true;
+    };
+    const auto money = [&](const CellQuantity &q, qint64 &target) {
+        return known(q, target) && target <= kMaxCents && target >= -kMaxCents;
+    };
+    switch (frame.mode()) {
+    case CalcMode::Payment: {
+        if (!money(cell.loan, terms.loan))
+            return refused(terms, amountLimitReason(rs));
+        if (!known(cell.rate, terms.rateUnits))
+            return refused(terms, rateLimitReason(rs));
+        terms.annualRate = percentOf(terms.rateUnits);
+        return termSchedule(terms, rs);
+    }
+    case CalcMode::Loan: {
+        if (!money(cell.payment, terms.payment))
+            return refused(terms, amountLimitReason(rs));
+        if (!known(cell.rate, terms.rateUnits))
+            return refused(terms, rateLimitReason(rs));
+        terms.annualRate = percentOf(terms.rateUnits);
+        if (terms.payment <= 0)
+            return refused(terms, kPaymentNotPositive);
+        if (const std::optional<QString> problem = termProblem(terms, rs))
+            return refused(terms, *problem);
+        // The loan this payment repays over the term, to the cent.
+        const long double loan = terms.rateUnits == 0
+            ? static_cast<long double>(terms.payment) * terms.maxPayments
+            : terms.payment * paidOffFraction(terms.rateUnits, terms.maxPayments) / monthlyRate(terms.rateUnits);
+        if (!(loan < static_cast<long double>(kMaxCents)))
+            return refused(terms, amountLimitReason(rs));
+        if (!(loan >= 0.5L))
+            return refused(terms, kLoanNotPositive);
+        terms.loan = std::llround(loan);
+        return fittedSchedule(terms, Solved::Loan, terms.loan, earlyWithCellPayment(QStringLiteral("loan in whole cents")),
+                              rs);
+    }
+    case CalcMode::Rate: {
+        if (!money(cell.loan, terms.loan) || !money(cell.payment, terms.payment))
+            return refused(terms, amountLimitReason(rs));
+        const std::optional<Real48> root = annualRateRoot(cell.months, cell.loan.value, 0, cell.payment.value);
+        if (!root)
+            return refused(terms, QStringLiteral("No interest rate repays this loan with this payment "
+                                                 "in the term, so there is no schedule."));
+        if (terms.loan <= 0)
+            return refused(terms, kLoanNotPositive);
+        if (terms.payment <= 0)
+            return refused(terms, kPaymentNotPositive);
+        const std::optional<qint64> units = rateUnitsOf(*root);
+        terms.rateUnits = units ? *units : kMaxRateUnits + 1;
+        terms.annualRate = *root;
+        terms.rateFromCell = true;
+        if (const std::optional<QString> problem = termProblem(terms, rs))
+            return refused(terms, *problem);
+        return fittedSchedule(terms, Solved::Rate, terms.rateUnits, earlyWithCellPayment(QStringLiteral("rate")), rs);
+    }
+    case CalcMode::Term: {
+        if (!money(cell.loan, terms.loan) || !money(cell.payment, terms.payment))
+            return refused(terms, amountLimitReason(rs));
+        if (!known(cell.rate, terms.rateUnits))
+            return refused(terms, rateLimitReason(rs));
+        terms.annualRate = percentOf(terms.rateUnits);
+        if (terms.loan <= 0)
+            return refused(terms, kLoanNotPositive);
+        if (terms.payment <= 0)
+            return refused(terms, kPaymentNotPositive);
+        // The cell's months to hundredths, as the cell is written below
+        // 1000 months (from there on it has five significant digits).
+        const std::optional<qint64> hundredths =
+            roundToUnits(monthsToRepay(cell.loan.value, cell.payment.value, cell.rate.value), 2);
+        if (!hundredths)
+            return refused(terms, kUnusable);
+        terms.termMonths = double(*hundredths) / 100.0;
+        if (*hundredths <= 0)
+            return refused(terms, QStringLiteral("This payment does not cover the interest, so the loan "
+                                                 "is never repaid: there is no schedule."));
+        if (*hundredths > qint64(kMaxSchedulePayments) * 100)
+            return refused(terms, paymentLimitReason());
+        terms.maxPayments = static_cast<qint32>((*hundredths + 99) / 100);
+        return computeSchedule(terms, rs);
+    }
+    }
+    return refused(terms, kUnusable);
+}
+
+} // namespace
+
 Schedule scheduleForCell(const LoanInputs &in, const RegionalSettings &rs, int column, int row)
 {
-    ScheduleTerms terms;
     if (column < 1 || column > 7 || row < 1 || row > 11)
-        return refused(terms, QStringLiteral("Only the cells inside the grid have a schedule."));
-    const int columnOffset = column - GridModel::kCentreColumn;
-    const int rowOffset = row - GridModel::kCentreRow;
-    const auto field = [&rs](const QString &text) { return store48(parseFloat(text, rs)); };
+        return refused({}, QStringLiteral("Only the cells inside the grid have a schedule."));
     try {
-        switch (in.mode) {
-        case CalcMode::Payment: {
-            const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
-            const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
-            qint32 months = termMonths(parseFloat(in.term, rs), rs);
-            if (months == 0) // as the grid replaces a zero term
-                months = termMonths(defaultValue(LoanField::Term), rs);
-            const Real48 payment = monthlyPayment(months, loan, store48(rate * kPercentPerYearToMonthly));
-            terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), months, double(months)};
-            return scheduleOverTerm(terms, rs);
-        }
-        case CalcMode::Loan: {
-            const Real48 payment = gridAxisValue(field(in.payment), rowOffset, paymentStep(in.paymentIndex));
-            const Real48 rate = gridAxisValue(field(in.interest), columnOffset, rateStep(in.rateIndex));
-            const qint32 months = termMonths(parseFloat(in.term, rs), rs);
-            const Real48 loan = presentValue(months, 0, rate, payment);
-            // The cell's loan in whole money units, as the cell is written.
-            terms = {shownUnits(loan, 0) * 100, rate, shownUnits(payment, 2), months, double(months)};
-            if (months <= 0)
-                return refused(terms, QStringLiteral("The term must be at least one month."));
-            break;
-        }
-        case CalcMode::Rate: {
-            const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
-            const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
-            const qint32 months = termMonths(parseFloat(in.term, rs), rs);
-            const std::optional<Real48> rate = annualRateRoot(months, loan, 0, payment);
-            terms = {shownUnits(loan, 2), 0, shownUnits(payment, 2), months, double(months)};
-            if (!rate)
-                return refused(terms, QStringLiteral("No interest rate repays this loan with this payment "
-                                                     "in the term, so there is no schedule."));
-            if (months <= 0)
-                return refused(terms, QStringLiteral("The term must be at least one month."));
-            // The cell's rate to three decimals, as the cell is written
-            // below 100 % (from there on it has five significant digits).
-            terms.annualRate = double(shownUnits(*rate, 3)) / 1000.0;
-            break;
-        }
-        case CalcMode::Term: {
-            const Real48 loan = gridAxisValue(field(in.loan), rowOffset, loanStep(in.loanIndex));
-            const Real48 payment = gridAxisValue(field(in.payment), columnOffset, paymentStep(in.paymentIndex));
-            const Real48 rate = field(in.interest);
-            // The cell's months to hundredths, as the cell is written below
-            // 1000 months (from there on it has five significant digits).
-            const qint64 hundredths = shownUnits(monthsToRepay(loan, payment, rate), 2);
-            terms = {shownUnits(loan, 2), rate, shownUnits(payment, 2), 0, double(hundredths) / 100.0};
-            if (hundredths <= 0)
-                return refused(terms, QStringLiteral("This payment does not cover the interest, so the loan "
-                                                     "is never repaid: there is no schedule."));
-            if (hundredths > qint64(kMaxSchedulePayments) * 100)
-                return refused(terms, QStringLiteral("An amortization schedule holds at most %L1 payments.")
-                                          .arg(kMaxSchedulePayments));
-            terms.maxPayments = static_cast<qint32>((hundredths + 99) / 100);
-            break;
-        }
-        }
+        return cellSchedule(GridFrame(in, rs), rs, column, row);
     } catch (const ConvertError &) {
-        return refused(terms, kUnusable);
+        return refused({}, kUnusable);
     } catch (const MathError &) {
-        return refused(terms, kUnusable);
+        return refused({}, kUnusable);
     }
-    return computeSchedule(terms, rs);
 }
 
 } // namespace tessaly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loangrid.h"
 #include "loaninputs.h"
 #include "regional.h"
 
@@ -22,10 +23,14 @@ struct ScheduleRow {
 };
 
 // What a schedule is computed from. Amounts in cents, so that the totals add
-// up exactly; the rate in percent a year.
+// up exactly; the rate in whole units of kRateUnitsPerPercent.
 struct ScheduleTerms {
     qint64 loan = 0;
+    qint64 rateUnits = 0;
+    // The same rate in percent a year, as it is shown.
     double annualRate = 0;
+    // The rate is what a rate cell solved for: shown as the cell shows it.
+    bool rateFromCell = false;
     qint64 payment = 0;
     // The most payments there are: the last one, at the latest, clears the
     // balance. 0 for as many as it takes.
@@ -42,23 +47,28 @@ struct Schedule {
     qint64 totalPaid = 0;
     qint64 totalInterest = 0;
     QString reason;
+    // How many payments fewer than its term the schedule has (0 when it runs
+    // the term, or has none), and what the summary says about the schedule:
+    // why it ends early, that the rate is negative.
+    int paymentsShortOfTerm = 0;
+    QStringList notes;
 
     bool isValid() const { return !rows.empty(); }
     int paymentCount() const { return static_cast<int>(rows.size()); }
     qint64 lastPayment() const { return rows.empty() ? 0 : rows.back().payment; }
 };
 
-// The reason for values beyond the amounts and rates a schedule holds.
+// The reason for values beyond what the arithmetic of a schedule holds.
 extern const QString kScheduleTooLarge;
 
 // The largest schedule computed: longer ones, which only a payment a hair
 // above the interest gives, are refused with a reason.
 constexpr int kMaxSchedulePayments = 100000;
-
-// Rates are taken to a three-millionth of a percent, which holds every rate
-// the grid can reach exactly (three typed decimals plus steps of a third),
-// so that a month's interest is an exact fraction of the balance.
-constexpr qint64 kRateUnitsPerPercent = 3000000;
+// The largest loan or payment a schedule takes, in money, and its rates:
+// above -100 % and at most 1000 % a year.
+constexpr qint64 kMaxScheduleAmount = 1000000000000;
+constexpr int kMinScheduleRate = -100;
+constexpr int kMaxScheduleRate = 1000;
 
 // Each month: interest = balance x rate / 1200, rounded to the cent half away
 // from zero; the principal part is the payment less the interest. The last
@@ -68,11 +78,18 @@ constexpr qint64 kRateUnitsPerPercent = 3000000;
 // are written in the regional currency format.
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs = {});
 
-// The level payment that repays the loan in the months (the time-value
-// payment rounded to the cent), exactly that many payments, the last one
-// clearing the balance. When the rounded payment would repay the loan before
-// the last month, the payment is a cent less (the level payment rounded
-// down): below the level payment, it never does.
+// A schedule over a term keeps one rule for the quantity it solves for (the
+// payment, or a cell's loan or rate): the value in whole units nearest the
+// exact one for which the schedule runs every month of the term and its last
+// payment is no balloon, that is, exceeds the others by at most 5 % of the
+// payment (at least a cent). A payment other than the nearest cent comes
+// with a note that says why.
+// Where no such value exists (high rates over long terms, loans of a few
+// dollars), the nearest value with no balloon is taken: for a payment the
+// next cent up, so the loan is paid off early and the notes say so.
+
+// The payment over a term: the level payment, chosen by that rule (ties of
+// an exact half cent rounded away from zero in whole numbers).
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs = {});
 
 // One's own payment, for as many months as it takes (at most maxPayments
@@ -81,26 +98,21 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
                             const RegionalSettings &rs = {});
 
 // The schedule of a data cell (column and row from 1) of the grid the inputs
-// produce. Of the loan amount, rate, term and payment, the row, the column
-// and the fields give three and the cell the fourth, taken from the values
-// the grid computed the cell from (the fields as the grid reads them, the
-// axis values at 40 bits), not from the header texts: loan and payment
-// rounded to the cent, the rate taken to a three-millionth of a percent, the
-// term the field's years x 12 (a zero term in the payment grid 30 years, as
-// the grid replaces it). The cell's own quantity is computed as the grid
-// computes the cell and rounded half away from zero: a payment to the cent,
-// a loan to whole units, a rate to three decimals, a term to hundredths of a
-// month. The grid's texts can be rounded further: to five significant
-// digits in the payment column headers ($1,234.60 for 1234.56), the rate
-// headers, the rate cells (from 100 % on: 123.460% for 123.456) and the term
-// cells (from 1000 months on), to whole units in the loan row headers, to
-// ten significant digits in the payment and loan cells.
-// The payment grid pays exactly the months of the term (as scheduleForTerm);
-// the rate grid pays the column's payment, the last month of the term
-// clearing the balance; the loan and term grids pay the axis payment until
-// the loan is repaid, at most for the term (the term-grid cell rounded up).
-// A rate cell without a rate, a term cell of "0.00" and inputs the grid
-// cannot use give the reason instead.
+// produce, the loan the cell stands for. Of the loan amount, rate, term and
+// payment, the row, the column and the fields give three (GridFrame), read
+// exactly to the cent and the rate unit from the fields' texts and the
+// increments; the cell gives the fourth:
+// - payment grid: the level payment over the term, as scheduleForTerm;
+// - loan grid: the row's payment for the term; the loan is the cell's exact
+//   present value to the cent, by the rule above (the cell shows it in whole
+//   units), the last payment settling the cents;
+// - rate grid: the column's payment for the term; the rate is the one the
+//   cell was solved for, in rate units, by the rule above (shown to three
+//   decimals as the cell shows it);
+// - term grid: the column's payment until the loan is repaid, at most the
+//   cell's months rounded up (292.44 months are 293 payments).
+// A rate cell without a rate, a term cell of "0.00", a header and inputs the
+// grid cannot use give the reason instead.
 Schedule scheduleForCell(const LoanInputs &inputs, const RegionalSettings &rs, int column, int row);
 
 // An amount in cents as a plain number with a point and two decimals

@@ -49,6 +49,10 @@ struct CalcModeInfo {
     // Where the fields move in the panel's focus order, in the order moved.
     std::array<std::pair<LoanField, int>, 4> focusMoves;
 
+    // The quantities across the columns and down the rows.
+    LoanField columnAxis;
+    LoanField rowAxis;
+
     LoanField focusField() const { return panelFields[0]; }
     QString nameText() const { return QString::fromLatin1(name); }
 };

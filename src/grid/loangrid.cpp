@@ -7,19 +7,11 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 namespace tessaly {
 
 namespace {
-
-constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
-constexpr int kColumnOffsets = 3; // columns 1..7 carry offsets -3..+3
-constexpr int kRowOffsets = 5;    // rows 1..11 carry offsets -5..+5
-
-struct Axes {
-    std::array<Real48, 7> column{};
-    std::array<Real48, 11> row{};
-};
 
 // The value `offset` steps from the centre, afresh, never by adding steps up.
 // The centre carries the rounding of its 40-bit store (a typed 0.3 is off by
@@ -34,20 +26,110 @@ Real48 axisValue(Real48 centre, int offset, long double step)
     return store48(value);
 }
 
-Axes buildAxes(Real48 columnCentre, long double columnStep, Real48 rowCentre, long double rowStep)
+qint64 unitsPer(LoanField field)
 {
-    Axes axes;
-    for (int j = -kColumnOffsets; j <= kColumnOffsets; ++j)
-        axes.column[j + kColumnOffsets] = axisValue(columnCentre, j, columnStep);
-    for (int i = -kRowOffsets; i <= kRowOffsets; ++i)
-        axes.row[i + kRowOffsets] = axisValue(rowCentre, i, rowStep);
-    return axes;
+    return field == LoanField::Interest ? kRateUnitsPerPercent : 100;
+}
+
+// Whole units of a decimal value that a double or an increment carries:
+// every typed value has fewer decimals than a unit, so the nearest whole
+// number of units is the value itself.
+std::optional<qint64> exactUnits(long double value, qint64 perUnit)
+{
+    const long double scaled = value * perUnit;
+    if (!(std::fabs(scaled) < 9e15L))
+        return std::nullopt;
+    return std::llround(scaled);
 }
 
 Real48 fieldValue(const QString &text, const RegionalSettings &rs)
 {
     return store48(parseFloat(text, rs));
 }
+
+CellQuantity fieldQuantity(const QString &text, LoanField field, const RegionalSettings &rs)
+{
+    const double value = parseFloat(text, rs);
+    return {store48(value), exactUnits(value, unitsPer(field))};
+}
+
+long double axisStep(LoanField field, const LoanInputs &in)
+{
+    switch (field) {
+    case LoanField::Loan: return loanStep(in.loanIndex);
+    case LoanField::Interest: return rateStep(in.rateIndex);
+    case LoanField::Payment: return paymentStep(in.paymentIndex);
+    case LoanField::Term: break;
+    }
+    throw std::logic_error("the term is no axis of the grid");
+}
+
+// An axis of N values around its centre: 7 columns carry offsets -3..+3,
+// 11 rows -5..+5.
+template <size_t N>
+std::array<CellQuantity, N> buildAxis(const CellQuantity &centre, LoanField field, const LoanInputs &in)
+{
+    constexpr int offsets = int(N) / 2;
+    const long double step = axisStep(field, in);
+    const std::optional<qint64> stepUnits = exactUnits(step, unitsPer(field));
+    std::array<CellQuantity, N> axis;
+    for (int i = -offsets; i <= offsets; ++i) {
+        CellQuantity &q = axis[size_t(i + offsets)];
+        q.value = axisValue(centre.value, i, step);
+        if (centre.units && stepUnits)
+            q.units = *centre.units + i * *stepUnits;
+    }
+    return axis;
+}
+
+CellQuantity &quantity(CellTerms &terms, LoanField field)
+{
+    switch (field) {
+    case LoanField::Loan: return terms.loan;
+    case LoanField::Interest: return terms.rate;
+    case LoanField::Payment: return terms.payment;
+    case LoanField::Term: break;
+    }
+    throw std::logic_error("the term is no quantity of a cell");
+}
+
+// Months of the term; the payment grid reads a zero term as 30 years.
+qint32 gridMonths(const LoanInputs &in, const RegionalSettings &rs, bool &replaced)
+{
+    qint32 months = termMonths(parseFloat(in.term, rs), rs);
+    replaced = months == 0 && in.mode == CalcMode::Payment;
+    if (replaced)
+        months = termMonths(defaultValue(LoanField::Term), rs);
+    return months;
+}
+
+} // namespace
+
+GridFrame::GridFrame(const LoanInputs &in, const RegionalSettings &rs) : m_mode(in.mode)
+{
+    const CalcModeInfo &info = modeInfo(in.mode);
+    m_terms.solvedFor = info.solvedFor;
+    m_terms.loan = fieldQuantity(in.loan, LoanField::Loan, rs);
+    m_terms.rate = fieldQuantity(in.interest, LoanField::Interest, rs);
+    m_terms.payment = fieldQuantity(in.payment, LoanField::Payment, rs);
+    if (info.solvedFor != LoanField::Term)
+        m_terms.months = gridMonths(in, rs, m_terms.termReplaced);
+    m_column = buildAxis<7>(quantity(m_terms, info.columnAxis), info.columnAxis, in);
+    m_row = buildAxis<11>(quantity(m_terms, info.rowAxis), info.rowAxis, in);
+}
+
+CellTerms GridFrame::cell(int column, int row) const
+{
+    const CalcModeInfo &info = modeInfo(m_mode);
+    CellTerms terms = m_terms;
+    quantity(terms, info.columnAxis) = columnValue(column);
+    quantity(terms, info.rowAxis) = rowValue(row);
+    if (info.solvedFor != LoanField::Term)
+        quantity(terms, info.solvedFor) = {};
+    return terms;
+}
+
+namespace {
 
 // Each cell text is a number between fixed blanks and signs.
 class CellWriter {
@@ -94,107 +176,53 @@ private:
     NumberText m_text;
 };
 
-void writeRateHeaders(CellWriter &out, const Axes &axes)
+void writeHeaders(CellWriter &out, const GridFrame &frame)
 {
-    for (int c = 1; c <= 7; ++c)
-        out.general(c, 0, "  ", axes.column[c - 1], 5, "%");
-}
-
-void writePaymentHeaders(CellWriter &out, const Axes &axes)
-{
-    for (int c = 1; c <= 7; ++c)
-        out.currency(c, 0, "  ", axes.column[c - 1], 5, 2);
-}
-
-void writeRowHeaders(CellWriter &out, const Axes &axes, int decimals)
-{
+    const CalcModeInfo &info = modeInfo(frame.mode());
+    for (int c = 1; c <= 7; ++c) {
+        const Real48 value = frame.columnValue(c).value;
+        if (info.columnAxis == LoanField::Interest)
+            out.general(c, 0, "  ", value, 5, "%");
+        else
+            out.currency(c, 0, "  ", value, 5, 2);
+    }
+    const int decimals = info.rowAxis == LoanField::Payment ? 2 : 0;
     for (int r = 1; r <= 11; ++r)
-        out.currency(0, r, " ", axes.row[r - 1], 10, decimals);
+        out.currency(0, r, " ", frame.rowValue(r).value, 10, decimals);
 }
 
-void paymentBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out, GridResult &result)
+void writeCells(CellWriter &out, const GridFrame &frame)
 {
-    const Real48 loan = fieldValue(in.loan, rs);
-    qint32 months = termMonths(parseFloat(in.term, rs), rs);
-    if (months == 0) {
-        const double years = defaultValue(LoanField::Term);
-        months = termMonths(years, rs);
-        result.used.term = formatFieldValue(years, fieldDecimals(LoanField::Term), rs);
-        result.termReplaced = true;
-    }
-    const Real48 rate = fieldValue(in.interest, rs);
-    const long double lStep = loanStep(in.loanIndex);
-    const long double rStep = rateStep(in.rateIndex);
-    const Axes axes = buildAxes(rate, rStep, loan, lStep);
-
-    writeRateHeaders(out, axes);
-    writeRowHeaders(out, axes, 0);
     for (int c = 1; c <= 7; ++c) {
-        const Real48 monthly = store48(axes.column[c - 1] * kPercentPerYearToMonthly);
-        for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", monthlyPayment(months, axes.row[r - 1], monthly), 10, 2);
-    }
-}
-
-void loanBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
-{
-    const Real48 rate = fieldValue(in.interest, rs);
-    const qint32 months = termMonths(parseFloat(in.term, rs), rs);
-    const Real48 payment = fieldValue(in.payment, rs);
-    const long double pStep = paymentStep(in.paymentIndex);
-    const long double rStep = rateStep(in.rateIndex);
-    const Axes axes = buildAxes(rate, rStep, payment, pStep);
-
-    writeRateHeaders(out, axes);
-    writeRowHeaders(out, axes, 2);
-    for (int c = 1; c <= 7; ++c)
-        for (int r = 1; r <= 11; ++r)
-            out.currency(c, r, " ", presentValue(months, 0, axes.column[c - 1], axes.row[r - 1]), 10, 0);
-}
-
-// Rate and term grids share their axes: payments across, loans down.
-Axes paymentLoanFrame(const LoanInputs &in, Real48 loan, Real48 payment, CellWriter &out)
-{
-    const long double lStep = loanStep(in.loanIndex);
-    const long double pStep = paymentStep(in.paymentIndex);
-    const Axes axes = buildAxes(payment, pStep, loan, lStep);
-    writePaymentHeaders(out, axes);
-    writeRowHeaders(out, axes, 0);
-    return axes;
-}
-
-void rateBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
-{
-    const Real48 loan = fieldValue(in.loan, rs);
-    const qint32 months = termMonths(parseFloat(in.term, rs), rs);
-    const Real48 payment = fieldValue(in.payment, rs);
-    const Axes axes = paymentLoanFrame(in, loan, payment, out);
-    for (int c = 1; c <= 7; ++c)
+        // Column 1 of the term grid goes without the leading blank that
+        // every other cell has.
+        const char *lead = frame.mode() == CalcMode::Term && c == 1 ? "" : " ";
         for (int r = 1; r <= 11; ++r) {
-            if (const std::optional<Real48> rate = annualRateRoot(months, axes.row[r - 1], 0, axes.column[c - 1]))
-                out.fixed(c, r, " ", *rate, 5, 3, "%");
-            else
-                out.text(c, r, kNoRootCell);
+            const CellTerms t = frame.cell(c, r);
+            switch (frame.mode()) {
+            case CalcMode::Payment:
+                out.currency(c, r, lead,
+                             monthlyPayment(t.months, t.loan.value, store48(t.rate.value * kPercentPerYearToMonthly)),
+                             10, 2);
+                break;
+            case CalcMode::Loan:
+                out.currency(c, r, lead, presentValue(t.months, 0, t.rate.value, t.payment.value), 10, 0);
+                break;
+            case CalcMode::Rate:
+                if (const std::optional<Real48> rate = annualRateRoot(t.months, t.loan.value, 0, t.payment.value))
+                    out.fixed(c, r, lead, *rate, 5, 3, "%");
+                else
+                    out.text(c, r, kNoRootCell);
+                break;
+            case CalcMode::Term:
+                out.fixed(c, r, lead, monthsToRepay(t.loan.value, t.payment.value, t.rate.value), 5, 2);
+                break;
+            }
         }
-}
-
-void termBlock(const LoanInputs &in, const RegionalSettings &rs, CellWriter &out)
-{
-    const Real48 loan = fieldValue(in.loan, rs);
-    const Real48 rate = fieldValue(in.interest, rs);
-    const Real48 payment = fieldValue(in.payment, rs);
-    const Axes axes = paymentLoanFrame(in, loan, payment, out);
-    for (int c = 1; c <= 7; ++c) {
-        // Column 1 goes without the leading blank that every other cell has.
-        const char *lead = c == 1 ? "" : " ";
-        for (int r = 1; r <= 11; ++r)
-            out.fixed(c, r, lead, monthsToRepay(axes.row[r - 1], axes.column[c - 1], rate), 5, 2);
     }
 }
 
 } // namespace
-
-Real48 gridAxisValue(Real48 centre, int offset, long double step) { return axisValue(centre, offset, step); }
 
 qint32 termMonths(double years, const RegionalSettings &rs)
 {
@@ -244,10 +272,10 @@ bool replacesZeroTerm(const LoanInputs &inputs, const RegionalSettings &rs) noex
     try {
         CalcState scratch;
         recordState(inputs, rs, scratch);
-        if (inputs.mode != CalcMode::Payment)
-            return false;
-        fieldValue(inputs.loan, rs);
-        return termMonths(parseFloat(inputs.term, rs), rs) == 0;
+        bool replaced = false;
+        if (modeInfo(inputs.mode).solvedFor != LoanField::Term)
+            gridMonths(inputs, rs, replaced);
+        return replaced;
     } catch (...) {
         return false;
     }
@@ -259,13 +287,15 @@ GridResult calculatePaymentTable(const LoanInputs &inputs, const RegionalSetting
     recordState(inputs, rs, state);
 
     GridResult result{inputs};
-    CellWriter out(grid, rs);
-    switch (state.calcMode) {
-    case CalcMode::Payment: paymentBlock(inputs, rs, out, result); break;
-    case CalcMode::Loan: loanBlock(inputs, rs, out); break;
-    case CalcMode::Rate: rateBlock(inputs, rs, out); break;
-    case CalcMode::Term: termBlock(inputs, rs, out); break;
+    const GridFrame frame(inputs, rs);
+    if (frame.termReplaced()) {
+        const double years = defaultValue(LoanField::Term);
+        result.used.term = formatFieldValue(years, fieldDecimals(LoanField::Term), rs);
+        result.termReplaced = true;
     }
+    CellWriter out(grid, rs);
+    writeHeaders(out, frame);
+    writeCells(out, frame);
 
     grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
     grid.setColumnShade(GridModel::kCentreColumn, GridModel::Shade::Yellow);

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace tessaly {
 
 // Recorded at the start of every calculation, before anything is validated.
@@ -32,9 +35,50 @@ inline const QString kNoRootCell = QStringLiteral(" n/a");
 // (overflow) when the months no longer fit.
 qint32 termMonths(double years, const RegionalSettings &rs);
 
-// The value of a grid axis `offset` steps from its centre, as the grid
-// computes its headers (the amortization schedule of a cell reads them back).
-Real48 gridAxisValue(Real48 centre, int offset, long double step);
+// A schedule holds rates in units of a three-hundred-billionth of a percent:
+// every rate the grid can reach (three typed decimals plus steps of a third)
+// is a whole number of them, and so fine that a schedule can find the rate
+// its whole cents need to the last cent of a payment.
+constexpr qint64 kRateUnitsPerPercent = 300000000000;
+
+// One quantity of a cell: as the grid computes with it (a 40-bit value) and
+// exactly, in whole units (cents for money, rate units for a rate), from the
+// field's text and the increments; no units where they would not fit.
+struct CellQuantity {
+    Real48 value = 0;
+    std::optional<qint64> units;
+};
+
+// What one data cell stands for: the row, the column and the fields give
+// three of loan, rate, term and payment; the cell solves for the fourth,
+// which stays 0 here.
+struct CellTerms {
+    LoanField solvedFor = LoanField::Payment;
+    CellQuantity loan, rate, payment;
+    qint32 months = 0; // the fields' years x 12; unread in the term grid
+    bool termReplaced = false;
+};
+
+// What a grid is computed from, read from its inputs once: the fields, the
+// months (a zero term of the payment grid read as 30 years) and the two axes
+// of the mode. Throws as the calculation does (ConvertError, MathError).
+class GridFrame {
+public:
+    GridFrame(const LoanInputs &inputs, const RegionalSettings &rs);
+
+    CalcMode mode() const { return m_mode; }
+    // Column 1..7 and row 1..11.
+    CellQuantity columnValue(int column) const { return m_column[size_t(column - 1)]; }
+    CellQuantity rowValue(int row) const { return m_row[size_t(row - 1)]; }
+    CellTerms cell(int column, int row) const;
+    bool termReplaced() const { return m_terms.termReplaced; }
+
+private:
+    CalcMode m_mode;
+    CellTerms m_terms; // the fields
+    std::array<CellQuantity, 7> m_column;
+    std::array<CellQuantity, 11> m_row;
+};
 
 // Resets the grid to the placeholder contents of the mode.
 void cleanGrid(GridModel &grid, CalcMode calcMode);

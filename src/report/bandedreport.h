@@ -111,6 +111,9 @@ public:
     const QString &name() const { return m_name; }
     BandKind kind() const { return m_kind; }
     int height() const { return m_height; }
+    // A band whose contents vary (the lines of a note) sets its height in
+    // beforeLayout.
+    void setHeight(int height) { m_height = height; }
     // The band draws its elements in the order they were added; they must
     // outlive it.
     void add(ReportElement &element) { m_elements.push_back(&element); }

@@ -24,13 +24,41 @@ constexpr int kTermsTop = 52;
 // edge as their left and no width.
 constexpr std::array<int, 5> kColumnRights{120, 290, 440, 590, 760};
 constexpr int kTermCaptionRight = 250;
+constexpr int kTitleBandHeight = kTermsTop + 4 * kLineHeight + 12;
+// Notes below the summary: lines of at most so many characters in an 11-unit
+// font fit the width between the margins; two notes take at most four.
+constexpr int kNoteLineLength = 110;
+constexpr int kNoteLines = 6;
+constexpr int kNoteLineHeight = 15;
 constexpr int kSummaryCaptionRight = 590;
 
 } // namespace
 
-QString ScheduleReport::rateText(double rate, const RegionalSettings &rs)
+QString ScheduleReport::rateText(const ScheduleTerms &terms, const RegionalSettings &rs)
 {
-    return formatGeneral(rate, 6, rs) + QLatin1Char('%');
+    if (terms.rateFromCell)
+        return formatFixed(terms.annualRate, 5, 3, rs) + QLatin1Char('%');
+    return formatGeneral(terms.annualRate, 6, rs) + QLatin1Char('%');
+}
+
+QStringList ScheduleReport::noteLines(const Schedule &s)
+{
+    QStringList lines;
+    for (const QString &note : s.notes) {
+        QString line;
+        for (const QString &word : note.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > kNoteLineLength) {
+                lines << line;
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        if (!line.isEmpty())
+            lines << line;
+    }
+    if (lines.size() > kNoteLines)
+        lines.resize(kNoteLines);
+    return lines;
 }
 
 QString ScheduleReport::termText(const ScheduleTerms &terms, const RegionalSettings &rs)
@@ -50,7 +78,7 @@ QString ScheduleReport::termText(const ScheduleTerms &terms, const RegionalSetti
 std::vector<std::pair<QString, QString>> ScheduleReport::termLines(const Schedule &s, const RegionalSettings &rs)
 {
     return {{QStringLiteral("Loan Amount:"), currencyAmount(s.terms.loan, rs)},
-            {QStringLiteral("Annual Rate:"), rateText(s.terms.annualRate, rs)},
+            {QStringLiteral("Annual Rate:"), rateText(s.terms, rs)},
             {QStringLiteral("Term:"), termText(s.terms, rs)},
             {QStringLiteral("Monthly Payment:"), currencyAmount(s.terms.payment, rs)}};
 }
@@ -70,7 +98,7 @@ ScheduleReport::ScheduleReport()
       m_footerRule("shpFooter", ReportShape::HorizontalLine, 30, 8, 735, 1),
       m_printedAt("lblPrintedAt", 30, 14, 0, 14, L, true, 11, false, QStringLiteral("Printed at ")),
       m_pageNumber("lblPage", 765, 14, 0, 14, R, true, 11, false, QStringLiteral("Page ")),
-      m_titleBand("Title", BandKind::Title, kTermsTop + 4 * kLineHeight + 12),
+      m_titleBand("Title", BandKind::Title, kTitleBandHeight),
       m_headerBand("PageHeader", BandKind::PageHeader, 28), m_detailBand("Detail", BandKind::Detail, 17),
       m_footerBand("PageFooter", BandKind::PageFooter, 36)
 {
@@ -85,6 +113,12 @@ ScheduleReport::ScheduleReport()
                                                         16, L, true, 13, true));
         m_titleBand.add(*m_captions.back());
         m_titleBand.add(*m_values.back());
+    }
+    for (int i = 0; i < kNoteLines; ++i) {
+        m_notes.push_back(std::make_unique<ReportText>(QStringLiteral("lblNote%1").arg(i + 1), 30,
+                                                       kTitleBandHeight - 4 + i * kNoteLineHeight, 0, 14, L, true,
+                                                       11, false));
+        m_titleBand.add(*m_notes.back());
     }
     for (int c = 0; c < 5; ++c) {
         m_headings.push_back(std::make_unique<ReportText>(QStringLiteral("lblHeading%1").arg(c + 1), kColumnRights[c],
@@ -145,6 +179,10 @@ void ScheduleReport::fillTitle()
         m_captions[i]->setText(lines[i].first);
         m_values[i]->setText(lines[i].second);
     }
+    const QStringList notes = noteLines(*in.schedule);
+    for (size_t i = 0; i < m_notes.size(); ++i)
+        m_notes[i]->setText(i < size_t(notes.size()) ? notes[qsizetype(i)] : QString());
+    m_titleBand.setHeight(kTitleBandHeight + (notes.isEmpty() ? 0 : int(notes.size()) * kNoteLineHeight + 4));
 }
 
 bool ScheduleReport::fillNextRow()

@@ -46,8 +46,11 @@ public:
     static std::vector<std::pair<QString, QString>> termLines(const Schedule &schedule, const RegionalSettings &rs);
     static std::vector<std::pair<QString, QString>> summaryLines(const Schedule &schedule,
                                                                  const RegionalSettings &rs);
-    // The annual rate as the grid writes a rate, "8.75%".
-    static QString rateText(double rate, const RegionalSettings &rs);
+    // The annual rate as the grid writes a rate, "8.75%"; a rate cell's as
+    // the cell shows it, "12.470%".
+    static QString rateText(const ScheduleTerms &terms, const RegionalSettings &rs);
+    // The schedule's notes broken into lines that fit the printed page.
+    static QStringList noteLines(const Schedule &schedule);
     // The term: "360 months (30 years)", "292.44 months", or "until repaid"
     // when only the payment was given.
     static QString termText(const ScheduleTerms &terms, const RegionalSettings &rs);
@@ -74,6 +77,7 @@ private:
     ReportShape m_titleRule;
     std::vector<std::unique_ptr<ReportText>> m_captions; // terms, then summary
     std::vector<std::unique_ptr<ReportText>> m_values;
+    std::vector<std::unique_ptr<ReportText>> m_notes;
     std::vector<std::unique_ptr<ReportText>> m_headings;
     ReportShape m_headingRule;
     std::vector<std::unique_ptr<ReportText>> m_cells;

@@ -126,6 +126,13 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
                               QStringLiteral("Last payment"));
     top->addWidget(summaryBox);
 
+    notesLabel = new QLabel(this);
+    notesLabel->setObjectName(QStringLiteral("lblScheduleNotes"));
+    notesLabel->setWordWrap(true);
+    notesLabel->setTextFormat(Qt::PlainText);
+    notesLabel->hide();
+    layout->addWidget(notesLabel);
+
     scheduleTable = new QTableView(this);
     scheduleTable->setObjectName(QStringLiteral("tblSchedule"));
     scheduleTable->setAccessibleName(QStringLiteral("Schedule"));
@@ -221,6 +228,9 @@ void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regi
         termFields[i]->setText(terms[size_t(i)].second);
         summaryFields[i]->setText(summary[size_t(i)].second);
     }
+    notesLabel->setText(m_schedule.notes.join(QLatin1Char('\n')));
+    notesLabel->setAccessibleName(notesLabel->text());
+    notesLabel->setVisible(!m_schedule.notes.isEmpty());
     m_model->setSchedule(&m_schedule, &m_regional);
     fitColumns();
     copyButton->setEnabled(m_schedule.isValid());

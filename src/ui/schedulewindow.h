@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -83,6 +84,9 @@ public:
     QLineEdit *loanAmountField = nullptr, *annualRateField = nullptr, *termField = nullptr, *monthlyPaymentField = nullptr;
     QLineEdit *paymentCountField = nullptr, *totalPaidField = nullptr, *totalInterestField = nullptr,
               *lastPaymentField = nullptr;
+    // Why the schedule ends before its term, that its rate is negative;
+    // hidden when there is nothing to say.
+    QLabel *notesLabel = nullptr;
     QTableView *scheduleTable = nullptr;
     QPushButton *printButton = nullptr, *copyButton = nullptr, *saveButton = nullptr, *closeButton = nullptr;
 };

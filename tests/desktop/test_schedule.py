@@ -122,6 +122,65 @@ def term_cell_and_cell_without_answer(desk, program):
     check(rows[-1][0] == "293" and rows[-1][4] == "$0.00", "last row %r" % rows[-1])
 
 
+def money(text):
+    """Cents of a dollar amount as the window writes it ("$1,011.70")."""
+    return round(float(text.replace("$", "").replace(",", "")) * 100)
+
+
+def controls(window):
+    """The window's controls by name and role, walked once and without going
+    into the schedule's table, whose cells make a whole-tree walk slow."""
+    found = {}
+
+    def walk(c, depth=0):
+        if depth > 30:
+            return
+        found.setdefault((c.name, c.role), c)
+        if c.role != "table":
+            for k in c.children():
+                walk(k, depth + 1)
+    walk(window)
+    return found
+
+
+def rate_and_loan_cells_read_their_loan(desk, program):
+    """A rate cell's schedule runs the rate the cell was solved for, a loan
+    cell's the loan to the cent: each over its whole term, the last payment
+    within 5 % of the others, the balance cleared."""
+    app = desk.launch(program)
+    app.wait_ready()
+    for mode, corner, row, column, loan, rate in (("Rates", "Loan / Pmt", 1, 7, "$95,000.00", "12.470%"),
+                                                   ("Loans", "Pmt / Rate", 6, 4, "$99,999.95", "8.75%")):
+        app.find(mode, role="radio button").click()
+        app.wait_until(lambda: app.grid()[0][0].strip() == corner, what="the %s grid" % mode)
+        grid = app.grid()
+        window = open_schedule(app, row, column)
+        app.wait_until(lambda: field(app, window, "Loan amount"), what="the schedule's values")
+        found = controls(window)
+        shown = {name: found[(name, "text")].text() for name in
+                 ("Loan amount", "Annual rate", "Monthly payment", "Number of payments", "Total paid",
+                  "Total interest", "Last payment")}
+        check(shown["Loan amount"] == loan, "%s: loan %r" % (mode, shown["Loan amount"]))
+        check(shown["Annual rate"] == rate, "%s: rate %r" % (mode, shown["Annual rate"]))
+        if mode == "Rates":
+            check(grid[row][column].strip() == rate, "the cell shows %r" % grid[row][column])
+        else:
+            check(money(grid[row][column]) == round(money(loan), -2), "the cell shows %r" % grid[row][column])
+        check(shown["Number of payments"] == "360", "%s: %r payments" % (mode, shown["Number of payments"]))
+        payment, last = money(shown["Monthly payment"]), money(shown["Last payment"])
+        check(last <= payment * 1.05 and last > payment * 0.9, "%s: a last payment of %r after %r"
+              % (mode, shown["Last payment"], shown["Monthly payment"]))
+        check(money(shown["Total paid"]) - money(shown["Total interest"]) == money(loan),
+              "%s: the principal parts do not repay the loan" % mode)
+        if mode == "Rates":
+            # Every row, once: reading a table over the accessibility bus is slow.
+            rows = table_rows(app, window)
+            check(len(rows) == 360 and rows[-1][4] == "$0.00", "last row %r" % rows[-1:])
+            check(sum(money(r[3]) for r in rows) == money(loan), "the principal parts do not repay the loan")
+        found[("Close", "push button")].click()
+        app.wait_until(lambda: not any(w.name == SCHEDULE_TITLE for w in app.windows()), what="the schedule to close")
+
+
 def print_has_every_row(desk, program):
     ps = PrintSystem()
     try:
@@ -227,6 +286,7 @@ CASES = {
     "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,
     "term_cell_and_cell_without_answer": term_cell_and_cell_without_answer,
+    "rate_and_loan_cells_read_their_loan": rate_and_loan_cells_read_their_loan,
     "print_has_every_row": print_has_every_row,
     "copy_puts_tab_separated_text": copy_puts_tab_separated_text,
 }

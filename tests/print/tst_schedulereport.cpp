@@ -44,6 +44,8 @@ private slots:
     void pages_data();
     void pages();
     void regionalAmounts();
+    void notesOnTheFirstPage_data();
+    void notesOnTheFirstPage();
 };
 
 void TestScheduleReport::pages_data()
@@ -112,6 +114,53 @@ void TestScheduleReport::regionalAmounts()
     QVERIFY(first.hasText("100.000,00\u00a0\u20ac"));
     QVERIFY(first.hasText("8,75%"));
     QVERIFY(first.hasText("787,67\u00a0\u20ac"));
+}
+
+// A schedule's notes print on the first page under the summary, in full,
+// above the column headings; one without notes prints none.
+void TestScheduleReport::notesOnTheFirstPage_data()
+{
+    QTest::addColumn<double>("loan");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("paid off early") << 100000.0 << 30.0 << 600 << 1;
+    QTest::newRow("paid off early at a negative rate") << 1000.0 << -29.99 << 360 << 2;
+    QTest::newRow("nothing to say") << 100000.0 << 8.75 << 360 << 0;
+}
+
+void TestScheduleReport::notesOnTheFirstPage()
+{
+    QFETCH(double, loan);
+    QFETCH(double, rate);
+    QFETCH(int, months);
+    QFETCH(int, notes);
+    const RegionalSettings rs;
+    const Schedule schedule = scheduleForTerm(loan, rate, months);
+    QCOMPARE(schedule.notes.size(), notes);
+    ScheduleReport report;
+    report.setSchedule(schedule, rs);
+    report.report().prepare(pageOf(10.5));
+    const RecordedPage first = replay(report.report().pages(), 0);
+    QString printed;
+    qreal headingsAt = -1, lastNoteAt = -1;
+    for (const DrawnText &t : first.texts)
+        if (t.text.trimmed() == "No.")
+            headingsAt = t.baseline.y();
+    const QList<QStringList> lines = linesOf(first);
+    for (const QStringList &line : lines)
+        printed += line.join(' ') + ' ';
+    const QStringList noteLines = ScheduleReport::noteLines(schedule);
+    for (const DrawnText &t : first.texts)
+        if (noteLines.contains(t.text.trimmed()))
+            lastNoteAt = std::max(lastNoteAt, t.baseline.y());
+    for (const QString &note : schedule.notes)
+        QVERIFY2(printed.simplified().contains(note), qPrintable(note + " | " + printed.left(900)));
+    if (notes > 0)
+        QVERIFY2(lastNoteAt > 0 && lastNoteAt < headingsAt, "the notes overlap the headings");
+    for (int p = 1; p < report.report().pages().pageCount(); ++p)
+        for (const QString &line : noteLines)
+            QVERIFY(!replay(report.report().pages(), p).hasText(line));
 }
 
 QTEST_MAIN(TestScheduleReport)

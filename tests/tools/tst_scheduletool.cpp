@@ -63,6 +63,8 @@ private slots:
     void valuesReadAsTheGridReadsThem();
     void noSchedule_data();
     void noSchedule();
+    void notes_data();
+    void notes();
     void pdfHoldsEveryRow();
 };
 
@@ -79,9 +81,12 @@ void TestScheduleTool::csv_data()
         << "1,786.70,729.17,57.53,99942.47" << "360,787.67,5.70,781.97,0.00";
     QTest::newRow("zero rate") << QStringList{"--rate", "0", "--term", "1", "--loan", "1000"} << 12
                                << "1,83.33,0.00,83.33,916.67" << "12,83.37,0.00,83.37,0.00";
-    QTest::newRow("twenty cents over a year: every month paid")
-        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 12 << "1,0.01,0.00,0.01,0.19"
-        << "12,0.09,0.00,0.09,0.00";
+    QTest::newRow("twenty cents over a year: two cents, paid off early")
+        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 10 << "1,0.02,0.00,0.02,0.18"
+        << "10,0.02,0.00,0.02,0.00";
+    QTest::newRow("a large loan keeps its cents") << QStringList{"--loan", "8589934592.01", "--term", "1"} << 12
+                                                  << "1,750206980.00,62634939.73,687572040.27,7902362551.74"
+                                                  << "12,750206979.98,5430660.66,744776319.32,0.00";
 }
 
 void TestScheduleTool::csv()
@@ -217,7 +222,12 @@ void TestScheduleTool::noSchedule_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("payment below the interest") << QStringList{"--payment", "729.17"} << 1 << "never repaid";
-    QTest::newRow("no term") << QStringList{"--term", "0"} << 1 << "at least one month";
+    QTest::newRow("no term") << QStringList{"--term", "0"} << 1 << "The number of years must be greater than 0.";
+    QTest::newRow("less than half a year: no term, as in the window")
+        << QStringList{"--term", "0.4"} << 1 << "The number of years must be greater than 0.";
+    QTest::newRow("a rate of -100 %") << QStringList{"--rate", "-100"} << 1 << "annual rates above -100%";
+    QTest::newRow("less than a cent of loan") << QStringList{"--loan", "0.004"} << 1
+                                              << "The loan amount must be greater than 0.";
     QTest::newRow("not a number") << QStringList{"--loan", "lots"} << 1 << "not a valid floating point value";
     QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
@@ -235,6 +245,44 @@ void TestScheduleTool::noSchedule()
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// Schedules that end before their term, or have a negative rate, say so in
+// the text and in JSON fields of their own.
+void TestScheduleTool::notes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shortBy");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("30 % over 50 years") << QStringList{"--loan", "100000", "--rate", "30", "--term", "50"} << 507
+                                        << 93 << "Paid off in 507 months, 93 fewer than the term";
+    QTest::newRow("1.79 at no interest") << QStringList{"--loan", "1.79", "--rate", "0"} << 179 << 181
+                                         << "less than a cent a month";
+    QTest::newRow("a negative rate") << QStringList{"--rate", "-7.117"} << 360 << 0 << "The interest rate is negative";
+    QTest::newRow("starting values: nothing to say") << QStringList{} << 360 << 0 << "";
+}
+
+void TestScheduleTool::notes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, count);
+    QFETCH(int, shortBy);
+    QFETCH(QString, note);
+    const Result json = runTool(arguments + QStringList{"--format", "json"});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(doc.value("numberOfPayments").toInt(), count);
+    QCOMPARE(doc.value("paymentsShortOfTerm").toInt(-1), shortBy);
+    const QJsonArray notes = doc.value("notes").toArray();
+    const Result text = runTool(arguments);
+    QCOMPARE(text.exitCode, 0);
+    if (note.isEmpty()) {
+        QVERIFY(notes.isEmpty());
+        return;
+    }
+    QVERIFY2(!notes.isEmpty() && notes.at(0).toString().contains(note), qPrintable(json.out.left(600)));
+    QVERIFY2(text.out.contains(notes.at(0).toString()), qPrintable(text.out.left(800)));
 }
 
 void TestScheduleTool::pdfHoldsEveryRow()

@@ -58,6 +58,8 @@ private slots:
     void doubleClickOpensTheCell_data();
     void doubleClickOpensTheCell();
     void clickRecalculatesFirst();
+    void notesUnderTheSummary_data();
+    void notesUnderTheSummary();
     void cellWithoutAnswer_data();
     void cellWithoutAnswer();
     void headerOpensNothing();
@@ -100,15 +102,18 @@ void TestScheduleWindow::doubleClickOpensTheCell_data()
         << QStringList{"$95,000.00", "8%", "360 months (30 years)", "$697.08", "360", "$250,943.38", "$155,943.38",
                        "$691.66"}
         << QStringList{"1", "$697.08", "$633.33", "$63.75", "$94,936.25"};
-    QTest::newRow("loan grid: the cell's whole units")
+    // The cell shows $52,333: the loan $411.70 repays, to the cent, the last
+    // payment settling the cents.
+    QTest::newRow("loan grid: the loan to the cent")
         << CalcMode::Loan << 4 << 1
-        << QStringList{"$52,333.00", "8.75%", "360 months (30 years)", "$411.70", "360", "$148,218.37",
-                       "$95,885.37", "$418.07"}
-        << QStringList{"1", "$411.70", "$381.59", "$30.11", "$52,302.89"};
+        << QStringList{"$52,332.50", "8.75%", "360 months (30 years)", "$411.70", "360", "$148,211.95",
+                       "$95,879.45", "$411.65"}
+        << QStringList{"1", "$411.70", "$381.59", "$30.11", "$52,302.39"};
+    // The rate the cell solved for, shown as the cell shows it.
     QTest::newRow("rate grid, centre")
         << CalcMode::Rate << 4 << 6
-        << QStringList{"$100,000.00", "8.75%", "360 months (30 years)", "$786.70", "360", "$283,212.97",
-                       "$183,212.97", "$787.67"}
+        << QStringList{"$100,000.00", "8.750%", "360 months (30 years)", "$786.70", "360", "$283,212.30",
+                       "$183,212.30", "$787.00"}
         << QStringList{"1", "$786.70", "$729.17", "$57.53", "$99,942.47"};
     QTest::newRow("term grid: 292.44 months, 293 payments")
         << CalcMode::Term << 4 << 1
@@ -161,6 +166,44 @@ void TestScheduleWindow::clickRecalculatesFirst()
     QVERIFY(w.scheduleWindow());
     QCOMPARE(w.scheduleWindow()->loanAmountField->text(), QStringLiteral("$200,000.00"));
     QCOMPARE(w.scheduleWindow()->monthlyPaymentField->text(), f.cell(4, 6).trimmed());
+}
+
+// What the summary has to say shows under it, for the cell opened; a cell
+// with nothing to say hides it again.
+void TestScheduleWindow::notesUnderTheSummary_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("30 % over 50 years: paid off early") << "30.000" << "50" << "507"
+                                                       << "Paid off in 507 months, 93 fewer than the term";
+    QTest::newRow("a negative rate") << "-2.000" << "30" << "360" << "The interest rate is negative";
+}
+
+void TestScheduleWindow::notesUnderTheSummary()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, years);
+    QFETCH(QString, count);
+    QFETCH(QString, note);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    doubleClickCell(w, 4, 6);
+    QVERIFY(w.scheduleWindow());
+    QVERIFY(w.scheduleWindow()->notesLabel->isHidden());
+    w.scheduleWindow()->close();
+    w.inputPanel->interestEdit->setFocus();
+    w.inputPanel->interestEdit->setText(rate);
+    w.inputPanel->termEdit->setFocus();
+    w.inputPanel->termEdit->setText(years);
+    doubleClickCell(w, 4, 6);
+    ScheduleWindow *window = w.scheduleWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->paymentCountField->text(), count);
+    QVERIFY(window->notesLabel->isVisible());
+    QVERIFY2(window->notesLabel->text().contains(note), qPrintable(window->notesLabel->text()));
+    QCOMPARE(window->notesLabel->text(), window->schedule().notes.join('\n'));
 }
 
 void TestScheduleWindow::cellWithoutAnswer_data()

@@ -10,6 +10,8 @@
 #include "report/pagestore.h"
 #include "report/schedulereport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPageSize>
 #include <QTextStream>
 
@@ -81,6 +83,8 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
         captionWidth = std::max(captionWidth, line.first.size());
     for (const auto &line : lines)
         out += line.first.leftJustified(captionWidth + 2) + line.second + QLatin1Char('\n');
+    for (const QString &note : s.notes)
+        out += QLatin1Char('\n') + note + QLatin1Char('\n');
     out += QLatin1Char('\n');
 
     // Right-aligned columns as wide as their widest text.
@@ -110,9 +114,8 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
 QString renderJson(const Schedule &s)
 {
     const ScheduleTerms &t = s.terms;
-    // The rate as the schedule computes with it: the last digits of its
-    // 40-bit store are no part of it.
-    const double rate = double(std::llround(t.annualRate * kRateUnitsPerPercent)) / double(kRateUnitsPerPercent);
+    // The rate as the schedule computes with it.
+    const double rate = double(t.rateUnits) / double(kRateUnitsPerPercent);
     QString out = QStringLiteral("{\"loan\": %1, \"annualRate\": %2, \"termMonths\": %3, \"payment\": %4,\n")
                       .arg(plainAmount(t.loan), QString::number(rate, 'g', 15),
                            t.termMonths > 0 ? QString::number(t.termMonths, 'g', 15) : QStringLiteral("null"),
@@ -120,6 +123,12 @@ QString renderJson(const Schedule &s)
     out += QStringLiteral(" \"numberOfPayments\": %1, \"totalPaid\": %2, \"totalInterest\": %3, \"lastPayment\": %4,\n")
                .arg(QString::number(s.paymentCount()), plainAmount(s.totalPaid), plainAmount(s.totalInterest),
                     plainAmount(s.lastPayment()));
+    // How many payments short of its term the schedule ends (null without a
+    // term), and the summary's notes on it.
+    const QByteArray notes = QJsonDocument(QJsonArray::fromStringList(s.notes)).toJson(QJsonDocument::Compact);
+    out += QStringLiteral(" \"paymentsShortOfTerm\": %1, \"notes\": %2,\n")
+               .arg(t.maxPayments > 0 ? QString::number(s.paymentsShortOfTerm) : QStringLiteral("null"),
+                    QString::fromUtf8(notes));
     out += QLatin1String(" \"rows\": [\n");
     for (size_t i = 0; i < s.rows.size(); ++i) {
         const ScheduleRow &row = s.rows[i];
@@ -156,10 +165,11 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
 
     Schedule schedule;
     try {
-        // Read as the grid tool reads its values, so that both compute from
-        // the same numbers.
+        // The texts the grid tool reads, with the field's decimals; read
+        // exactly, not through a 40-bit store, so that a large loan keeps
+        // its cents.
         const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
-            return store48(parseFloat(toolFieldText(text, field, rs), rs));
+            return parseFloat(toolFieldText(text, field, rs), rs);
         };
         const double loan = value(options.loan, LoanField::Loan);
         const double rate = value(options.rate, LoanField::Interest);
