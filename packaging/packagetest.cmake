@@ -60,6 +60,11 @@ run(unpacked dpkg-deb -x ${deb} ${work}/root)
 file(STRINGS ${work}/root/usr/share/applications/tessaly.desktop entry)
 check("\"Exec=/usr/bin/tessaly\" IN_LIST entry" "the package's desktop entry does not start /usr/bin/tessaly")
 check("\"Icon=tessaly\" IN_LIST entry" "the package's desktop entry does not name the theme's icon")
+# Both programs run from the unpacked tree.
+foreach(command tessaly tessaly-grid)
+  run(said ${work}/root/usr/bin/${command} --version)
+  check("\"${said}\" STREQUAL \"${command} (Tessaly) ${VERSION}\n\"" "the packaged ${command} --version says ${said}")
+endforeach()
 
 find_program(lintian lintian)
 if(lintian)
