@@ -28,7 +28,7 @@ packages=(
   # from the SVG, the man pages read by man, the AppStream metainfo validated,
   # the Debian package built by CPack (its library dependencies found by
   # dpkg-shlibdeps) and checked by lintian
-  librsvg2-bin man-db appstream dpkg-dev file lintian
+  librsvg2-bin hicolor-icon-theme man-db appstream dpkg-dev file lintian
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests
