@@ -192,8 +192,15 @@ if(appstreamcli AND metainfo)
   check("NOT at EQUAL -1" "the metainfo does not release ${VERSION}")
 endif()
 
-# Removal: what the manifest lists goes, and nothing of ours is left.
-run(${CMAKE_COMMAND} -DMANIFEST=${work}/manifest.txt -P ${SOURCE_DIR}/packaging/uninstall.cmake)
+# Removal by `make uninstall`, as a user runs it: what the manifest lists
+# goes, and nothing of ours is left. The make file is pointed at a build
+# folder of the test's own, which holds the manifest of this install.
+function(make_uninstall manifest)
+  file(MAKE_DIRECTORY ${work}/made)
+  file(COPY_FILE ${manifest} ${work}/made/install_manifest.txt)
+  run(make -C ${SOURCE_DIR} --no-print-directory uninstall BUILD=${work}/made ${ARGN})
+endfunction()
+make_uninstall(${work}/manifest.txt)
 file(GLOB_RECURSE left LIST_DIRECTORIES false ${prefix}/*)
 check("\"${left}\" STREQUAL \"\"" "the uninstall left files behind: ${left}")
 check("NOT EXISTS ${app}" "the uninstall left the program's folder ${app}")
@@ -231,9 +238,7 @@ check("IS_SYMLINK ${stage}/opt/tessaly/${BINDIR}/tessaly" "the staged launcher i
 file(STRINGS ${stage}/opt/tessaly/${DATADIR}/applications/tessaly.desktop staged_lines)
 check("\"Exec=/opt/tessaly/${BINDIR}/tessaly\" IN_LIST staged_lines"
       "the staged desktop entry does not name /opt/tessaly/${BINDIR}/tessaly")
-set(ENV{DESTDIR} ${stage})
-run(${CMAKE_COMMAND} -DMANIFEST=${work}/staged-manifest.txt -P ${SOURCE_DIR}/packaging/uninstall.cmake)
-unset(ENV{DESTDIR})
+make_uninstall(${work}/staged-manifest.txt DESTDIR=${stage})
 file(GLOB_RECURSE left LIST_DIRECTORIES false ${stage}/*)
 check("\"${left}\" STREQUAL \"\"" "the staged uninstall left files behind: ${left}")
 
