@@ -8,8 +8,12 @@ ASAN_BUILD ?= $(BUILD)/asan
 # The libFuzzer targets, built with clang++ by `make fuzz`.
 FUZZ_BUILD ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
+# Where `make install` puts the program, and the staging folder a packager
+# may put in front of it (the files then name PREFIX as their place).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench clean configure-asan build-asan fuzz
+.PHONY: all deps configure build run test bench clean configure-asan build-asan fuzz install uninstall package
 
 all: build
 
@@ -60,6 +64,18 @@ bench: build
 	@$(BUILD)/bench/tessaly-bench-schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@bash bench/startup.sh $(BUILD)
 	@/usr/bin/python3 bench/rate_accuracy.py $(BUILD)/bench/tessaly-rate-accuracy
+
+# The build's install_manifest.txt lists what the last install wrote; uninstall
+# removes exactly that, under the same DESTDIR.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P packaging/uninstall.cmake
+
+# The Debian package, in $(BUILD): tessaly_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD)

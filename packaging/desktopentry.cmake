@@ -1,6 +1,6 @@
 # Writes the desktop entry at install time: included by the install rules with
-# TESSALY_DESKTOP_IN (the template), TESSALY_DESKTOP_OUT, TESSALY_LAUNCHER and
-# TESSALY_ICON set. Values are written as freedesktop.org's desktop entry
+# TESSALY_DESKTOP_IN (the template), TESSALY_DESKTOP_OUT and TESSALY_LAUNCHER
+# set. Values are written as freedesktop.org's desktop entry
 # rules read them, so any prefix works, blanks and all.
 
 # A value of type string: backslash, tab, newline and carriage return are
@@ -35,6 +35,4 @@ endfunction()
 
 desktop_exec_argument("${TESSALY_LAUNCHER}" TESSALY_EXEC)
 desktop_string("${TESSALY_LAUNCHER}" TESSALY_TRY_EXEC)
-desktop_string("${TESSALY_ICON}" TESSALY_ICON_VALUE)
-message(STATUS "Installing: ${TESSALY_DESKTOP_OUT}")
 configure_file("${TESSALY_DESKTOP_IN}" "${TESSALY_DESKTOP_OUT}" @ONLY)

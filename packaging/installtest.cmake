@@ -1,28 +1,13 @@
 # cmake --install into temporary prefixes, checked file by file.
-# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DHELPCHECK=... -DAPPDIR=...
-#               -DBINDIR=... -DDATADIR=... -DPYTHON=... -DDESKTOPEXEC=... -P installtest.cmake
+# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DHELPCHECK=... -DICONCHECK=... -DAPPDIR=...
+#               -DBINDIR=... -DDATADIR=... -DMANDIR=... -DVERSION=... -DPYTHON=...
+#               -DDESKTOPEXEC=... -P installtest.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(work ${BUILD_DIR}/install-test)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
-set_property(GLOBAL PROPERTY install_failures 0)
-
-# check("<if() condition>" "<what is wrong when it does not hold>")
-function(check condition message)
-  cmake_language(EVAL CODE "
-    if(${condition})
-      set(holds TRUE)
-    else()
-      set(holds FALSE)
-    endif()")
-  if(NOT holds)
-    message(SEND_ERROR "FAIL: ${message}")
-    get_property(count GLOBAL PROPERTY install_failures)
-    math(EXPR count "${count} + 1")
-    set_property(GLOBAL PROPERTY install_failures ${count})
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -41,14 +26,59 @@ function(validate_entry desktop)
   endif()
 endfunction()
 
+# Every file and link under root, and every one the manifest lists (under
+# destdir, for a staged install), as one sorted list each: the two must be
+# the same.
+function(check_manifest root manifest destdir)
+  file(GLOB_RECURSE on_disk LIST_DIRECTORIES false "${root}/*")
+  file(STRINGS "${manifest}" listed)
+  list(TRANSFORM listed PREPEND "${destdir}")
+  list(SORT on_disk)
+  list(SORT listed)
+  set(unlisted ${on_disk})
+  list(REMOVE_ITEM unlisted ${listed})
+  set(missing ${listed})
+  list(REMOVE_ITEM missing ${on_disk})
+  check("\"${unlisted}\" STREQUAL \"\"" "installed but not in the manifest: ${unlisted}")
+  check("\"${missing}\" STREQUAL \"\"" "in the manifest but not installed: ${missing}")
+endfunction()
+
+# An install of our own writes the build's install_manifest.txt, which `make
+# uninstall` reads: the one of the user's last install is put back after it.
+# The other installs of this test name the component, whose manifest is a
+# file of its own.
+set(user_manifest ${BUILD_DIR}/install_manifest.txt)
+if(EXISTS ${user_manifest})
+  file(COPY_FILE ${user_manifest} ${work}/user-manifest.txt)
+endif()
+function(install_into prefix)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component Unspecified
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "FAIL: installing into ${prefix} ended with ${status}:\n${output}")
+  endif()
+endfunction()
+
 # 1. A plain install into a prefix of our own.
 set(prefix ${work}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                RESULT_VARIABLE install_status OUTPUT_VARIABLE install_output ERROR_VARIABLE install_output)
+if(EXISTS ${user_manifest})
+  file(RENAME ${user_manifest} ${work}/manifest.txt)
+endif()
+if(EXISTS ${work}/user-manifest.txt)
+  file(RENAME ${work}/user-manifest.txt ${user_manifest})
+endif()
+if(NOT install_status EQUAL 0)
+  message(FATAL_ERROR "FAIL: cmake --install ended with ${install_status}:\n${install_output}")
+endif()
+check("EXISTS ${work}/manifest.txt" "the install wrote no install_manifest.txt")
+check_manifest(${prefix} ${work}/manifest.txt "")
 
 set(app ${prefix}/${APPDIR})
 file(GLOB installed RELATIVE ${app} ${app}/*)
 list(SORT installed)
-set(expected tessaly tessaly.svg vendax.qch vendax.qhc)
+set(expected tessaly vendax.qch vendax.qhc)
 check("installed STREQUAL expected" "the program folder holds '${installed}', expected '${expected}'")
 # A settings file shipped with the program would overwrite the user's last
 # values on every reinstall.
@@ -64,17 +94,117 @@ check("launched STREQUAL program" "the launcher leads to '${launched}', not to t
 file(READ_SYMLINK ${launcher} link_text)
 check("NOT IS_ABSOLUTE \"${link_text}\"" "the launcher link is absolute: ${link_text}")
 
+# Both programs answer from where they were installed.
+foreach(command tessaly tessaly-grid)
+  execute_process(COMMAND ${prefix}/${BINDIR}/${command} --version RESULT_VARIABLE status
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  check("status EQUAL 0 AND \"${said}\" STREQUAL \"${command} (Tessaly) ${VERSION}\n\""
+        "${command} --version from the prefix ended with ${status}: ${said}")
+endforeach()
+execute_process(COMMAND ${prefix}/${BINDIR}/tessaly-grid --format csv --locale en_US RESULT_VARIABLE status
+                OUTPUT_VARIABLE grid ERROR_VARIABLE grid_err)
+string(FIND "${grid}" ",$786.70," centre)
+check("status EQUAL 0 AND NOT centre EQUAL -1" "the installed tessaly-grid printed no grid (${status}): ${grid}${grid_err}")
+
 set(desktop ${prefix}/${DATADIR}/applications/tessaly.desktop)
 check("EXISTS ${desktop}" "no desktop entry at ${desktop}")
 if(EXISTS ${desktop})
   file(STRINGS ${desktop} lines)
   check("\"Exec=${launcher}\" IN_LIST lines" "the desktop entry does not start ${launcher}")
-  check("\"Icon=${app}/tessaly.svg\" IN_LIST lines" "the desktop entry does not show ${app}/tessaly.svg")
+  check("\"Icon=tessaly\" IN_LIST lines" "the desktop entry does not name its icon for the theme to find")
   check("\"Name=Tessaly\" IN_LIST lines" "the desktop entry is not named Tessaly")
   check("\"Type=Application\" IN_LIST lines" "the desktop entry is no application")
   validate_entry(${desktop})
 endif()
-check("EXISTS ${prefix}/${DATADIR}/icons/hicolor/scalable/apps/tessaly.svg" "no icon in the hicolor theme")
+
+# The entry's icon found as desktops look it up: in hicolor at every size,
+# in a theme that has none of its own through hicolor, and a theme's own
+# picture wins. The themes' index files are the system's (hicolor-icon-theme).
+check("EXISTS ${prefix}/${DATADIR}/icons/hicolor/scalable/apps/tessaly.svg" "no scalable icon in the hicolor theme")
+set(icons ${prefix}/${DATADIR}/icons)
+foreach(size 16 22 24 32 48 64 128 256)
+  check("EXISTS ${icons}/hicolor/${size}x${size}/apps/tessaly.png" "no ${size}x${size} icon in the hicolor theme")
+endforeach()
+function(look_up_icon theme out)
+  execute_process(COMMAND ${ICONCHECK} tessaly ${theme} ${icons} /usr/share/icons RESULT_VARIABLE status
+                  OUTPUT_VARIABLE found ERROR_QUIET)
+  check("status EQUAL 0" "the icon lookup in the theme ${theme} found no tessaly: ${found}")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+look_up_icon(hicolor found)
+foreach(size 16 22 24 32 48 64 128 256)
+  check("\"${found}\" MATCHES \"sizes:.* ${size}( |\n)\"" "the hicolor lookup has no ${size}-pixel icon: ${found}")
+endforeach()
+# The tile's yellow bars cross the centre of the picture.
+check("\"${found}\" MATCHES \"centre: #ffd640\"" "the hicolor icon is not the program's: ${found}")
+file(WRITE ${icons}/othertheme/index.theme "[Icon Theme]\nName=Other\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n")
+look_up_icon(othertheme found)
+check("\"${found}\" MATCHES \"centre: #ffd640\"" "a theme without the icon does not fall back to hicolor: ${found}")
+file(MAKE_DIRECTORY ${icons}/othertheme/48x48/apps)
+file(WRITE ${work}/red.svg "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\"><rect width=\"48\" height=\"48\" fill=\"#ff0000\"/></svg>")
+find_program(rsvg rsvg-convert REQUIRED)
+run(${rsvg} --width=48 --height=48 --output=${icons}/othertheme/48x48/apps/tessaly.png ${work}/red.svg)
+look_up_icon(othertheme found)
+check("\"${found}\" MATCHES \"centre: #ff0000\"" "a theme's own icon does not replace the program's: ${found}")
+file(REMOVE_RECURSE ${icons}/othertheme)
+
+# The man pages: read by man without a warning, with their sections, and
+# every option the programs' usage names.
+foreach(page tessaly tessaly-grid)
+  set(man_page ${prefix}/${MANDIR}/man1/${page}.1.gz)
+  check("EXISTS ${man_page}" "no man page ${man_page}")
+  execute_process(COMMAND env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l ${man_page}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+  check("status EQUAL 0 AND \"${warnings}\" STREQUAL \"\"" "man -l ${page}.1.gz (${status}): ${warnings}")
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES)
+    string(FIND "${text}" "\n${section}\n" at)
+    check("NOT at EQUAL -1" "the man page of ${page} has no ${section} section")
+  endforeach()
+  string(FIND "${text}" "${VERSION}" at)
+  check("NOT at EQUAL -1" "the man page of ${page} does not name the version ${VERSION}")
+  set(usage "")
+  foreach(asked "--help" "--schedule;--help")
+    execute_process(COMMAND ${prefix}/${BINDIR}/${page} ${asked} OUTPUT_VARIABLE said ERROR_QUIET)
+    string(APPEND usage "${said}")
+    if(page STREQUAL "tessaly")
+      break()
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
+  list(REMOVE_DUPLICATES options)
+  foreach(option IN LISTS options)
+    string(FIND "${text}" "${option}" at)
+    check("NOT at EQUAL -1" "the man page of ${page} does not describe ${option}")
+  endforeach()
+endforeach()
+
+# The AppStream metainfo, valid as software centres read it.
+file(GLOB metainfo ${prefix}/${DATADIR}/metainfo/*.metainfo.xml)
+check("\"${metainfo}\" MATCHES \"metainfo.xml$\"" "no AppStream metainfo under ${DATADIR}/metainfo")
+find_program(appstreamcli appstreamcli)
+check("appstreamcli" "appstreamcli is not installed (appstream)")
+if(appstreamcli AND metainfo)
+  execute_process(COMMAND ${appstreamcli} validate --no-net --explain ${metainfo}
+                  RESULT_VARIABLE invalid OUTPUT_VARIABLE why ERROR_VARIABLE why)
+  check("invalid EQUAL 0" "appstreamcli validate ${metainfo}: ${why}")
+  file(READ ${metainfo} xml)
+  string(FIND "${xml}" "<release version=\"${VERSION}\"" at)
+  check("NOT at EQUAL -1" "the metainfo does not release ${VERSION}")
+endif()
+
+# Removal by `make uninstall`, as a user runs it: what the manifest lists
+# goes, and nothing of ours is left. The make file is pointed at a build
+# folder of the test's own, which holds the manifest of this install.
+function(make_uninstall manifest)
+  file(MAKE_DIRECTORY ${work}/made)
+  file(COPY_FILE ${manifest} ${work}/made/install_manifest.txt)
+  run(make -C ${SOURCE_DIR} --no-print-directory uninstall BUILD=${work}/made ${ARGN})
+endfunction()
+make_uninstall(${work}/manifest.txt)
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${prefix}/*)
+check("\"${left}\" STREQUAL \"\"" "the uninstall left files behind: ${left}")
+check("NOT EXISTS ${app}" "the uninstall left the program's folder ${app}")
+install_into(${prefix})
 
 # 2. The installed tree moved elsewhere as a whole: the launcher and the help
 # still work, and reading the help changes nothing in the folder.
@@ -99,13 +229,18 @@ check("qhc_before STREQUAL qhc_after" "reading the help changed the collection")
 # stage, the desktop entry names the final place.
 set(stage ${work}/stage)
 set(ENV{DESTDIR} ${stage})
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /opt/tessaly)
+install_into(/opt/tessaly)
 unset(ENV{DESTDIR})
+check_manifest(${stage} ${BUILD_DIR}/install_manifest_Unspecified.txt ${stage})
+file(COPY_FILE ${BUILD_DIR}/install_manifest_Unspecified.txt ${work}/staged-manifest.txt)
 check("EXISTS ${stage}/opt/tessaly/${APPDIR}/tessaly" "the staged program is missing")
 check("IS_SYMLINK ${stage}/opt/tessaly/${BINDIR}/tessaly" "the staged launcher is missing")
 file(STRINGS ${stage}/opt/tessaly/${DATADIR}/applications/tessaly.desktop staged_lines)
 check("\"Exec=/opt/tessaly/${BINDIR}/tessaly\" IN_LIST staged_lines"
       "the staged desktop entry does not name /opt/tessaly/${BINDIR}/tessaly")
+make_uninstall(${work}/staged-manifest.txt DESTDIR=${stage})
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${stage}/*)
+check("\"${left}\" STREQUAL \"\"" "the staged uninstall left files behind: ${left}")
 
 # 4. Prefixes with a blank and with characters a shell would read: the entry
 # is valid, its Exec line read as a launcher reads it names the launcher, and
@@ -115,13 +250,12 @@ check("\"Exec=/opt/tessaly/${BINDIR}/tessaly\" IN_LIST staged_lines"
 # entry still follows freedesktop.org's desktop entry rules.
 set(odd_prefixes "${work}/pre fix" "${work}/it's $HOME & co" "${work}/100%")
 foreach(prefix IN LISTS odd_prefixes)
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+  install_into(${prefix})
   set(desktop "${prefix}/${DATADIR}/applications/tessaly.desktop")
   set(launcher "${prefix}/${BINDIR}/tessaly")
   set(program "${prefix}/${APPDIR}/tessaly")
   validate_entry(${desktop})
   file(STRINGS ${desktop} lines)
-  check("\"Icon=${prefix}/${APPDIR}/tessaly.svg\" IN_LIST lines" "[${prefix}] the icon is not named as it lies")
   check("\"TryExec=${launcher}\" IN_LIST lines" "[${prefix}] TryExec does not name the launcher")
   execute_process(COMMAND ${PYTHON} ${DESKTOPEXEC} ${desktop} RESULT_VARIABLE malformed
                   OUTPUT_VARIABLE words ERROR_VARIABLE words)
@@ -142,9 +276,6 @@ foreach(prefix IN LISTS odd_prefixes)
   endif()
 endforeach()
 
-get_property(failures GLOBAL PROPERTY install_failures)
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} installation check(s) failed")
-endif()
+finish_checks(installation)
 file(REMOVE_RECURSE ${work})
 message(STATUS "installation checks passed")

@@ -24,6 +24,11 @@ packages=(
   locales
   # checking the installed desktop entry and starting it as a desktop does
   desktop-file-utils libglib2.0-bin
+  # the installed program as a distribution ships it: the theme's PNG icons made
+  # from the SVG, the man pages read by man, the AppStream metainfo validated,
+  # the Debian package built by CPack (its library dependencies found by
+  # dpkg-shlibdeps) and checked by lintian
+  librsvg2-bin hicolor-icon-theme man-db appstream dpkg-dev file lintian
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests

@@ -4,11 +4,104 @@
 #include "ui/tooltipdelay.h"
 
 #include <QApplication>
+#include <QList>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] = "Usage: tessaly [--help | --version]\n"
+                      "\n"
+                      "Opens the Tessaly window: grids of monthly payments, loan amounts, rates\n"
+                      "and terms for fixed-rate loans. The program takes no other arguments;\n"
+                      "tessaly-grid prints the same grids and schedules on the command line.\n"
+                      "\n"
+                      "  -h, --help     show this help and exit\n"
+                      "      --version  show the version and exit\n";
+
+// The arguments are read before any window system is asked for, so that
+// --help and --version answer on a terminal without a display. Returns the
+// exit status when the program ends here.
+int answerArguments(int argc, char *argv[])
+{
+    bool help = false, version = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *word = argv[i];
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+            help = true;
+        } else if (std::strcmp(word, "--version") == 0) {
+            version = true;
+        } else {
+            if (word[0] == '-' && word[1] != '\0')
+                std::fprintf(stderr, "tessaly: unknown option %s\n\n%s", word, kUsage);
+            else
+                std::fprintf(stderr, "tessaly: unexpected argument '%s'\n\n%s", word, kUsage);
+            return 2;
+        }
+    }
+    if (help)
+        std::fputs(kUsage, stdout);
+    else if (version)
+        std::printf("tessaly (%s) %s\n", qPrintable(tessaly::kAppTitle), qPrintable(tessaly::kAppVersion));
+    else
+        return -1;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// What the window system's libraries say while the application connects to
+// the display: held back, so that a failure to connect ends in one line of
+// our own, and passed on unchanged once the connection stands.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.append({type, QByteArray(context.category), text});
+        return;
+    }
+    // Qt cannot go on without a platform to show windows on and would abort;
+    // the user learns which display could not be reached.
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool none = (!x11 || !*x11) && (!wayland || !*wayland);
+    if (none)
+        std::fputs("tessaly: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+    else
+        std::fprintf(stderr, "tessaly: cannot open the window on the display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                     x11 && *x11 ? x11 : "unset", wayland && *wayland ? wayland : "unset");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void passOnHeldMessages()
+{
+    for (const HeldMessage &m : std::as_const(heldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    heldMessages.clear();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const int status = answerArguments(argc, argv); status >= 0)
+        return status;
+
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    passOnHeldMessages();
+
     QApplication::setApplicationName(tessaly::kAppTitle);
     QApplication::setApplicationVersion(tessaly::kAppVersion);
     QApplication::setOrganizationName(tessaly::kMakerName);

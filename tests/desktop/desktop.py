@@ -31,7 +31,8 @@ Desktop(artefacts, size=(1280, 1024))
                             content of Vendax.Ini (bytes) or None for no file; extra_files
                             default to the help files beside program; prepare(app) runs
                             just before the start; returns an App
-    screenshot(name)        saves artefacts/<name>.png of the whole screen
+    screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
+                            the area (x, y, width, height); name may hold a folder
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
     pump()                  delivers the accessibility events that have arrived
@@ -257,10 +258,12 @@ class Desktop:
         self._helpers.append(clip)
         time.sleep(0.3)
 
-    def screenshot(self, name):
+    def screenshot(self, name, area=None):
         if not self._screenshot_tool:
             return
-        subprocess.run([self._screenshot_tool, os.path.join(self.artefacts, name + ".png")],
+        path = os.path.join(self.artefacts, name + ".png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run([self._screenshot_tool, path, *(str(v) for v in (area or ()))],
                        env=dict(self.env, QT_QPA_PLATFORM="xcb"), capture_output=True, timeout=30)
 
     def launch(self, program, settings=None, extra_files=None, env=None, args=(), name="tessaly",

@@ -4,9 +4,9 @@
 // them, so that a run never writes a file.
 //
 // Properties: every run ends with status 0, 1 or 2; with 0, standard output
-// holds a well-formed grid in one of the three formats (or the usage, when
-// asked for); with 1 or 2, standard error holds a message and standard output
-// nothing.
+// holds a well-formed grid in one of the three formats (or the usage or the
+// version line, when asked for); with 1 or 2, standard error holds a message
+// and standard output nothing.
 
 #include "fuzzcheck.h"
 
@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!err.trimmed().isEmpty(), shown);
         return 0;
     }
-    const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
+    const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))
+        || arguments.contains(QLatin1String("--version"));
     const bool usage = out.startsWith(QLatin1String("Usage")) || out.contains(QLatin1String("tessaly-grid"));
     if (arguments.contains(QLatin1String("--schedule"))) {
         FUZZ_CHECK((help && usage) || wellFormedSchedule(out), shown);

@@ -153,6 +153,18 @@ void TestGridTool::badInput_data()
     QTest::newRow("unknown mode") << QStringList{"--mode", "interest"} << 2 << "Usage: tessaly-grid";
     QTest::newRow("step out of range") << QStringList{"--loan-step", "9"} << 2 << "Usage: tessaly-grid";
     QTest::newRow("missing value") << QStringList{"--loan"} << 2 << "Usage: tessaly-grid";
+    QTest::newRow("missing value named") << QStringList{"--mode", "rate", "--loan"} << 2 << "option --loan needs a value";
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unknown option before a known one") << QStringList{"--bogus", "--loan", "5"} << 2
+                                                       << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unknown option with =") << QStringList{"--bogus=1"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "tessaly-grid: unknown option -x\n";
+    QTest::newRow("unexpected argument") << QStringList{"extra"} << 2 << "tessaly-grid: unexpected argument 'extra'\n";
+    QTest::newRow("unexpected argument after values") << QStringList{"--loan", "5", "extra"} << 2
+                                                      << "tessaly-grid: unexpected argument 'extra'\n";
+    QTest::newRow("a lone dash") << QStringList{"-"} << 2 << "tessaly-grid: unexpected argument '-'\n";
+    QTest::newRow("a flag with a value") << QStringList{"--version=2"} << 2 << "option --version takes no value";
+    QTest::newRow("usage after the cause") << QStringList{"extra"} << 2 << "'extra'\n\nUsage: tessaly-grid";
 }
 
 void TestGridTool::badInput()

@@ -230,6 +230,11 @@ void TestScheduleTool::noSchedule_data()
                                               << "The loan amount must be greater than 0.";
     QTest::newRow("not a number") << QStringList{"--loan", "lots"} << 1 << "not a valid floating point value";
     QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
+    QTest::newRow("a grid option without a value") << QStringList{"--rate-step"} << 2
+                                                   << "--rate-step does not go with --schedule";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unexpected argument") << QStringList{"extra"} << 2 << "tessaly-grid: unexpected argument 'extra'\n";
+    QTest::newRow("usage of the schedule") << QStringList{"extra"} << 2 << "Usage: tessaly-grid --schedule";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
     QTest::newRow("pdf with a format") << QStringList{"--pdf", "x.pdf", "--format", "csv"} << 2 << "leave out --format";
     QTest::newRow("pdf into no folder") << QStringList{"--pdf", "missing/folder/s.pdf"} << 1

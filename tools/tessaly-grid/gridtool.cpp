@@ -1,6 +1,7 @@
 #include "gridtool.h"
 
 #include "arith/matherror.h"
+#include "branding/branding.h"
 #include "grid/increments.h"
 #include "grid/loangrid.h"
 #include "grid/loaninputs.h"
@@ -40,6 +41,7 @@ QString usage()
                "Usage: tessaly-grid [--mode payment|loan|rate|term] [--loan X] [--term Y] [--rate R]\n"
                "                    [--payment M] [--loan-step I] [--rate-step I] [--payment-step I]\n"
                "                    [--format text|csv|json] [--locale NAME] [--pdf FILE [--paper Letter|A4]]\n"
+               "       tessaly-grid --help | --version\n"
                "\n"
                "Prints the loan grid around the given values (defaults: loan 100000, term 30 years,\n"
                "rate 8.75 %, payment 786.70, every step at index 3, payment mode, text).\n"
@@ -63,7 +65,7 @@ struct Options : OutputOptions {
     LoanInputs grid;
     // Texts as typed; absent values take the built-in defaults.
     std::optional<QString> loan, term, rate, payment;
-    bool help = false;
+    ToolFlags flags;
 };
 
 // Returns an error text, or nothing when the arguments are usable.
@@ -78,13 +80,13 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
         return true;
     };
     for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--help") || arguments[i] == QLatin1String("-h")) {
-            o.help = true;
+        CommandOption option;
+        if (auto problem = readArgument(arguments, i, gridOptionNames(), o.flags, option))
+            return problem;
+        if (option.name.isEmpty())
             continue;
-        }
-        const auto [name, value] = takeOption(arguments, i);
-        if (!value)
-            return QStringLiteral("option %1 needs a value").arg(name);
+        const QString &name = option.name;
+        const std::optional<QString> &value = option.value;
 
         if (name == QLatin1String("--mode")) {
             const std::optional<CalcMode> mode = modeNamed(*value);
@@ -242,6 +244,65 @@ int writeOutputPdf(const OutputOptions &output, QTextStream &err,
     return 0;
 }
 
+const QStringList &outputOptionNames()
+{
+    static const QStringList names{QStringLiteral("--format"), QStringLiteral("--locale"), QStringLiteral("--pdf"),
+                                   QStringLiteral("--paper")};
+    return names;
+}
+
+const QStringList &gridOptionNames()
+{
+    static const QStringList names = QStringList{QStringLiteral("--mode"),      QStringLiteral("--loan"),
+                                                 QStringLiteral("--term"),      QStringLiteral("--rate"),
+                                                 QStringLiteral("--payment"),   QStringLiteral("--loan-step"),
+                                                 QStringLiteral("--rate-step"), QStringLiteral("--payment-step")}
+        + outputOptionNames();
+    return names;
+}
+
+QString optionName(const QString &argument)
+{
+    const qsizetype eq = argument.indexOf(QLatin1Char('='));
+    return argument.startsWith(QLatin1String("--")) && eq > 0 ? argument.left(eq) : argument;
+}
+
+std::optional<QString> readArgument(const QStringList &arguments, int &i, const QStringList &known,
+                                    ToolFlags &flags, CommandOption &option)
+{
+    const QString &argument = arguments[i];
+    const QString name = optionName(argument);
+    const bool help = name == QLatin1String("--help") || name == QLatin1String("-h");
+    if (help || name == QLatin1String("--version")) {
+        if (name != argument)
+            return QStringLiteral("option %1 takes no value").arg(name);
+        (help ? flags.help : flags.version) = true;
+        return std::nullopt;
+    }
+    // A lone "-" is a word like any other (as it is to most tools); anything
+    // else that starts with a dash is meant as an option.
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+        return QStringLiteral("unexpected argument '%1'").arg(argument);
+    if (!known.contains(name))
+        return QStringLiteral("unknown option %1").arg(name);
+    option = takeOption(arguments, i);
+    if (!option.value)
+        return QStringLiteral("option %1 needs a value").arg(name);
+    return std::nullopt;
+}
+
+std::optional<int> answerFlags(const ToolFlags &flags, const QString &usage, QTextStream &out)
+{
+    if (!flags.help && !flags.version)
+        return std::nullopt;
+    if (flags.help)
+        out << usage;
+    else
+        out << "tessaly-grid (" << kAppTitle << ") " << kAppVersion << '\n';
+    out.flush();
+    return 0;
+}
+
 CommandOption takeOption(const QStringList &arguments, int &i)
 {
     const QString &argument = arguments[i];
@@ -303,11 +364,8 @@ int runGridTool(const QStringList &arguments, QTextStream &out, QTextStream &err
     Options options;
     if (const auto problem = parseOptions(arguments, options))
         return usageError(*problem);
-    if (options.help) {
-        out << usage();
-        out.flush();
-        return 0;
-    }
+    if (const std::optional<int> answered = answerFlags(options.flags, usage(), out))
+        return *answered;
 
     const std::optional<OutputLocale> locale = outputLocale(options);
     if (!locale)

@@ -36,6 +36,33 @@ struct CommandOption {
 };
 CommandOption takeOption(const QStringList &arguments, int &i);
 
+// The options that take no value, which both commands answer.
+struct ToolFlags {
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the argument at i: --help (-h) and --version set their flag and leave
+// option empty; an option among known is taken with its value into option.
+// Anything else is a usage error, returned: an option that is not known, a
+// known one whose value is missing, a flag given a value, an argument that is
+// no option at all. The name is checked before a value is looked for, so an
+// unknown option is called unknown, whatever follows it.
+std::optional<QString> readArgument(const QStringList &arguments, int &i, const QStringList &known,
+                                    ToolFlags &flags, CommandOption &option);
+
+// The name of the option an argument gives: "--loan" of "--loan=5".
+QString optionName(const QString &argument);
+
+// The output options' names, which both commands take, and the options of
+// the grid (the output options among them).
+const QStringList &outputOptionNames();
+const QStringList &gridOptionNames();
+
+// Answers --help with the usage and --version with the version line on out;
+// nothing when neither was asked for, else the exit status.
+std::optional<int> answerFlags(const ToolFlags &flags, const QString &usage, QTextStream &out);
+
 // What both commands take for where and how their result goes.
 struct OutputOptions {
     QString format = QStringLiteral("text");

@@ -27,6 +27,7 @@ QString usage()
     return QStringLiteral(
         "Usage: tessaly-grid --schedule [--loan X] [--rate R] [--term Y] [--payment M]\n"
         "                    [--format text|csv|json] [--locale NAME] [--pdf FILE [--paper Letter|A4]]\n"
+        "       tessaly-grid --schedule --help | --version\n"
         "\n"
         "Prints the amortization schedule of a loan: each month's payment, interest,\n"
         "principal and remaining balance, with the totals (defaults: loan 100000,\n"
@@ -39,7 +40,7 @@ QString usage()
 
 struct Options : OutputOptions {
     std::optional<QString> loan, term, rate, payment;
-    bool help = false;
+    ToolFlags flags;
 };
 
 std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
@@ -47,13 +48,19 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--schedule"))
             continue;
-        if (arguments[i] == QLatin1String("--help") || arguments[i] == QLatin1String("-h")) {
-            o.help = true;
+        static const QStringList known = QStringList{QStringLiteral("--loan"), QStringLiteral("--rate"),
+                                                     QStringLiteral("--term"), QStringLiteral("--payment")}
+            + outputOptionNames();
+        // An option of the grid is known, only not here.
+        if (const QString name = optionName(arguments[i]); !known.contains(name) && gridOptionNames().contains(name))
+            return QStringLiteral("%1 does not go with --schedule").arg(name);
+        CommandOption option;
+        if (auto problem = readArgument(arguments, i, known, o.flags, option))
+            return problem;
+        if (option.name.isEmpty())
             continue;
-        }
-        const auto [name, value] = takeOption(arguments, i);
-        if (!value)
-            return QStringLiteral("option %1 needs a value").arg(name);
+        const QString &name = option.name;
+        const std::optional<QString> &value = option.value;
         if (name == QLatin1String("--loan")) {
             o.loan = *value;
         } else if (name == QLatin1String("--rate")) {
@@ -153,11 +160,8 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
     Options options;
     if (const auto problem = parseOptions(arguments, options))
         return usageError(*problem);
-    if (options.help) {
-        out << usage();
-        out.flush();
-        return 0;
-    }
+    if (const std::optional<int> answered = answerFlags(options.flags, usage(), out))
+        return *answered;
     const std::optional<OutputLocale> locale = outputLocale(options);
     if (!locale)
         return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
