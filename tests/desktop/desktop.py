@@ -276,6 +276,10 @@ class Desktop:
         return app
 
 
+# The roles of what lies inside a table on the accessibility bus.
+TABLE_PART_ROLES = ("table cell", "table column header", "table row header", "column header", "row header")
+
+
 class Control:
     def __init__(self, accessible, app):
         self.acc = accessible
@@ -451,11 +455,40 @@ class App:
             walk(top)
         return found
 
+    def find_first(self, predicate, within=None, into_tables=True):
+        """The first control find_all would list, without walking the rest of
+        the tree; into_tables=False leaves out the cells of tables, which are
+        most of a schedule window's nodes."""
+        def walk(c, depth=0):
+            if depth > 30:
+                return None
+            try:
+                if predicate(c):
+                    return c
+                if not into_tables and c.role == "table":
+                    return None
+                kids = c.children()
+            except Exception:
+                return None
+            for k in kids:
+                hit = walk(k, depth + 1)
+                if hit is not None:
+                    return hit
+            return None
+        for top in ([within] if within else self.windows()):
+            hit = walk(top)
+            if hit is not None:
+                return hit
+        return None
+
     def find(self, name, role=None, within=None, showing=True, timeout=5):
         def match(c):
             return (c.name == name and (role is None or c.role == role)
                     and (not showing or c.showing()))
-        found = _poll(lambda: (self.find_all(match, within) or [None])[0], timeout)
+        # A control of a given role other than a table's own parts is never
+        # inside a table.
+        into_tables = role is None or role in TABLE_PART_ROLES
+        found = _poll(lambda: self.find_first(match, within, into_tables), timeout)
         if not found:
             raise Failure("no control %r (%s) on screen" % (name, role or "any role"))
         return found
