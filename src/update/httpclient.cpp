@@ -48,6 +48,13 @@ bool isHttpLevelError(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+// Qt's errors below 200 are the connection's and the proxy's (refused,
+// closed, timed out, TLS handshake failed): no answer of any server.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && int(error) < 200;
+}
+
 } // namespace
 
 QString standardReasonPhrase(int status)
@@ -285,10 +292,12 @@ void HttpClient::concludeReply()
     } else if (isHttpLevelError(error) && statusAttribute.isValid()) {
         status = httpStatus;
         reason = phrase;
-    } else if (httpStatus >= 300 && httpStatus < 400 && error != QNetworkReply::TooManyRedirectsError &&
-               error != QNetworkReply::InsecureRedirectError) {
+    } else if (httpStatus >= 300 && httpStatus < 400 && !isTransportError(error) &&
+               error != QNetworkReply::TooManyRedirectsError && error != QNetworkReply::InsecureRedirectError) {
         // A relocation we did not follow (no Location, or one we would not
         // go to) is the server's answer, status and reason as it sent them.
+        // After one we did follow, the status is the relocation's: a failure
+        // to reach its target is that failure, told as such.
         status = httpStatus;
         reason = phrase;
     } else {

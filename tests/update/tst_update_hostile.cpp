@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -171,12 +172,16 @@ void TestUpdateHostile::memoryTransfers_data()
                                      << "the read-me is larger than 16 MiB" << readMeQuestion;
     QTest::newRow("read-me a byte a second") << "dripping-readme.htm" << "readme" << 2500 << 16 * kMiB
                                              << "Connection timed out" << readMeQuestion;
+    // Checked before the download is saved: the download fails, naming the
+    // file it would have become (%TARGET%).
+    const QString endlessSignature =
+        QStringLiteral("Signature check failed for \"%TARGET%\": the signature is larger than 16 KiB");
     QTest::newRow("endless signature")
-        << "endless-signature.htm" << "update" << 60000 << 16 * kKiB << "the signature is larger than 16 KiB"
+        << "endless-signature.htm" << "update" << 60000 << 16 * kKiB << endlessSignature
         << QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
                        "Download the update?",
-                       "Install Update|Do you want to install the update now?\rThis will close Tessaly.",
-                       "Error|Can not start program."};
+                       "Download Error|Error occurred while downloading update.\rError: \"" + endlessSignature +
+                           ".\""};
 }
 
 void TestUpdateHostile::memoryTransfers()
@@ -219,9 +224,13 @@ void TestUpdateHostile::memoryTransfers()
         result = UpdateOffer(info).run();
     const qint64 peak = statusBytes("VmHWM");
 
+    const QString target = QDir::toNativeSeparators(platform.files.answerPath);
+    lastError.replace(QStringLiteral("%TARGET%"), target);
+    messages.replaceInStrings(QStringLiteral("%TARGET%"), target);
     QCOMPARE(info.lastError(), lastError);
     QCOMPARE(platform.messages.texts(), messages);
-    QCOMPARE(result, flow != QLatin1String("check")); // a read-me or a download that ran returns true
+    QCOMPARE(result, flow == QLatin1String("readme")); // a read-me that ran returns true
+    QVERIFY(!QFileInfo::exists(platform.files.answerPath));
     QVERIFY(readMeWindows.isEmpty());
     QVERIFY(platform.shell.started.isEmpty());
     QVERIFY(!info.client()->isBusy());

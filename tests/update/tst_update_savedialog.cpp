@@ -49,6 +49,7 @@ private:
 
     QTemporaryDir m_dir;
     LocalWebServer m_server;
+    QString m_makerPub;
     int m_folders = 0;
     bool m_driven = false; // the script ran on the save dialog
 };
@@ -59,9 +60,14 @@ void TestUpdateSaveDialog::initTestCase()
     const QString root = m_dir.filePath(QStringLiteral("www"));
     QVERIFY(QDir().mkpath(root));
     QVERIFY(m_server.start(root));
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    QVERIFY(!m_makerPub.isEmpty());
     for (const char *name : {"setup.zip", "update.sh", "setup.exe"}) {
         const QString file = QString::fromLatin1(name);
-        QVERIFY(writeFile(root + QLatin1Char('/') + file, "content of " + file.toUtf8()));
+        const QString served = root + QLatin1Char('/') + file;
+        QVERIFY(writeFile(served, "content of " + file.toUtf8()));
+        QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), served, served + QStringLiteral(".minisig"),
+                               QStringLiteral("tessaly-update 1.6.08 ") + file));
         QVERIFY(writeFile(root + QLatin1Char('/') + file + QStringLiteral(".htm"),
                           versionPage({{"version", "1.6.08"}, {"url", m_server.url(file)}})));
     }
@@ -98,6 +104,7 @@ bool TestUpdateSaveDialog::offerUpdate(const QString &file, FakePlatform &platfo
     UpdateChecker info;
     applyUpdateSettings(info);
     info.setHomeUrl(m_server.url(file + QStringLiteral(".htm")));
+    info.setPublicKey(m_makerPub);
     info.setIdleTimeout(10000);
     info.setOptions({UpdateOptions::DisplayUi}); // the save dialog, the download, nothing more
     return UpdateOffer(info).run();

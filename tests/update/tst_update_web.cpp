@@ -171,7 +171,7 @@ void TestUpdateWeb::initTestCase()
         m_update[i] = char((i * 31 + 7) & 0xff);
     signedFile(QStringLiteral("setup.exe"), m_update);
     QVERIFY(writeFile(m_root + QStringLiteral("/unsigned.exe"), "unsigned"));
-    QVERIFY(writeFile(m_root + QStringLiteral("/small.exe"), "0123456789abcdef"));
+    signedFile(QStringLiteral("small.exe"), "0123456789abcdef");
     signedFile(QStringLiteral("tampered.exe"), "as signed");
     QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
     QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
@@ -572,6 +572,18 @@ void TestUpdateWeb::offerUpdate_data()
     auto downloadError = [](const QString &why) {
         return QStringLiteral("Download Error|Error occurred while downloading update.\rError: \"%1.\"").arg(why);
     };
+    // A download that fails its signature check is not saved; %TARGET%
+    // stands for the file the user chose.
+    auto refused = [&](const QString &why) {
+        return downloadError(QStringLiteral("Signature check failed for \"%TARGET%\": %1").arg(why));
+    };
+    // Minisign's own trusted comment, which names no update of ours.
+    const QString minisignComment =
+        QStringLiteral("the signature is for \"%1\", not for \"tessaly-update 1.6.08 setup.exe\"")
+            .arg(QString::fromUtf8(readFile(m_root + QStringLiteral("/nocomment/setup.exe.minisig"))
+                                       .split('\n')
+                                       .value(2)
+                                       .mid(int(qstrlen("trusted comment: ")))));
 
     QTest::newRow("signed update starts, program ends")
         << "newer.htm" << all << "NYY" << setup << true << 10000 << (offered + QStringList{kInstallAndClose}) << true
@@ -589,39 +601,32 @@ void TestUpdateWeb::offerUpdate_data()
                                       << (offered + QStringList{kInstallAndClose}) << true << false << false << update;
     QTest::newRow("unsigned update refused")
         << "unsigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("unsigned");
+        << QStringList{kDownloadQuestion, refused("Not Found")} << false << false << false << QByteArray();
     QTest::newRow("update changed after signing refused")
         << "tampered.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("as served");
+        << QStringList{kDownloadQuestion, refused("the signature does not match the file")} << false << false << false << QByteArray();
     QTest::newRow("update signed with another key refused")
         << "wrongkey.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("wrong key");
+        << QStringList{kDownloadQuestion, refused("the signature was made with another key")} << false << false << false << QByteArray();
     QTest::newRow("malformed signature refused")
         << "malformed.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("malformed");
+        << QStringList{kDownloadQuestion, refused("the signature file is malformed")} << false << false << false << QByteArray();
     QTest::newRow("old update's signature refused")
         << "oldsigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("the old installer");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-update 1.6.06 setup.exe\", not for \"tessaly-update 1.6.08 setup.exe\"")} << false << false << false << QByteArray();
     QTest::newRow("signature naming another file refused")
         << "othersigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("another file");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-update 1.6.08 tool.exe\", not for \"tessaly-update 1.6.08 setup.exe\"")} << false << false << false << QByteArray();
     QTest::newRow("signature without our comment refused")
         << "nocomment.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("no comment");
+        << QStringList{kDownloadQuestion, refused(minisignComment)} << false << false << false << QByteArray();
     QTest::newRow("signed read-me refused as the update")
         << "readmeasupdate.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("the notes");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-readme 1.6.08 notes.txt\", not for \"tessaly-update 1.6.08 notes.txt\"")} << false << false << false << QByteArray();
     QTest::newRow("no public key set refused")
         << "newer.htm" << all << "NYY" << setup << false << 10000
-        << (offered + QStringList{kInstallAndClose, kCanNotStart}) << true << false << false << update;
+        << (offered + QStringList{refused("No public key is set for checking signatures")}) << false << false << false
+        << QByteArray();
     QTest::newRow("same version") << "same.htm" << all << "" << setup << true << 10000
                                   << QStringList{"No Update Found|There is no update available."} << false << false
                                   << false << QByteArray();
@@ -691,12 +696,13 @@ void TestUpdateWeb::offerUpdate()
     bool endRequested = false;
     info.onEndApplication = [&] { endRequested = true; };
 
+    const QString target = folder + QLatin1Char('/') + saveAs;
     QCOMPARE(UpdateOffer(info).run(), result);
+    messages.replaceInStrings(QStringLiteral("%TARGET%"), QDir::toNativeSeparators(target));
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
     QVERIFY(errorTexts(*m_application).isEmpty());
 
-    const QString target = folder + QLatin1Char('/') + saveAs;
     if (started) {
         QCOMPARE(platform.shell.started.size(), 1);
         QCOMPARE(platform.shell.started[0].first, target);
@@ -824,7 +830,8 @@ void TestUpdateWeb::folderTarget()
     QVERIFY(info.downloadUpdate(folder));
     QCOMPARE(info.targetFile(), folder + QStringLiteral("setup.exe"));
     QCOMPARE(readFile(info.targetFile()), m_update);
-    QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress"}));
+    // The page, the file, then its signature, before the file is saved.
+    QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress", "Please Wait"}));
 }
 
 void TestUpdateWeb::uncreatableTarget()
