@@ -28,8 +28,11 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <system_error>
+
+#include <sys/resource.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -118,6 +121,8 @@ private slots:
     void offerUpdate();
     void saveDialog_data();
     void saveDialog();
+    void oldFileKept_data();
+    void oldFileKept();
     void cancelDownload();
     void folderTarget();
     void uncreatableTarget();
@@ -192,8 +197,25 @@ void TestUpdateWeb::initTestCase()
     signedFile(QStringLiteral("docs/update-notes.txt"), "notes signed as an update");
     QVERIFY(writeFile(m_root + QStringLiteral("/docs/unsigned-notes.txt"), "unsigned notes"));
 
+    // A 10,000-byte update as the maker signs it; the same signature beside
+    // another file; the same update signed in minisign's legacy form.
+    QByteArray script(10000, '\0');
+    for (int i = 0; i < script.size(); ++i)
+        script[i] = char("#!/bin/sh\n"[i % 10]);
+    signedFile(QStringLiteral("full/setup.sh"), script);
+    QVERIFY(writeFile(m_root + QStringLiteral("/swapped/setup.sh"), "#!/bin/sh\necho something else\n"));
+    QVERIFY(QFile::copy(m_root + QStringLiteral("/full/setup.sh.minisig"),
+                        m_root + QStringLiteral("/swapped/setup.sh.minisig")));
+    QVERIFY(writeFile(m_root + QStringLiteral("/legacy/setup.sh"), script));
+    QVERIFY(Minisign::sign(m_makerKey, m_root + QStringLiteral("/legacy/setup.sh"),
+                           m_root + QStringLiteral("/legacy/setup.sh.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 setup.sh"), true));
+
     const QString P = base();
     const QPair<QString, QString> newer{"version", "1.6.08"};
+    page("full.htm", {newer, {"url", P + "full/setup.sh"}});
+    page("swapped.htm", {newer, {"url", P + "swapped/setup.sh"}});
+    page("legacy.htm", {newer, {"url", P + "legacy/setup.sh"}});
     page("newer.htm", {{"name", "Tessaly"}, newer, {"date", "March 3, 1999"}, {"url", P + "setup.exe"},
                        {"readme", P + "readme.txt"}, {"runparams", kRunParams}, {"author", "Orvanta Software"}});
     page("same.htm", {{"version", "1.6.07"}, {"url", P + "setup.exe"}});
@@ -762,6 +784,101 @@ void TestUpdateWeb::saveDialog()
     QCOMPARE(asked.selectedFilter, QStringLiteral("Application (*.EXE)"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
     QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), m_update);
+}
+
+void TestUpdateWeb::oldFileKept_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<qint64>("diskTakes"); // bytes a file may grow to; -1: no limit
+    QTest::addColumn<QString>("failure");  // the download's error, %TARGET% the chosen file; empty: it succeeds
+
+    const QString full = QStringLiteral("Cannot write file \"%TARGET%\". File too large");
+    QTest::newRow("disk takes nothing") << "full.htm" << qint64(0) << full;
+    QTest::newRow("disk takes 4 KiB") << "full.htm" << qint64(4096) << full;
+    QTest::newRow("disk takes all but one byte") << "full.htm" << qint64(9999) << full;
+    QTest::newRow("disk takes it all") << "full.htm" << qint64(10000) << "";
+    QTest::newRow("another file served with the update's signature")
+        << "swapped.htm" << qint64(-1)
+        << "Signature check failed for \"%TARGET%\": the signature does not match the file";
+    QTest::newRow("update signed in the legacy form")
+        << "legacy.htm" << qint64(-1)
+        << "Signature check failed for \"%TARGET%\": the signature is of the legacy form, which is not accepted";
+}
+
+// A file limit of the process stands for a full disk: writes past it fail
+// (with SIGXFSZ ignored, as a program that does not die of it sees them).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_ignored = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        if (bytes >= 0) {
+            const rlimit cap{rlim_t(bytes), m_old.rlim_max};
+            m_set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+        } else {
+            m_set = true;
+        }
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_ignored);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_ignored)(int) = nullptr;
+    bool m_set = false;
+};
+
+void TestUpdateWeb::oldFileKept()
+{
+    QFETCH(QString, page);
+    QFETCH(qint64, diskTakes);
+    QFETCH(QString, failure);
+
+    FakePlatform platform;
+    answerWith(platform.messages, QStringLiteral("YY"));
+    const QString folder = newFolder();
+    const QString target = folder + QStringLiteral("/setup.sh");
+    const QByteArray old = "#!/bin/sh\necho the user's own setup.sh\n";
+    QVERIFY(writeFile(target, old));
+    platform.files.answerPath = target;
+
+    UpdateChecker info;
+    configure(info, base() + page);
+    info.setOptions({UpdateOptions::DisplayUi, UpdateOptions::RunUpdate, UpdateOptions::ExitDuringUpdate});
+    info.onEndApplication = [] {};
+    bool result = false;
+    {
+        const FileSizeLimit limit(diskTakes);
+        QVERIFY(limit.isSet());
+        result = UpdateOffer(info).run();
+    }
+
+    failure.replace(QStringLiteral("%TARGET%"), QDir::toNativeSeparators(target));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.sh"});
+    QVERIFY(errorTexts(*m_application).isEmpty());
+    if (failure.isEmpty()) {
+        QVERIFY(result);
+        QCOMPARE(platform.messages.texts(), (QStringList{kDownloadQuestion, kInstallAndClose}));
+        QCOMPARE(readFile(target), readFile(m_root + QStringLiteral("/full/setup.sh")));
+        QCOMPARE(platform.shell.started.size(), 1);
+        return;
+    }
+    // Told, naming the file; nothing offered to install; the old file as it was.
+    QVERIFY(!result);
+    QCOMPARE(platform.messages.texts(),
+             (QStringList{kDownloadQuestion,
+                          QStringLiteral("Download Error|Error occurred while downloading update.\rError: \"%1.\"")
+                              .arg(failure)}));
+    QCOMPARE(info.lastError(), failure);
+    QCOMPARE(readFile(target), old);
+    QVERIFY(platform.shell.started.isEmpty());
 }
 
 void TestUpdateWeb::cancelDownload()
