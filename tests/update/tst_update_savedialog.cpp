@@ -3,6 +3,7 @@
 // field, its file-type box and its Save button, with the download it leads
 // to from a real web server on 127.0.0.1.
 
+#include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
 
@@ -15,11 +16,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -38,6 +44,8 @@ private slots:
     void cleanupTestCase();
     void saveAs_data();
     void saveAs();
+    void notAFile_data();
+    void notAFile();
     void cancel();
 
 private:
@@ -205,6 +213,84 @@ void TestUpdateSaveDialog::saveAs()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
     QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), "content of " + file.toUtf8());
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestUpdateSaveDialog::notAFile_data()
+{
+    QTest::addColumn<mode_t>("type"); // of the node at the chosen name
+    QTest::newRow("FIFO") << mode_t(S_IFIFO);
+    QTest::newRow("device") << mode_t(S_IFCHR);
+}
+
+void TestUpdateSaveDialog::notAFile()
+{
+    QFETCH(mode_t, type);
+
+    const QString folder = m_dir.filePath(QStringLiteral("save%1").arg(++m_folders));
+    QVERIFY(QDir().mkpath(folder));
+    const QString node = folder + QStringLiteral("/setup.zip");
+    const QByteArray nativeNode = QFile::encodeName(node);
+    if (type == S_IFCHR && geteuid() != 0)
+        QSKIP("only root can make a device node");
+    // The same device as /dev/full, but a node of our own folder: nothing
+    // outside the test is at stake if it were replaced.
+    QCOMPARE(mknod(nativeNode.constData(), type | 0600, type == S_IFCHR ? makedev(1, 7) : 0), 0);
+
+    FakePlatform platform;
+    ErrorRecorder application;
+    const qsizetype requests = m_server.requests().size();
+    QString replaceQuestion;
+    bool returned = false;
+    guarded(nullptr, [&] {
+        offerUpdate(QStringLiteral("setup.zip"), platform, [&](SaveFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QVERIFY(name && buttons);
+            // The proposed name, in the folder where that name is taken.
+            QCOMPARE(name->text(), QStringLiteral("setup.zip"));
+            QTest::keyClick(name, Qt::Key_Home);
+            QTest::keyClicks(name, folder + QLatin1Char('/'));
+            // The dialog's own question whether to replace what is there:
+            // the user says Yes.
+            QTimer answer;
+            answer.setInterval(20);
+            connect(&answer, &QTimer::timeout, dialog, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    replaceQuestion = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            answer.start();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        returned = true;
+    });
+    QVERIFY(m_driven);
+    QCOMPARE(replaceQuestion, QStringLiteral("setup.zip already exists.\nDo you want to replace it?"));
+
+    // Refused before any transfer, naming the target, through the
+    // application's error handler.
+    QVERIFY(!returned);
+    QCOMPARE(application.errors.size(), 1);
+    QString refusal;
+    try {
+        std::rethrow_exception(application.errors[0]);
+    } catch (const FileCreateError &e) {
+        refusal = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
+                          .arg(QDir::toNativeSeparators(node)));
+    QCOMPARE(platform.messages.texts(), QStringList{kDownloadQuestion});
+    QCOMPARE(m_server.requests().mid(requests), QStringList{"/setup.zip.htm"});
+
+    // The node is what it was, alone in its folder.
+    struct stat after {};
+    QCOMPARE(lstat(nativeNode.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, type);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"setup.zip"});
 }
 
 void TestUpdateSaveDialog::cancel()
