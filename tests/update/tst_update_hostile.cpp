@@ -120,6 +120,13 @@ void TestUpdateHostile::initTestCase()
     page("dripping-readme.htm", {newer, {"readme", P + "drip/1000/"}});
     page("endless-signature.htm", {newer, {"url", P + "endsig/setup.exe"}});
     QVERIFY(writeFile(root + QStringLiteral("/setup.exe"), QByteArray(4096, 'u')));
+    // 64 MiB signed in minisign's legacy form, which signs the whole file as
+    // one message.
+    page("legacy-signature.htm", {newer, {"url", P + "big.exe"}});
+    QVERIFY(writeFile(root + QStringLiteral("/big.exe"), QByteArray(64 * kMiB, 'b')));
+    QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), root + QStringLiteral("/big.exe"),
+                           root + QStringLiteral("/big.exe.minisig"), QStringLiteral("tessaly-update 1.6.08 big.exe"),
+                           true));
 
     // The first transfer sets up the network stack once for the process; the
     // checks below measure what a check adds to that.
@@ -182,6 +189,13 @@ void TestUpdateHostile::memoryTransfers_data()
                        "Download the update?",
                        "Download Error|Error occurred while downloading update.\rError: \"" + endlessSignature +
                            ".\""};
+    const QString legacy = QStringLiteral(
+        "Signature check failed for \"%TARGET%\": the signature is of the legacy form, which is not accepted");
+    QTest::newRow("64 MiB update with a legacy signature")
+        << "legacy-signature.htm" << "update" << 60000 << 16 * kKiB << legacy
+        << QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
+                       "Download the update?",
+                       "Download Error|Error occurred while downloading update.\rError: \"" + legacy + ".\""};
 }
 
 void TestUpdateHostile::memoryTransfers()
