@@ -175,6 +175,13 @@ void TestUpdateHostile::memoryTransfers_data()
                                             << bare404;
     QTest::newRow("page a byte a second")
         << "drip/1000/newer.htm" << "check" << 2500 << kMiB << "Connection timed out" << bare404;
+    // What comes before the body is bounded like the body.
+    const QString headersTooLarge =
+        QStringLiteral("The server's headers are larger than 64 KiB or have more than 100 fields");
+    QTest::newRow("endless header line") << "endless-header" << "check" << 60000 << 64 * kKiB << headersTooLarge
+                                         << bare404;
+    QTest::newRow("200,000 header fields of 1 KB")
+        << "many-headers/200000/1000" << "check" << 60000 << 64 * kKiB << headersTooLarge << bare404;
     QTest::newRow("endless read-me") << "endless-readme.htm" << "readme" << 60000 << 16 * kMiB
                                      << "the read-me is larger than 16 MiB" << readMeQuestion;
     QTest::newRow("read-me a byte a second") << "dripping-readme.htm" << "readme" << 2500 << 16 * kMiB

@@ -348,6 +348,18 @@ void TestUpdateWeb::getInfo_data()
     QTest::newRow("204 No Content") << P + "status/204/No%20Content" << 10000 << false << "No Content" << ""
                                     << QStringList{"Tessaly|204"};
     QTest::newRow("relocation followed") << P + "redirect/newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("page sent in chunks") << P + "chunked/newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    // Up to 100 header fields (the length is one) in up to 64 KiB are taken.
+    QTest::newRow("99 header fields and the length")
+        << P + "many-headers/99/10" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("60 header fields of 1 KB") << P + "many-headers/60/1000" << 10000 << true << "" << "1.6.08"
+                                              << none;
+    QTest::newRow("100 header fields and the length")
+        << P + "many-headers/100/10" << 10000 << false
+        << "The server's headers are larger than 64 KiB or have more than 100 fields" << "" << bare404;
+    QTest::newRow("66 header fields of 1 KB")
+        << P + "many-headers/66/1000" << 10000 << false
+        << "The server's headers are larger than 64 KiB or have more than 100 fields" << "" << bare404;
     QTest::newRow("relocation loop") << P + "loop/a" << 10000 << false << "Too many redirects" << "" << bare404;
     QTest::newRow("page names another page") << P + "pageA.htm" << 10000 << true << "" << "1.6.09" << none;
     QTest::newRow("pages naming each other") << P + "loopA.htm" << 10000 << false << "Too many redirects" << ""
