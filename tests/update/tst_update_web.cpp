@@ -162,7 +162,7 @@ void TestUpdateWeb::initTestCase()
     QVERIFY(m_dir.isValid());
     m_root = m_dir.filePath(QStringLiteral("www"));
     QVERIFY(QDir().mkpath(m_root));
-    QVERIFY(m_server.start(m_root));
+    QVERIFY(m_server.start(m_root, true));
     QVERIFY(m_proxy.start(m_dir.path()));
 
     m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
@@ -1065,33 +1065,48 @@ void TestUpdateWeb::proxy_data()
 {
     QTest::addColumn<bool>("useProxy");
     QTest::addColumn<bool>("proxyClosed");
+    QTest::addColumn<bool>("tls"); // the page asked for over https, at the server's TLS port
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("lastError");
-    QTest::newRow("through the proxy") << true << false << true << "";
-    QTest::newRow("proxy port closed") << true << true << false << refused();
-    QTest::newRow("direct") << false << false << true << "";
+    QTest::newRow("through the proxy") << true << false << false << true << "";
+    QTest::newRow("proxy port closed") << true << true << false << false << refused();
+    QTest::newRow("direct") << false << false << false << true << "";
+    // Through a tunnel of the proxy, up to the server's own certificate,
+    // which nobody trusts.
+    const QString untrusted = QStringLiteral("SSL handshake failed: The certificate is self-signed, and untrusted");
+    QTest::newRow("https through the proxy") << true << false << true << false << untrusted;
+    QTest::newRow("https direct") << false << false << true << false << untrusted;
 }
 
 void TestUpdateWeb::proxy()
 {
     QFETCH(bool, useProxy);
     QFETCH(bool, proxyClosed);
+    QFETCH(bool, tls);
     QFETCH(bool, ok);
     QFETCH(QString, lastError);
 
     FakePlatform platform;
     UpdateChecker info;
-    configure(info, base() + QStringLiteral("via.htm"));
+    configure(info, tls ? QStringLiteral("https://127.0.0.1:%1/via.htm").arg(m_server.tlsPort())
+                        : base() + QStringLiteral("via.htm"));
     if (useProxy) {
         info.setProxyHost(QStringLiteral("127.0.0.1"));
         info.setProxyPort(proxyClosed ? closedPort() : m_proxy.port());
     }
+    const QByteArray proxyLog = readFile(m_dir.filePath(QStringLiteral("tinyproxy.log")));
     QCOMPARE(info.readVersionPage(), ok);
     QCOMPARE(info.lastError(), lastError);
     if (ok) {
         // The server saw the proxy's Via header exactly when it was used.
         QCOMPARE(info.page().productName.contains(QStringLiteral("tinyproxy")), useProxy);
         QCOMPARE(info.page().productName == QLatin1String("none"), !useProxy);
+    }
+    if (tls) {
+        // The tunnel was asked of the proxy exactly when it was used.
+        const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_server.tlsPort());
+        QTRY_COMPARE(readFile(m_dir.filePath(QStringLiteral("tinyproxy.log"))).mid(proxyLog.size()).contains(connect),
+                     useProxy);
     }
 }
 
