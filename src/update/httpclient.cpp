@@ -234,16 +234,14 @@ void HttpClient::abort()
 {
     if (!m_busy)
         return;
-    dropSocket();
-    finish(kTransportFailure, kAborted, HttpError::Aborted);
+    breakOff(kAborted, HttpError::Aborted);
 }
 
 void HttpClient::abortForTimeout()
 {
     if (!m_busy || !m_socket)
         return;
-    dropSocket();
-    finish(kTransportFailure, kTimedOut, HttpError::TimedOut);
+    breakOff(kTimedOut, HttpError::TimedOut);
 }
 
 void HttpClient::dropSocket()
@@ -277,8 +275,7 @@ bool HttpClient::takeHeadLine(QByteArray *line)
         if (m_socket->read(&c, 1) != 1)
             return false;
         if (++m_headBytes > kMaxHeaderBytes) {
-            dropSocket();
-            finish(kTransportFailure, headersTooLarge(), HttpError::HeadersTooLarge);
+            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
             return false;
         }
         if (c == '\n') {
@@ -303,8 +300,7 @@ bool HttpClient::readHeadLines()
             bool ok = false;
             const int status = parts.value(1).toInt(&ok);
             if (!line.startsWith("HTTP/") || !ok || status < 100 || status > 999) {
-                dropSocket();
-                finish(kTransportFailure, kBadAnswer, HttpError::TransferFailed);
+                breakOff(kBadAnswer, HttpError::TransferFailed);
                 return false;
             }
             m_statusCode = status;
@@ -324,8 +320,7 @@ bool HttpClient::readHeadLines()
             return m_busy && m_socket;
         }
         if (++m_headFields > kMaxHeaderFields) {
-            dropSocket();
-            finish(kTransportFailure, headersTooLarge(), HttpError::HeadersTooLarge);
+            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
             return false;
         }
         const qsizetype colon = line.indexOf(':');
@@ -359,14 +354,11 @@ void HttpClient::headersComplete()
         // as it sent them.
         if (isWebAddress(target)) {
             if (isSecure(m_hopUrl) && !isSecure(target)) {
-                dropSocket();
-                finish(kTransportFailure, QStringLiteral("Redirect to an insecure address refused"),
-                       HttpError::RedirectRefused);
+                breakOff(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
                 return;
             }
             if (++m_relocations > kMaxRelocations) {
-                dropSocket();
-                finish(kTransportFailure, kTooManyRedirects, HttpError::RedirectRefused);
+                breakOff(kTooManyRedirects, HttpError::RedirectRefused);
                 return;
             }
             m_idleTimer.start(m_idleTimeout);
@@ -379,8 +371,7 @@ void HttpClient::headersComplete()
         m_contentLength = -1;
     // More than we would take: no need to read any of it.
     if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit) {
-        dropSocket();
-        finish(kTransportFailure, m_tooLargeReason, HttpError::TooLarge);
+        breakOff(m_tooLargeReason, HttpError::TooLarge);
         return;
     }
     if (m_statusCode == 204 || m_statusCode == 304 || m_contentLength == 0) {
@@ -394,14 +385,12 @@ void HttpClient::headersComplete()
 void HttpClient::deliver(const char *data, qint64 count)
 {
     if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit) {
-        dropSocket();
-        finish(kTransportFailure, m_tooLargeReason, HttpError::TooLarge);
+        breakOff(m_tooLargeReason, HttpError::TooLarge);
         return;
     }
     if (m_receiveTarget && m_receiveTarget->write(data, count) != count) {
         const QString why = QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString());
-        dropSocket();
-        finish(kTransportFailure, why, HttpError::WriteFailed);
+        breakOff(why, HttpError::WriteFailed);
         return;
     }
     m_receivedCount += count;
@@ -450,8 +439,7 @@ bool HttpClient::readChunkedBody()
             bool ok = false;
             const qint64 size = line.split(';').value(0).trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0 || line.size() > kMaxChunkLine) {
-                dropSocket();
-                finish(kTransportFailure, kBadAnswer, HttpError::TransferFailed);
+                breakOff(kBadAnswer, HttpError::TransferFailed);
                 return false;
             }
             // The chunk lines count towards the head's bound only while they
@@ -492,8 +480,7 @@ bool HttpClient::readChunkedBody()
                 return false;
             }
             if (++m_headFields > kMaxHeaderFields) {
-                dropSocket();
-                finish(kTransportFailure, headersTooLarge(), HttpError::HeadersTooLarge);
+                breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
                 return false;
             }
             break;
@@ -523,8 +510,7 @@ void HttpClient::socketClosed()
         completeBody();
         return;
     }
-    dropSocket();
-    finish(kTransportFailure, kCutShort, HttpError::TransferFailed);
+    breakOff(kCutShort, HttpError::TransferFailed);
 }
 
 void HttpClient::socketError()
@@ -561,8 +547,13 @@ void HttpClient::socketError()
         code = HttpError::TransferFailed;
         break;
     }
+    breakOff(reason, code);
+}
+
+void HttpClient::breakOff(const QString &reason, HttpError error)
+{
     dropSocket();
-    finish(kTransportFailure, reason, code);
+    finish(kTransportFailure, reason, error);
 }
 
 void HttpClient::finish(int status, const QString &reason, HttpError error)

@@ -119,6 +119,8 @@ private:
     void completeBody();
     void abortForTimeout();
     void dropSocket();
+    // Ends the request as a failure of the transport, the socket let go.
+    void breakOff(const QString &reason, HttpError error);
     void finish(int status, const QString &reason, HttpError error);
     void failSoon(const QString &reason, HttpError error);
 
