@@ -92,6 +92,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     LocalWebServer m_server;
+    QString m_makerPub;
 };
 
 void TestUpdateX11::initTestCase()
@@ -104,6 +105,12 @@ void TestUpdateX11::initTestCase()
     QVERIFY(writeFile(root + QStringLiteral("/newer.htm"),
                       versionPage({{"version", "1.6.08"}, {"url", m_server.url(QStringLiteral("setup.zip"))}})));
     QVERIFY(writeFile(root + QStringLiteral("/setup.zip"), "the update"));
+    // Saved only with the maker's signature.
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    QVERIFY(!m_makerPub.isEmpty());
+    QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), root + QStringLiteral("/setup.zip"),
+                           root + QStringLiteral("/setup.zip.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 setup.zip")));
 }
 
 void TestUpdateX11::cleanupTestCase()
@@ -212,6 +219,7 @@ void TestUpdateX11::saveDialog()
     UpdateChecker info;
     applyUpdateSettings(info);
     info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+    info.setPublicKey(m_makerPub);
     info.setOptions({UpdateOptions::DisplayUi});
     QVERIFY(UpdateOffer(info).run());
     QCOMPARE(proposed, QStringLiteral("setup.zip"));
