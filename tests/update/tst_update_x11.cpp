@@ -1,9 +1,10 @@
 // The update's windows on a real desktop (an X server and openbox, started
 // by tests/desktop/ondesktop.py), driven by XTEST keystrokes from xdotool as a user's
 // keyboard would: Escape and Alt+F4 on the "Please Wait" window of a page
-// that trickles, and typing into Qt's real save dialog. The web server is a
-// real one on 127.0.0.1.
+// that trickles, and typing into Qt's real save dialog (a folder, and the
+// name of a FIFO). The web server is a real one on 127.0.0.1.
 
+#include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
 #include "modalwatch.h"
@@ -16,12 +17,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -88,6 +92,7 @@ private slots:
     void leaveWaitWindow_data();
     void leaveWaitWindow();
     void saveDialog();
+    void fifoRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -228,6 +233,72 @@ void TestUpdateX11::saveDialog()
     QVERIFY(platform.messages.shown[1].text.startsWith(QStringLiteral("The folder \"")));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"setup.zip"});
     QCOMPARE(readFile(folder + QStringLiteral("/setup.zip")), QByteArray("the update"));
+}
+
+void TestUpdateX11::fifoRefused()
+{
+    FakePlatform platform;
+    Platform::setFileDialogs(nullptr); // the program's own dialog
+    platform.messages.answerYesToAll();
+    ErrorRecorder application;
+    const QString folder = m_dir.filePath(QStringLiteral("fifo"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString fifo = folder + QStringLiteral("/setup.zip");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // The path of the FIFO typed over the proposed name and confirmed with
+    // Return; the dialog's own question whether to replace it answered with
+    // its Yes key.
+    QString question;
+    QTimer watch;
+    watch.setInterval(50);
+    int stage = 0;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<SaveFileDialog *>(modal); dialog && stage == 0) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!dialog->isActiveWindow() || !name->hasFocus())
+                return;
+            stage = 1;
+            xdotoolSoon({activate(dialog->windowTitle()), keys(QStringLiteral("ctrl+a")), typeText(fifo),
+                         keys(QStringLiteral("Return"))});
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && stage == 1 && box->isActiveWindow()) {
+            stage = 2;
+            question = box->text();
+            xdotoolSoon({keys(QStringLiteral("alt+y"))});
+        }
+    });
+    watch.start();
+    QTimer::singleShot(60000, this, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+
+    UpdateChecker info;
+    applyUpdateSettings(info);
+    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+    info.setPublicKey(m_makerPub);
+    info.setOptions({UpdateOptions::DisplayUi});
+    const qsizetype requests = m_server.requests().size();
+    guarded(nullptr, [&] { UpdateOffer(info).run(); });
+
+    QCOMPARE(stage, 2);
+    QCOMPARE(question, QStringLiteral("setup.zip already exists.\nDo you want to replace it?"));
+    // Refused before anything was fetched, naming the FIFO, which stays.
+    QCOMPARE(application.errors.size(), 1);
+    QString refusal;
+    try {
+        std::rethrow_exception(application.errors[0]);
+    } catch (const FileCreateError &e) {
+        refusal = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
+                          .arg(QDir::toNativeSeparators(fifo)));
+    QCOMPARE(m_server.requests().mid(requests), QStringList{"/newer.htm"});
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"setup.zip"});
 }
 
 QTEST_MAIN(TestUpdateX11)
