@@ -3,9 +3,9 @@
 // field, its file-type box and its Save button, with the download it leads
 // to from a real web server on 127.0.0.1.
 
-#include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "refusal.h"
 
 #include "app/updatesettings.h"
 #include "platform/filedialogs.h"
@@ -272,16 +272,7 @@ void TestUpdateSaveDialog::notAFile()
     // Refused before any transfer, naming the target, through the
     // application's error handler.
     QVERIFY(!returned);
-    QCOMPARE(application.errors.size(), 1);
-    QString refusal;
-    try {
-        std::rethrow_exception(application.errors[0]);
-    } catch (const FileCreateError &e) {
-        refusal = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    QCOMPARE(refusal, QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
-                          .arg(QDir::toNativeSeparators(node)));
+    QCOMPARE(fileCreateRefusal(application), notARegularFileRefusal(node));
     QCOMPARE(platform.messages.texts(), QStringList{kDownloadQuestion});
     QCOMPARE(m_server.requests().mid(requests), QStringList{"/setup.zip.htm"});
 

@@ -4,9 +4,9 @@
 // that trickles, and typing into Qt's real save dialog (a folder, and the
 // name of a FIFO). The web server is a real one on 127.0.0.1.
 
-#include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "refusal.h"
 #include "modalwatch.h"
 
 #include "app/updatesettings.h"
@@ -95,6 +95,16 @@ private slots:
     void fifoRefused();
 
 private:
+    // The download flow against the test's server and key: the save dialog,
+    // the download, nothing more.
+    void configure(UpdateChecker &info) const
+    {
+        applyUpdateSettings(info);
+        info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+        info.setPublicKey(m_makerPub);
+        info.setOptions({UpdateOptions::DisplayUi});
+    }
+
     QTemporaryDir m_dir;
     LocalWebServer m_server;
     QString m_makerPub;
@@ -222,10 +232,7 @@ void TestUpdateX11::saveDialog()
     });
 
     UpdateChecker info;
-    applyUpdateSettings(info);
-    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
-    info.setPublicKey(m_makerPub);
-    info.setOptions({UpdateOptions::DisplayUi});
+    configure(info);
     QVERIFY(UpdateOffer(info).run());
     QCOMPARE(proposed, QStringLiteral("setup.zip"));
     QCOMPARE(refusedWhileOpen, 1);
@@ -275,26 +282,14 @@ void TestUpdateX11::fifoRefused()
     });
 
     UpdateChecker info;
-    applyUpdateSettings(info);
-    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
-    info.setPublicKey(m_makerPub);
-    info.setOptions({UpdateOptions::DisplayUi});
+    configure(info);
     const qsizetype requests = m_server.requests().size();
     guarded(nullptr, [&] { UpdateOffer(info).run(); });
 
     QCOMPARE(stage, 2);
     QCOMPARE(question, QStringLiteral("setup.zip already exists.\nDo you want to replace it?"));
     // Refused before anything was fetched, naming the FIFO, which stays.
-    QCOMPARE(application.errors.size(), 1);
-    QString refusal;
-    try {
-        std::rethrow_exception(application.errors[0]);
-    } catch (const FileCreateError &e) {
-        refusal = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    QCOMPARE(refusal, QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
-                          .arg(QDir::toNativeSeparators(fifo)));
+    QCOMPARE(fileCreateRefusal(application), notARegularFileRefusal(fifo));
     QCOMPARE(m_server.requests().mid(requests), QStringList{"/newer.htm"});
     QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
