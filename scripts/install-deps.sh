@@ -35,6 +35,8 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   # local HTTP server and proxy in the update tests
   python3 tinyproxy
+  # the update tests' TLS server: a self-signed certificate made for each run
+  openssl
   # benchmarks; exact roots for the rate accuracy check
   libbenchmark-dev python3-mpmath
   # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes

@@ -3,11 +3,8 @@
 #include "branding/branding.h"
 
 #include <QIODevice>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
+#include <QSslError>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,11 +21,14 @@ const QString kTimedOut = QStringLiteral("Connection timed out");
 const QString kNoLookup = QStringLiteral("can't resolve hostname to IP address");
 const QString kTooManyRedirects = QStringLiteral("Too many redirects");
 const QString kCutShort = QStringLiteral("Connection closed before the transfer completed");
+const QString kBadAnswer = QStringLiteral("The server's answer is not HTTP");
 constexpr int kTransportFailure = 404;
-// The most the client reads at once, and the most Qt may hold for it
-// before it reads: a fast server cannot pile up data faster than we look.
+// The most the client reads at once, and the most the socket may hold for
+// it before it reads: a fast server cannot pile up data faster than we look.
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kReadBufferBytes = 4 * kChunkBytes;
+// A chunk-size line is a number and perhaps an extension: never long.
+constexpr qsizetype kMaxChunkLine = 1024;
 
 // "can't connect: Connection refused (Error #111)": the system's own words
 // for the socket error, as its error number says them.
@@ -39,13 +39,39 @@ QString cantConnect(int systemError)
         .arg(systemError);
 }
 
-bool isHttpLevelError(QNetworkReply::NetworkError error)
+QString headersTooLarge()
 {
-    // Qt numbers its errors by layer: 201-299 content, 401-499 server.
-    // Those carry a real status line from the server.
-    const int code = int(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499) ||
-           error == QNetworkReply::ProxyAuthenticationRequiredError;
+    return QStringLiteral("The server's headers are larger than %1 KiB or have more than %2 fields")
+        .arg(HttpClient::kMaxHeaderBytes / 1024)
+        .arg(HttpClient::kMaxHeaderFields);
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isSecure(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+quint16 portOf(const QUrl &url)
+{
+    return quint16(url.port(isSecure(url) ? 443 : 80));
+}
+
+// "host" or "host:port", as the Host header and a tunnel name it.
+QByteArray authority(const QUrl &url)
+{
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    return host;
 }
 
 } // namespace
@@ -85,7 +111,7 @@ QString standardReasonPhrase(int status)
     }
 }
 
-HttpClient::HttpClient(QObject *owner) : QObject(owner), m_manager(new QNetworkAccessManager(this))
+HttpClient::HttpClient(QObject *owner) : QObject(owner)
 {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &HttpClient::abortForTimeout);
@@ -101,10 +127,7 @@ void HttpClient::setSizeLimit(qint64 bytes, const QString &reason)
 
 HttpClient::~HttpClient()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    dropSocket();
 }
 
 void HttpClient::startGet()
@@ -113,51 +136,88 @@ void HttpClient::startGet()
         throw ClientBusyError(QStringLiteral("HTTP component is busy"));
 
     m_busy = true;
-    m_abortRequested = false;
-    m_timedOut = false;
-    m_tooLarge = false;
-    m_writeFailure.clear();
     m_statusCode = 0;
     m_reasonPhrase.clear();
     m_receivedCount = 0;
     m_contentLength = -1;
+    m_relocations = 0;
 
     const QUrl url(m_url, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!isWebAddress(url)) {
         // Only web addresses are fetched: never a local file or a resource
         // that a page might name.
         failSoon(QStringLiteral("Unsupported address: %1").arg(m_url), HttpError::UnsupportedAddress);
         return;
     }
-
-    if (m_proxy.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    } else {
-        bool ok = false;
-        const uint port = m_proxyPort.trimmed().toUInt(&ok);
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxy, quint16(ok && port <= 65535 ? port : 80)));
-    }
-
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRelocations);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // The bytes on the wire are the bytes of the file: the counts match the
-    // announced length and the signature covers exactly what was sent.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion));
-
-    m_reply = m_manager->get(request);
-    m_reply->setReadBufferSize(kReadBufferBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpClient::readHeaders);
-    connect(m_reply, &QNetworkReply::readyRead, this, &HttpClient::readBody);
-    connect(m_reply, &QNetworkReply::redirected, this, [this] { m_idleTimer.start(m_idleTimeout); });
-    connect(m_reply, &QNetworkReply::finished, this, &HttpClient::concludeReply);
     m_idleTimer.start(m_idleTimeout);
     if (m_deadline > 0)
         m_deadlineTimer.start(m_deadline);
+    startHop(url);
+}
+
+void HttpClient::startHop(const QUrl &url)
+{
+    dropSocket();
+    m_hopUrl = url;
+    m_phase = Phase::Head;
+    m_line.clear();
+    m_headBytes = 0;
+    m_headFields = 0;
+    m_statusRead = false;
+    m_location.clear();
+    m_chunked = false;
+    m_bodyLeft = -1;
+    m_contentLength = -1;
+    m_tlsErrors.clear();
+
+    m_socket = new QSslSocket(this);
+    m_socket->setReadBufferSize(kReadBufferBytes);
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpClient::readSocket);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &HttpClient::socketError);
+    connect(m_socket, &QSslSocket::disconnected, this, &HttpClient::socketClosed);
+    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            m_tlsErrors << error.errorString();
+    });
+
+    bool portOk = false;
+    const uint proxyPort = m_proxyPort.trimmed().toUInt(&portOk);
+    const QNetworkProxy proxy(QNetworkProxy::HttpProxy, m_proxy, quint16(portOk && proxyPort <= 65535 ? proxyPort : 80));
+    // Through a proxy, plain HTTP asks the proxy for the whole address; TLS
+    // goes through a tunnel the socket asks the proxy for.
+    m_viaProxy = !m_proxy.isEmpty() && !isSecure(url);
+    if (isSecure(url)) {
+        m_socket->setProxy(m_proxy.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy);
+        connect(m_socket, &QSslSocket::encrypted, this, &HttpClient::sendRequest);
+        m_socket->connectToHostEncrypted(url.host(), portOf(url));
+    } else {
+        m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        connect(m_socket, &QSslSocket::connected, this, &HttpClient::sendRequest);
+        if (m_viaProxy)
+            m_socket->connectToHost(proxy.hostName(), proxy.port());
+        else
+            m_socket->connectToHost(url.host(), portOf(url));
+    }
+}
+
+void HttpClient::sendRequest()
+{
+    if (!m_socket)
+        return;
+    m_idleTimer.start(m_idleTimeout);
+    QByteArray target = m_viaProxy
+                            ? m_hopUrl.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                            : m_hopUrl.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    QByteArray request = "GET " + target + " HTTP/1.1\r\n";
+    request += "Host: " + authority(m_hopUrl) + "\r\n";
+    request += "User-Agent: " + QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion).toUtf8() + "\r\n";
+    // The bytes on the wire are the bytes of the file: the counts match the
+    // announced length and the signature covers exactly what was sent.
+    request += "Accept-Encoding: identity\r\n";
+    request += "Connection: close\r\n\r\n";
+    m_socket->write(request);
 }
 
 void HttpClient::failSoon(const QString &reason, HttpError error)
@@ -165,7 +225,7 @@ void HttpClient::failSoon(const QString &reason, HttpError error)
     // Even a request that cannot start ends through the event loop, like
     // every other, so callers wait for it the same way.
     QTimer::singleShot(0, this, [this, reason, error] {
-        if (m_busy && !m_reply)
+        if (m_busy && !m_socket)
             finish(kTransportFailure, reason, error);
     });
 }
@@ -174,176 +234,333 @@ void HttpClient::abort()
 {
     if (!m_busy)
         return;
-    m_abortRequested = true;
-    if (m_reply)
-        m_reply->abort(); // normally finishes the reply before it returns
-    if (m_busy) {
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->deleteLater();
-            m_reply = nullptr;
-        }
-        finish(kTransportFailure, kAborted, HttpError::Aborted);
-    }
+    breakOff(kAborted, HttpError::Aborted);
 }
 
 void HttpClient::abortForTimeout()
 {
-    if (!m_busy || !m_reply)
+    if (!m_busy || !m_socket)
         return;
-    m_timedOut = true;
-    m_reply->abort();
+    breakOff(kTimedOut, HttpError::TimedOut);
 }
 
-void HttpClient::readHeaders()
+void HttpClient::dropSocket()
 {
-    if (!m_reply)
+    if (!m_socket)
+        return;
+    QSslSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void HttpClient::readSocket()
+{
+    if (!m_socket)
         return;
     m_idleTimer.start(m_idleTimeout);
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_contentLength = length.isValid() ? length.toLongLong() : -1;
+    if (m_phase == Phase::Head && !readHeadLines())
+        return;
+    if (m_socket && m_phase != Phase::Head)
+        readBody();
+}
+
+bool HttpClient::takeHeadLine(QByteArray *line)
+{
+    // A byte at a time up to the line's end, and never past the bound: the
+    // whole head is held, so the whole head is what is counted.
+    char c = 0;
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        if (m_socket->read(&c, 1) != 1)
+            return false;
+        if (++m_headBytes > kMaxHeaderBytes) {
+            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
+            return false;
+        }
+        if (c == '\n') {
+            if (m_line.endsWith('\r'))
+                m_line.chop(1);
+            *line = m_line;
+            m_line.clear();
+            return true;
+        }
+        m_line.append(c);
+    }
+    return false;
+}
+
+bool HttpClient::readHeadLines()
+{
+    QByteArray line;
+    while (m_phase == Phase::Head && takeHeadLine(&line)) {
+        if (!m_statusRead) {
+            // "HTTP/1.1 200 OK"; servers that send nothing else are not HTTP.
+            const QList<QByteArray> parts = line.split(' ');
+            bool ok = false;
+            const int status = parts.value(1).toInt(&ok);
+            if (!line.startsWith("HTTP/") || !ok || status < 100 || status > 999) {
+                breakOff(kBadAnswer, HttpError::TransferFailed);
+                return false;
+            }
+            m_statusCode = status;
+            const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
+            m_reasonPhrase = reasonAt < 0 ? QString() : QString::fromLatin1(line.mid(reasonAt + 1)).trimmed();
+            m_statusRead = true;
+            continue;
+        }
+        if (line.isEmpty()) {
+            // An interim answer (100 Continue) is followed by the real one.
+            if (m_statusCode < 200) {
+                m_statusRead = false;
+                m_headFields = 0;
+                continue;
+            }
+            headersComplete();
+            return m_busy && m_socket;
+        }
+        if (++m_headFields > kMaxHeaderFields) {
+            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
+            return false;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            m_contentLength = ok && length >= 0 ? length : -1;
+        } else if (name == "transfer-encoding") {
+            m_chunked = value.toLower().contains("chunked");
+        } else if (name == "location") {
+            m_location = value;
+        }
+    }
+    return m_busy && m_socket && m_phase != Phase::Head;
+}
+
+void HttpClient::headersComplete()
+{
+    if (m_reasonPhrase.isEmpty())
+        m_reasonPhrase = standardReasonPhrase(m_statusCode);
+
+    const bool relocation = m_statusCode == 301 || m_statusCode == 302 || m_statusCode == 303 ||
+                            m_statusCode == 307 || m_statusCode == 308;
+    if (relocation && !m_location.isEmpty()) {
+        const QUrl target = m_hopUrl.resolved(QUrl::fromEncoded(m_location, QUrl::TolerantMode));
+        // One we would not go to is the server's answer, status and reason
+        // as it sent them.
+        if (isWebAddress(target)) {
+            if (isSecure(m_hopUrl) && !isSecure(target)) {
+                breakOff(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
+                return;
+            }
+            if (++m_relocations > kMaxRelocations) {
+                breakOff(kTooManyRedirects, HttpError::RedirectRefused);
+                return;
+            }
+            m_idleTimer.start(m_idleTimeout);
+            startHop(target);
+            return;
+        }
+    }
+
+    if (m_chunked)
+        m_contentLength = -1;
     // More than we would take: no need to read any of it.
     if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit) {
-        m_tooLarge = true;
-        m_reply->abort();
+        breakOff(m_tooLargeReason, HttpError::TooLarge);
+        return;
     }
+    if (m_statusCode == 204 || m_statusCode == 304 || m_contentLength == 0) {
+        completeBody();
+        return;
+    }
+    m_phase = m_chunked ? Phase::ChunkSize : Phase::Body;
+    m_bodyLeft = m_chunked ? 0 : m_contentLength;
+}
+
+void HttpClient::deliver(const char *data, qint64 count)
+{
+    if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit) {
+        breakOff(m_tooLargeReason, HttpError::TooLarge);
+        return;
+    }
+    if (m_receiveTarget && m_receiveTarget->write(data, count) != count) {
+        const QString why = QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString());
+        breakOff(why, HttpError::WriteFailed);
+        return;
+    }
+    m_receivedCount += count;
 }
 
 void HttpClient::readBody()
 {
-    if (!m_reply)
-        return;
-    m_idleTimer.start(m_idleTimeout);
     if (m_chunk.size() != kChunkBytes)
         m_chunk.resize(kChunkBytes);
-    bool received = false;
-    while (m_reply && m_reply->bytesAvailable() > 0) {
-        // With a limit, never read more than one byte past it.
-        qint64 wanted = kChunkBytes;
-        if (m_sizeLimit >= 0)
-            wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
-        const qint64 count = m_reply->read(m_chunk.data(), wanted);
-        if (count <= 0)
-            break;
-        if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit) {
-            m_tooLarge = true;
-            m_reply->abort();
+    const qint64 before = m_receivedCount;
+    if (m_chunked) {
+        if (!readChunkedBody())
             return;
+    } else {
+        while (m_socket && m_socket->bytesAvailable() > 0 && m_bodyLeft != 0) {
+            // With a limit, never read more than one byte past it.
+            qint64 wanted = kChunkBytes;
+            if (m_bodyLeft > 0)
+                wanted = std::min(wanted, m_bodyLeft);
+            if (m_sizeLimit >= 0)
+                wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
+            const qint64 count = m_socket->read(m_chunk.data(), wanted);
+            if (count <= 0)
+                break;
+            deliver(m_chunk.constData(), count);
+            if (!m_busy)
+                return;
+            if (m_bodyLeft > 0)
+                m_bodyLeft -= count;
         }
-        if (m_receiveTarget && m_receiveTarget->write(m_chunk.constData(), count) != count) {
-            m_writeFailure = QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString());
-            m_reply->abort();
-            return;
-        }
-        m_receivedCount += count;
-        received = true;
     }
-    if (received)
+    if (m_receivedCount > before)
         emit dataReceived(this);
+    if (m_busy && m_socket && !m_chunked && m_bodyLeft == 0)
+        completeBody();
 }
 
-void HttpClient::concludeReply()
+bool HttpClient::readChunkedBody()
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply)
-        return;
-    // Whatever is still buffered belongs to the body.
-    if (reply->bytesAvailable() > 0 && reply->error() == QNetworkReply::NoError)
-        readBody();
-
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int httpStatus = statusAttribute.toInt();
-    QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-    if (phrase.isEmpty() && httpStatus > 0)
-        phrase = standardReasonPhrase(httpStatus);
-
-    int status = kTransportFailure;
-    QString reason;
-    HttpError code = HttpError::None;
-
-    if (!m_writeFailure.isEmpty()) {
-        reason = m_writeFailure;
-        code = HttpError::WriteFailed;
-    } else if (m_tooLarge) {
-        reason = m_tooLargeReason;
-        code = HttpError::TooLarge;
-    } else if (m_abortRequested) {
-        reason = kAborted;
-        code = HttpError::Aborted;
-    } else if (m_timedOut) {
-        reason = kTimedOut;
-        code = HttpError::TimedOut;
-    } else if (error == QNetworkReply::NoError) {
-        status = httpStatus;
-        reason = phrase;
-        if (m_contentLength >= 0 && m_receivedCount < m_contentLength) {
-            status = kTransportFailure;
-            reason = kCutShort;
-            code = HttpError::TransferFailed;
+    QByteArray line;
+    while (m_busy && m_socket) {
+        switch (m_phase) {
+        case Phase::ChunkSize: {
+            if (!takeHeadLine(&line))
+                return m_busy;
+            bool ok = false;
+            const qint64 size = line.split(';').value(0).trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0 || line.size() > kMaxChunkLine) {
+                breakOff(kBadAnswer, HttpError::TransferFailed);
+                return false;
+            }
+            // The chunk lines count towards the head's bound only while they
+            // are read: reset, so a long body of small chunks stays allowed.
+            m_headBytes = 0;
+            m_bodyLeft = size;
+            m_phase = size == 0 ? Phase::Trailer : Phase::ChunkData;
+            break;
         }
-    } else if (isHttpLevelError(error) && statusAttribute.isValid()) {
-        status = httpStatus;
-        reason = phrase;
-    } else if (httpStatus >= 300 && httpStatus < 400 && error != QNetworkReply::TooManyRedirectsError &&
-               error != QNetworkReply::InsecureRedirectError) {
-        // A relocation we did not follow (no Location, or one we would not
-        // go to) is the server's answer, status and reason as it sent them.
-        status = httpStatus;
-        reason = phrase;
-    } else {
-        switch (error) {
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::ProxyNotFoundError:
-            reason = kNoLookup;
-            code = HttpError::LookupFailed;
+        case Phase::ChunkData: {
+            if (m_socket->bytesAvailable() <= 0)
+                return true;
+            qint64 wanted = std::min(kChunkBytes, m_bodyLeft);
+            if (m_sizeLimit >= 0)
+                wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
+            const qint64 count = m_socket->read(m_chunk.data(), wanted);
+            if (count <= 0)
+                return true;
+            deliver(m_chunk.constData(), count);
+            if (!m_busy)
+                return false;
+            m_bodyLeft -= count;
+            if (m_bodyLeft == 0)
+                m_phase = Phase::ChunkEnd;
             break;
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-            reason = cantConnect(ECONNREFUSED);
-            code = HttpError::ConnectFailed;
+        }
+        case Phase::ChunkEnd:
+            if (!takeHeadLine(&line))
+                return m_busy;
+            m_phase = Phase::ChunkSize;
             break;
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::ProxyTimeoutError:
-            reason = cantConnect(ETIMEDOUT);
-            code = HttpError::ConnectFailed;
-            break;
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::UnknownNetworkError:
-        case QNetworkReply::UnknownProxyError:
-            reason = QStringLiteral("can't connect: %1 (Error #%2)").arg(reply->errorString()).arg(int(error));
-            code = HttpError::ConnectFailed;
-            break;
-        case QNetworkReply::TooManyRedirectsError:
-            reason = kTooManyRedirects;
-            code = HttpError::RedirectRefused;
-            break;
-        case QNetworkReply::InsecureRedirectError:
-            reason = QStringLiteral("Redirect to an insecure address refused");
-            code = HttpError::RedirectRefused;
-            break;
-        case QNetworkReply::RemoteHostClosedError:
-            reason = kCutShort;
-            code = HttpError::TransferFailed;
+        case Phase::Trailer:
+            // Trailer fields, bounded like the head, up to the empty line.
+            if (!takeHeadLine(&line))
+                return m_busy;
+            if (line.isEmpty()) {
+                completeBody();
+                return false;
+            }
+            if (++m_headFields > kMaxHeaderFields) {
+                breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
+                return false;
+            }
             break;
         default:
-            reason = reply->errorString();
-            code = HttpError::TransferFailed;
-            break;
+            return true;
         }
     }
+    return false;
+}
 
-    reply->disconnect(this);
-    reply->deleteLater();
-    m_reply = nullptr;
-    finish(status, reason, code);
+void HttpClient::completeBody()
+{
+    dropSocket();
+    finish(m_statusCode, m_reasonPhrase, HttpError::None);
+}
+
+void HttpClient::socketClosed()
+{
+    // Whatever is still buffered belongs to the answer.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        readSocket();
+    if (!m_busy || !m_socket)
+        return;
+    // An answer without a length ends when the server closes; any other
+    // that has not ended was cut short.
+    if (m_phase == Phase::Body && m_bodyLeft < 0) {
+        completeBody();
+        return;
+    }
+    breakOff(kCutShort, HttpError::TransferFailed);
+}
+
+void HttpClient::socketError()
+{
+    if (!m_socket)
+        return;
+    const QAbstractSocket::SocketError error = m_socket->error();
+    QString reason;
+    HttpError code = HttpError::ConnectFailed;
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        socketClosed();
+        return;
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::ProxyNotFoundError:
+        reason = kNoLookup;
+        code = HttpError::LookupFailed;
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        reason = cantConnect(ECONNREFUSED);
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        reason = cantConnect(ETIMEDOUT);
+        break;
+    case QAbstractSocket::SslHandshakeFailedError:
+        reason = QStringLiteral("SSL handshake failed: %1")
+                     .arg(m_tlsErrors.isEmpty() ? m_socket->errorString() : m_tlsErrors.join(QStringLiteral(", ")));
+        code = HttpError::TransferFailed;
+        break;
+    default:
+        reason = m_socket->errorString();
+        code = HttpError::TransferFailed;
+        break;
+    }
+    breakOff(reason, code);
+}
+
+void HttpClient::breakOff(const QString &reason, HttpError error)
+{
+    dropSocket();
+    finish(kTransportFailure, reason, error);
 }
 
 void HttpClient::finish(int status, const QString &reason, HttpError error)
 {
     m_idleTimer.stop();
     m_deadlineTimer.stop();
+    m_phase = Phase::Idle;
     m_statusCode = status;
     m_reasonPhrase = reason;
     m_busy = false;

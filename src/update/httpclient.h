@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSslSocket>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <stdexcept>
 
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace tessaly {
 
@@ -35,13 +36,17 @@ enum class HttpError : quint16 {
     UnsupportedAddress = 7, // not an http or https address
     TransferFailed = 8,     // anything else that broke the transfer
     TooLarge = 9,           // the body grew past the size limit
+    HeadersTooLarge = 10,   // the server's status line and headers past their limits
 };
 
-// One GET at a time over QNetworkAccessManager, on the thread that owns it.
-// Everything arrives through the event loop: dataReceived after each chunk of
-// the body, requestDone once at the end, however the request ended.
-// Failures of the transport itself look like a 404 from the server, with the
-// reason telling what happened, so callers need only look at the status.
+// One GET at a time (HTTP/1.1 over a socket of its own, TLS for https), on
+// the thread that owns it. Everything arrives through the event loop:
+// dataReceived after each chunk of the body, requestDone once at the end,
+// however the request ended. Failures of the transport itself look like a
+// 404 from the server, with the reason telling what happened, so callers
+// need only look at the status. What the server sends before the body is
+// bounded as the body is: a status line and headers past kMaxHeaderBytes, or
+// more than kMaxHeaderFields fields, end the request at once.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -89,21 +94,37 @@ public:
     qint64 contentLength() const { return m_contentLength; } // -1 when not announced
 
     static constexpr int kMaxRelocations = 8;
+    static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+    static constexpr int kMaxHeaderFields = 100;
 
 signals:
     void dataReceived(tessaly::HttpClient *sender);
     void requestDone(tessaly::HttpClient *sender, tessaly::HttpError error);
 
 private:
-    void readHeaders();
+    enum class Phase { Idle, Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
+
+    void startHop(const QUrl &url);
+    void sendRequest();
+    void readSocket();
+    // The status line and header lines; false once the request has ended.
+    bool readHeadLines();
+    bool takeHeadLine(QByteArray *line);
+    void headersComplete();
     void readBody();
-    void concludeReply();
+    bool readChunkedBody();
+    void deliver(const char *data, qint64 count);
+    void socketError();
+    void socketClosed();
+    void completeBody();
     void abortForTimeout();
+    void dropSocket();
+    // Ends the request as a failure of the transport, the socket let go.
+    void breakOff(const QString &reason, HttpError error);
     void finish(int status, const QString &reason, HttpError error);
     void failSoon(const QString &reason, HttpError error);
 
-    QNetworkAccessManager *m_manager;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QSslSocket> m_socket;
     QPointer<QIODevice> m_receiveTarget;
     QTimer m_idleTimer;
     QTimer m_deadlineTimer;
@@ -114,18 +135,28 @@ private:
     qint64 m_sizeLimit = -1;
     QString m_tooLargeReason;
     int m_deadline = 0;
-    bool m_tooLarge = false;
     // Every read of the body lands here first: one buffer for the whole
     // transfer, never a new one per chunk.
     QByteArray m_chunk;
     bool m_busy = false;
-    bool m_abortRequested = false;
-    bool m_timedOut = false;
-    QString m_writeFailure;
     int m_statusCode = 0;
     QString m_reasonPhrase;
     qint64 m_receivedCount = 0;
     qint64 m_contentLength = -1;
+
+    // The hop now running: where to, how far its answer has come.
+    QUrl m_hopUrl;
+    int m_relocations = 0;
+    bool m_viaProxy = false;
+    Phase m_phase = Phase::Idle;
+    QByteArray m_line;
+    qint64 m_headBytes = 0;
+    int m_headFields = 0;
+    bool m_statusRead = false;
+    QByteArray m_location;
+    bool m_chunked = false;
+    qint64 m_bodyLeft = -1; // of the body or of the current chunk; -1: until the server closes
+    QStringList m_tlsErrors;
 };
 
 // The standard reason phrase of an HTTP status, for servers (and HTTP/2)

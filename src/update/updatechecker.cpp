@@ -12,11 +12,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tessaly {
 
@@ -47,6 +51,70 @@ QString tooLarge(const QString &what, qint64 limit)
                                            : QStringLiteral("%1 KiB").arg(limit / kKiB);
     return QStringLiteral("%1 is larger than %2").arg(what, size);
 }
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A download never takes the place of a pipe, a device or a folder: only a
+// regular file (or nothing) may stand at its name.
+QString notARegularFile(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile())
+        return {};
+    return QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
+        .arg(nativePath(path));
+}
+
+// Why a write did not reach the file. A short write leaves no error in Qt's
+// file, and a file grown past its limit is an unknown error there; the
+// system's own words say which.
+QString writeFailure(const QFileDevice &file, int cause)
+{
+    QString why;
+    if ((file.error() == QFileDevice::NoError || file.error() == QFileDevice::WriteError) && cause != 0)
+        why = QString::fromLocal8Bit(std::strerror(cause));
+    else if (file.error() == QFileDevice::NoError)
+        why = QStringLiteral("Only part of the data was written");
+    else
+        why = file.errorString();
+    return QStringLiteral("Cannot write file \"%1\". %2").arg(nativePath(file.fileName()), why);
+}
+
+// The receive target of a download: each chunk goes straight to the file,
+// unbuffered, so that a write the disk does not take fails at once instead
+// of in a last flush nobody hears of, and into the digest its signature is
+// checked against.
+class DownloadTarget : public QIODevice {
+public:
+    explicit DownloadTarget(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    MinisignDigest &digest() { return m_digest; }
+    // Empty while every byte has reached the file.
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        errno = 0;
+        const qint64 written = m_file.write(data, size);
+        if (written > 0)
+            m_digest.add(data, written);
+        if (written == size)
+            return written;
+        m_failure = writeFailure(m_file, errno);
+        setErrorString(m_failure);
+        return -1;
+    }
+
+private:
+    QFileDevice &m_file;
+    MinisignDigest m_digest;
+    QString m_failure;
+};
 
 } // namespace
 
@@ -338,21 +406,32 @@ bool UpdateChecker::isNewVersion() const
 
 bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, const QString &caption)
 {
+    return downloadFile(url, filePath, caption, QString());
+}
+
+bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, const QString &caption,
+                                 const QString &signatureKind)
+{
     m_lastError.clear();
     ensureClient();
 
+    if (const QString refusal = notARegularFile(filePath); !refusal.isEmpty())
+        throw FileCreateError(refusal);
     // The transfer goes to a temporary file beside the target, which takes
-    // the target's place only once everything has arrived: a broken or
-    // cancelled download leaves no partial file and keeps the old one.
+    // the target's place only once everything has arrived, reached the disk
+    // and, when it is signed, passed its signature check: a broken, cut,
+    // cancelled or forged download leaves no partial file and keeps the old
+    // one as it was.
     QSaveFile file(filePath);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(filePath), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(filePath), file.errorString()));
+    DownloadTarget target(file);
 
     // A file may be as large as the server says; the user watches it come
     // and has Cancel.
-    m_client->setReceiveTarget(&file);
+    m_client->setReceiveTarget(&target);
     m_client->setSizeLimit(-1, QString());
     m_client->setDeadline(0);
     m_progressConnection =
@@ -366,17 +445,35 @@ bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, co
     m_transferBroken = false;
     m_client->startGet();
 
-    auto progress = std::make_unique<DownloadProgress>(m_client, m_uiFont);
-    progress->captionLabel()->setText(caption);
-    WindowedTransfer transfer(*this, std::move(progress));
-    bool ok = transfer.run();
+    bool ok = false;
+    {
+        auto progress = std::make_unique<DownloadProgress>(m_client, m_uiFont);
+        progress->captionLabel()->setText(caption);
+        WindowedTransfer transfer(*this, std::move(progress));
+        ok = transfer.run();
+    }
 
     QObject::disconnect(m_progressConnection);
     m_client->setReceiveTarget(nullptr);
-    if (ok && !file.commit()) {
+    if (!target.failure().isEmpty()) {
         ok = false;
-        m_lastError = QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(filePath),
-                                                                          file.errorString());
+        m_lastError = target.failure();
+    }
+    if (ok && !signatureKind.isEmpty())
+        ok = checkDownload(url, filePath, target.digest().result(), signatureKind);
+    // The name may have been taken by something else meanwhile.
+    if (ok) {
+        if (const QString refusal = notARegularFile(filePath); !refusal.isEmpty()) {
+            ok = false;
+            m_lastError = refusal;
+        }
+    }
+    if (ok) {
+        errno = 0;
+        if (!file.commit()) {
+            ok = false;
+            m_lastError = writeFailure(file, errno);
+        }
     }
     if (!ok)
         file.cancelWriting();
@@ -391,10 +488,11 @@ bool UpdateChecker::downloadUpdate(const QString &path)
         m_targetFile = path + m_downloadFileName;
     else
         m_targetFile = path;
-    return downloadFile(m_page.downloadUrl, m_targetFile, QStringLiteral("Downloading Update"));
+    return downloadFile(m_page.downloadUrl, m_targetFile, QStringLiteral("Downloading Update"), kUpdateSignature);
 }
 
-bool UpdateChecker::verifySignature(const QString &url, const QString &filePath, const QString &kind)
+bool UpdateChecker::fetchSignature(const QString &url, const QString &kind, QByteArray *signature,
+                                   QString *comment)
 {
     if (m_publicKey.trimmed().isEmpty()) {
         m_lastError = QStringLiteral("No public key is set for checking signatures");
@@ -408,19 +506,61 @@ bool UpdateChecker::verifySignature(const QString &url, const QString &filePath,
         m_lastError = QStringLiteral("Nothing to check the signature against");
         return false;
     }
-    const QString comment = QStringLiteral("%1 %2 %3").arg(kind, m_page.version, name);
+    *comment = QStringLiteral("%1 %2 %3").arg(kind, m_page.version, name);
+    // The signature a download was checked against before it was saved
+    // serves for the file it became.
+    if (url == m_checkedSignatureUrl) {
+        *signature = m_checkedSignature;
+        return true;
+    }
     startMemoryTransfer(url + QStringLiteral(".minisig"), QStringLiteral("the signature"), kSignatureLimit);
     bool ok = false;
     {
         WindowedTransfer wait(*this, waitWindow(QStringLiteral("Checking Signature...")));
         ok = wait.run();
     }
-    const QByteArray signature = takeBuffer();
-    if (!ok)
+    *signature = takeBuffer();
+    return ok;
+}
+
+bool UpdateChecker::checkDownload(const QString &url, const QString &filePath, const QByteArray &digest,
+                                  const QString &kind)
+{
+    m_checkedSignatureUrl.clear();
+    m_checkedSignature.clear();
+    QByteArray signature;
+    QString comment;
+    if (!fetchSignature(url, kind, &signature, &comment)) {
+        // A failure the error hook has already reported stands as it was.
+        if (!m_transferBroken)
+            m_lastError = signatureFailure(filePath, m_lastError.isEmpty() ? QStringLiteral("no signature")
+                                                                            : m_lastError);
+        return false;
+    }
+    QString why;
+    if (!verifyMinisignDigest(digest, signature, m_publicKey, comment, &why)) {
+        m_lastError = signatureFailure(filePath, why);
+        return false;
+    }
+    m_checkedSignatureUrl = url;
+    m_checkedSignature = signature;
+    return true;
+}
+
+QString UpdateChecker::signatureFailure(const QString &filePath, const QString &why)
+{
+    return QStringLiteral("Signature check failed for \"%1\": %2").arg(nativePath(filePath), why);
+}
+
+bool UpdateChecker::verifySignature(const QString &url, const QString &filePath, const QString &kind)
+{
+    QByteArray signature;
+    QString comment;
+    if (!fetchSignature(url, kind, &signature, &comment))
         return false;
     QString why;
     if (!verifyMinisign(filePath, signature, m_publicKey, comment, &why)) {
-        m_lastError = QStringLiteral("Signature check failed: %1").arg(why);
+        m_lastError = signatureFailure(filePath, why);
         return false;
     }
     return true;
@@ -452,7 +592,7 @@ bool UpdateChecker::openReadMeDocument()
     if (folder.isEmpty() || name.isEmpty())
         return false;
     const QString local = folder + name;
-    return downloadFile(m_page.readMeExt, local, QStringLiteral("Downloading ReadMe")) &&
+    return downloadFile(m_page.readMeExt, local, QStringLiteral("Downloading ReadMe"), kReadMeSignature) &&
            verifySignature(m_page.readMeExt, local, kReadMeSignature) && Platform::shell().openDocument(local);
 }
 

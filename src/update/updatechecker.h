@@ -128,10 +128,20 @@ public:
     // Whether the page names a read-me of either kind.
     bool hasReadMe() const { return !m_page.readMe.isEmpty() || !m_page.readMeExt.isEmpty(); }
     bool showReadMe();
+    // Only a regular file (or nothing) at filePath is replaced: anything
+    // else throws FileCreateError naming it, before any transfer. What
+    // arrives reaches filePath only once every byte has been written; with
+    // a signatureKind, only once it has also passed the check of
+    // verifySignature, so a download that fails it leaves the old file.
     bool downloadFile(const QString &url, const QString &filePath, const QString &caption);
+    bool downloadFile(const QString &url, const QString &filePath, const QString &caption,
+                      const QString &signatureKind);
+    // Into path (a folder when it ends with a separator), signed as the
+    // update.
     bool downloadUpdate(const QString &path);
     // Checks filePath against the signature at url + ".minisig", whose
     // trusted comment must read "<kind> <page version> <file name of url>".
+    // The signature a download of url was checked with is not fetched again.
     bool verifySignature(const QString &url, const QString &filePath, const QString &kind);
 
     // A redirect chain reads at most this many pages.
@@ -183,6 +193,12 @@ private:
     QByteArray takeBuffer();
     bool openReadMeDocument();
     void showPlainReadMe();
+    // The signature of url and the trusted comment it must carry; false,
+    // with the last error set, when there is none to check against.
+    bool fetchSignature(const QString &url, const QString &kind, QByteArray *signature, QString *comment);
+    // The arrived content (its digest) against the signature of url.
+    bool checkDownload(const QString &url, const QString &filePath, const QByteArray &digest, const QString &kind);
+    static QString signatureFailure(const QString &filePath, const QString &why);
 
     bool m_active = false;
     QString m_currentVersion;
@@ -204,6 +220,9 @@ private:
     QPointer<TransferWindow> m_transferWindow;
 
     QString m_publicKey;
+    // The last signature a download passed before it was saved, and its URL.
+    QString m_checkedSignatureUrl;
+    QByteArray m_checkedSignature;
     int m_idleTimeout = 30000;
     int m_transferDeadline = 60000;
     ClientErrorHook m_errorHook{this};

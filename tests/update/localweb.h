@@ -49,11 +49,16 @@ class LocalWebServer {
 public:
     ~LocalWebServer() { stop(); }
 
-    bool start(const QString &root)
+    // With tls, also serves over TLS with a certificate no client trusts
+    // (tlsPort()); its /tls/<path> relocates there.
+    bool start(const QString &root, bool tls = false)
     {
         m_root = root;
         m_process.setProgram(QStringLiteral("python3"));
-        m_process.setArguments({QStringLiteral(TESSALY_UPDATE_FIXTURES "/webserver.py"), root});
+        QStringList arguments{QStringLiteral(TESSALY_UPDATE_FIXTURES "/webserver.py"), root};
+        if (tls)
+            arguments << QStringLiteral("--tls");
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000))
@@ -65,10 +70,13 @@ public:
                 break;
             line += m_process.readLine();
         }
-        if (!line.startsWith("PORT "))
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.value(0) != "PORT")
             return false;
-        m_port = line.mid(5).trimmed().toUShort();
-        return m_port != 0;
+        m_port = words.value(1).toUShort();
+        if (tls)
+            m_tlsPort = words.value(2) == "TLSPORT" ? words.value(3).toUShort() : 0;
+        return m_port != 0 && (!tls || m_tlsPort != 0);
     }
 
     void stop()
@@ -83,6 +91,7 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    quint16 tlsPort() const { return m_tlsPort; }
     QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path); }
     QString root() const { return m_root; }
 
@@ -107,6 +116,7 @@ private:
     QProcess m_process;
     QString m_root;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
 };
 
 class LocalProxy {

@@ -41,6 +41,7 @@ private slots:
     void beforeCheck();
     void afterCheck_data();
     void afterCheck();
+    void failedCheck_data();
     void failedCheck();
     void reopenReadsNothing();
     void retrieveUpdateAsksReadMeFirst();
@@ -74,7 +75,7 @@ private:
 void TestUpdateCenter::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(m_server.start(m_dir.path()));
+    QVERIFY(m_server.start(m_dir.path(), true));
     const QString P = m_server.url(QString());
     for (const char *version : {"1.6.08", "1.6.07", "1.6.7", "1.7", "<b>2.0</b>"}) {
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("v%1.htm").arg(QString::fromLatin1(version).remove(QRegularExpression("[^0-9.]")))),
@@ -195,18 +196,33 @@ void TestUpdateCenter::afterCheck()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void TestUpdateCenter::failedCheck_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort())
+                                 << QStringLiteral("can't connect: %1 (Error #%2)")
+                                        .arg(QString::fromStdString(std::generic_category().message(ECONNREFUSED)))
+                                        .arg(ECONNREFUSED);
+    // The failure is the one at the relocation's target, not the relocation.
+    QTest::newRow("relocated to https, certificate not trusted")
+        << m_server.url(QStringLiteral("tls/v1.6.08.htm"))
+        << "SSL handshake failed: The certificate is self-signed, and untrusted";
+}
+
 void TestUpdateCenter::failedCheck()
 {
+    QFETCH(QString, home);
+    QFETCH(QString, reason);
+
     FakePlatform platform;
     UpdateChecker info;
     applyUpdateSettings(info);
-    info.setHomeUrl(QStringLiteral("http://127.0.0.1:%1/Vendax.htm").arg(closedPort()));
+    info.setHomeUrl(home);
     UpdateCenter dialog(info);
     showAndCheck(dialog);
 
-    const QString reason = QStringLiteral("can't connect: %1 (Error #%2)")
-                               .arg(QString::fromStdString(std::generic_category().message(ECONNREFUSED)))
-                               .arg(ECONNREFUSED);
     QCOMPARE(platform.messages.texts(), (QStringList{"Tessaly|404", "Tessaly|Get Info failed due to:\r\n" + reason}));
     QCOMPARE(platform.messages.shown[1].icon, MessageIcon::None);
     QCOMPARE(label(dialog, "lblUpdateStatus")->text(), QStringLiteral("Update Status:  Unknown"));

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -119,6 +120,13 @@ void TestUpdateHostile::initTestCase()
     page("dripping-readme.htm", {newer, {"readme", P + "drip/1000/"}});
     page("endless-signature.htm", {newer, {"url", P + "endsig/setup.exe"}});
     QVERIFY(writeFile(root + QStringLiteral("/setup.exe"), QByteArray(4096, 'u')));
+    // 64 MiB signed in minisign's legacy form, which signs the whole file as
+    // one message.
+    page("legacy-signature.htm", {newer, {"url", P + "big.exe"}});
+    QVERIFY(writeFile(root + QStringLiteral("/big.exe"), QByteArray(64 * kMiB, 'b')));
+    QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), root + QStringLiteral("/big.exe"),
+                           root + QStringLiteral("/big.exe.minisig"), QStringLiteral("tessaly-update 1.6.08 big.exe"),
+                           true));
 
     // The first transfer sets up the network stack once for the process; the
     // checks below measure what a check adds to that.
@@ -167,16 +175,34 @@ void TestUpdateHostile::memoryTransfers_data()
                                             << bare404;
     QTest::newRow("page a byte a second")
         << "drip/1000/newer.htm" << "check" << 2500 << kMiB << "Connection timed out" << bare404;
+    // What comes before the body is bounded like the body.
+    const QString headersTooLarge =
+        QStringLiteral("The server's headers are larger than 64 KiB or have more than 100 fields");
+    QTest::newRow("endless header line") << "endless-header" << "check" << 60000 << 64 * kKiB << headersTooLarge
+                                         << bare404;
+    QTest::newRow("200,000 header fields of 1 KB")
+        << "many-headers/200000/1000" << "check" << 60000 << 64 * kKiB << headersTooLarge << bare404;
     QTest::newRow("endless read-me") << "endless-readme.htm" << "readme" << 60000 << 16 * kMiB
                                      << "the read-me is larger than 16 MiB" << readMeQuestion;
     QTest::newRow("read-me a byte a second") << "dripping-readme.htm" << "readme" << 2500 << 16 * kMiB
                                              << "Connection timed out" << readMeQuestion;
+    // Checked before the download is saved: the download fails, naming the
+    // file it would have become (%TARGET%).
+    const QString endlessSignature =
+        QStringLiteral("Signature check failed for \"%TARGET%\": the signature is larger than 16 KiB");
     QTest::newRow("endless signature")
-        << "endless-signature.htm" << "update" << 60000 << 16 * kKiB << "the signature is larger than 16 KiB"
+        << "endless-signature.htm" << "update" << 60000 << 16 * kKiB << endlessSignature
         << QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
                        "Download the update?",
-                       "Install Update|Do you want to install the update now?\rThis will close Tessaly.",
-                       "Error|Can not start program."};
+                       "Download Error|Error occurred while downloading update.\rError: \"" + endlessSignature +
+                           ".\""};
+    const QString legacy = QStringLiteral(
+        "Signature check failed for \"%TARGET%\": the signature is of the legacy form, which is not accepted");
+    QTest::newRow("64 MiB update with a legacy signature")
+        << "legacy-signature.htm" << "update" << 60000 << 16 * kKiB << legacy
+        << QStringList{"Update Available|Current version is 1.6.07.\rVersion 1.6.08 is available.\r"
+                       "Download the update?",
+                       "Download Error|Error occurred while downloading update.\rError: \"" + legacy + ".\""};
 }
 
 void TestUpdateHostile::memoryTransfers()
@@ -219,9 +245,13 @@ void TestUpdateHostile::memoryTransfers()
         result = UpdateOffer(info).run();
     const qint64 peak = statusBytes("VmHWM");
 
+    const QString target = QDir::toNativeSeparators(platform.files.answerPath);
+    lastError.replace(QStringLiteral("%TARGET%"), target);
+    messages.replaceInStrings(QStringLiteral("%TARGET%"), target);
     QCOMPARE(info.lastError(), lastError);
     QCOMPARE(platform.messages.texts(), messages);
-    QCOMPARE(result, flow != QLatin1String("check")); // a read-me or a download that ran returns true
+    QCOMPARE(result, flow == QLatin1String("readme")); // a read-me that ran returns true
+    QVERIFY(!QFileInfo::exists(platform.files.answerPath));
     QVERIFY(readMeWindows.isEmpty());
     QVERIFY(platform.shell.started.isEmpty());
     QVERIFY(!info.client()->isBusy());

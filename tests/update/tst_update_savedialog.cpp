@@ -5,6 +5,7 @@
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "refusal.h"
 
 #include "app/updatesettings.h"
 #include "platform/filedialogs.h"
@@ -15,11 +16,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -38,6 +44,8 @@ private slots:
     void cleanupTestCase();
     void saveAs_data();
     void saveAs();
+    void notAFile_data();
+    void notAFile();
     void cancel();
 
 private:
@@ -49,6 +57,7 @@ private:
 
     QTemporaryDir m_dir;
     LocalWebServer m_server;
+    QString m_makerPub;
     int m_folders = 0;
     bool m_driven = false; // the script ran on the save dialog
 };
@@ -59,9 +68,14 @@ void TestUpdateSaveDialog::initTestCase()
     const QString root = m_dir.filePath(QStringLiteral("www"));
     QVERIFY(QDir().mkpath(root));
     QVERIFY(m_server.start(root));
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    QVERIFY(!m_makerPub.isEmpty());
     for (const char *name : {"setup.zip", "update.sh", "setup.exe"}) {
         const QString file = QString::fromLatin1(name);
-        QVERIFY(writeFile(root + QLatin1Char('/') + file, "content of " + file.toUtf8()));
+        const QString served = root + QLatin1Char('/') + file;
+        QVERIFY(writeFile(served, "content of " + file.toUtf8()));
+        QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), served, served + QStringLiteral(".minisig"),
+                               QStringLiteral("tessaly-update 1.6.08 ") + file));
         QVERIFY(writeFile(root + QLatin1Char('/') + file + QStringLiteral(".htm"),
                           versionPage({{"version", "1.6.08"}, {"url", m_server.url(file)}})));
     }
@@ -98,6 +112,7 @@ bool TestUpdateSaveDialog::offerUpdate(const QString &file, FakePlatform &platfo
     UpdateChecker info;
     applyUpdateSettings(info);
     info.setHomeUrl(m_server.url(file + QStringLiteral(".htm")));
+    info.setPublicKey(m_makerPub);
     info.setIdleTimeout(10000);
     info.setOptions({UpdateOptions::DisplayUi}); // the save dialog, the download, nothing more
     return UpdateOffer(info).run();
@@ -198,6 +213,75 @@ void TestUpdateSaveDialog::saveAs()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
     QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), "content of " + file.toUtf8());
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestUpdateSaveDialog::notAFile_data()
+{
+    QTest::addColumn<mode_t>("type"); // of the node at the chosen name
+    QTest::newRow("FIFO") << mode_t(S_IFIFO);
+    QTest::newRow("device") << mode_t(S_IFCHR);
+}
+
+void TestUpdateSaveDialog::notAFile()
+{
+    QFETCH(mode_t, type);
+
+    const QString folder = m_dir.filePath(QStringLiteral("save%1").arg(++m_folders));
+    QVERIFY(QDir().mkpath(folder));
+    const QString node = folder + QStringLiteral("/setup.zip");
+    const QByteArray nativeNode = QFile::encodeName(node);
+    if (type == S_IFCHR && geteuid() != 0)
+        QSKIP("only root can make a device node");
+    // The same device as /dev/full, but a node of our own folder: nothing
+    // outside the test is at stake if it were replaced.
+    QCOMPARE(mknod(nativeNode.constData(), type | 0600, type == S_IFCHR ? makedev(1, 7) : 0), 0);
+
+    FakePlatform platform;
+    ErrorRecorder application;
+    const qsizetype requests = m_server.requests().size();
+    QString replaceQuestion;
+    bool returned = false;
+    guarded(nullptr, [&] {
+        offerUpdate(QStringLiteral("setup.zip"), platform, [&](SaveFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QVERIFY(name && buttons);
+            // The proposed name, in the folder where that name is taken.
+            QCOMPARE(name->text(), QStringLiteral("setup.zip"));
+            QTest::keyClick(name, Qt::Key_Home);
+            QTest::keyClicks(name, folder + QLatin1Char('/'));
+            // The dialog's own question whether to replace what is there:
+            // the user says Yes.
+            QTimer answer;
+            answer.setInterval(20);
+            connect(&answer, &QTimer::timeout, dialog, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    replaceQuestion = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            answer.start();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        returned = true;
+    });
+    QVERIFY(m_driven);
+    QCOMPARE(replaceQuestion, QStringLiteral("setup.zip already exists.\nDo you want to replace it?"));
+
+    // Refused before any transfer, naming the target, through the
+    // application's error handler.
+    QVERIFY(!returned);
+    QCOMPARE(fileCreateRefusal(application), notARegularFileRefusal(node));
+    QCOMPARE(platform.messages.texts(), QStringList{kDownloadQuestion});
+    QCOMPARE(m_server.requests().mid(requests), QStringList{"/setup.zip.htm"});
+
+    // The node is what it was, alone in its folder.
+    struct stat after {};
+    QCOMPARE(lstat(nativeNode.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, type);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"setup.zip"});
 }
 
 void TestUpdateSaveDialog::cancel()

@@ -46,7 +46,8 @@ void TestUpdateSignature::verify_data()
     const QString update = QStringLiteral("tessaly-update 1.6.08 setup.exe");
     QTest::newRow("prehashed, key file") << "maker" << false << "" << "file" << update << true;
     QTest::newRow("prehashed, base64 line only") << "maker" << false << "" << "line" << update << true;
-    QTest::newRow("legacy form") << "maker" << true << "" << "file" << update << true;
+    // The legacy form signs the whole file as one message: never taken.
+    QTest::newRow("legacy form") << "maker" << true << "" << "file" << update << false;
     QTest::newRow("file changed after signing") << "maker" << false << "file" << "file" << update << false;
     QTest::newRow("legacy, file changed") << "maker" << true << "file" << "file" << update << false;
     QTest::newRow("file grown after signing") << "maker" << false << "append" << "file" << update << false;
@@ -124,10 +125,22 @@ void TestUpdateSignature::verify()
     else if (key == QLatin1String("garbage"))
         publicKey = QStringLiteral("untrusted comment: x\nnot base64 at all");
 
+    const QString comment = QStringLiteral("tessaly-update 1.6.08 setup.exe");
     QString reason;
-    QCOMPARE(verifyMinisign(file, signature, publicKey, QStringLiteral("tessaly-update 1.6.08 setup.exe"), &reason),
-             valid);
+    QCOMPARE(verifyMinisign(file, signature, publicKey, comment, &reason), valid);
     QCOMPARE(reason.isEmpty(), valid);
+    if (legacy && key == QLatin1String("file"))
+        QCOMPARE(reason, QStringLiteral("the signature is of the legacy form, which is not accepted"));
+
+    // The same bytes hashed as a download arrives, in uneven pieces, give
+    // the same answer for the same reason.
+    const QByteArray onDisk = readFile(file);
+    MinisignDigest digest;
+    for (qsizetype at = 0, piece = 1; at < onDisk.size(); at += piece, piece = piece * 3 + 1)
+        digest.add(onDisk.constData() + at, std::min(piece, onDisk.size() - at));
+    QString digestReason;
+    QCOMPARE(verifyMinisignDigest(digest.result(), signature, publicKey, comment, &digestReason), valid);
+    QCOMPARE(digestReason, reason);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateSignature)

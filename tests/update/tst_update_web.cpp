@@ -28,8 +28,11 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <system_error>
+
+#include <sys/resource.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -118,6 +121,8 @@ private slots:
     void offerUpdate();
     void saveDialog_data();
     void saveDialog();
+    void oldFileKept_data();
+    void oldFileKept();
     void cancelDownload();
     void folderTarget();
     void uncreatableTarget();
@@ -157,7 +162,7 @@ void TestUpdateWeb::initTestCase()
     QVERIFY(m_dir.isValid());
     m_root = m_dir.filePath(QStringLiteral("www"));
     QVERIFY(QDir().mkpath(m_root));
-    QVERIFY(m_server.start(m_root));
+    QVERIFY(m_server.start(m_root, true));
     QVERIFY(m_proxy.start(m_dir.path()));
 
     m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
@@ -171,7 +176,7 @@ void TestUpdateWeb::initTestCase()
         m_update[i] = char((i * 31 + 7) & 0xff);
     signedFile(QStringLiteral("setup.exe"), m_update);
     QVERIFY(writeFile(m_root + QStringLiteral("/unsigned.exe"), "unsigned"));
-    QVERIFY(writeFile(m_root + QStringLiteral("/small.exe"), "0123456789abcdef"));
+    signedFile(QStringLiteral("small.exe"), "0123456789abcdef");
     signedFile(QStringLiteral("tampered.exe"), "as signed");
     QVERIFY(writeFile(m_root + QStringLiteral("/tampered.exe"), "as served"));
     QVERIFY(writeFile(m_root + QStringLiteral("/wrongkey.exe"), "wrong key"));
@@ -192,8 +197,25 @@ void TestUpdateWeb::initTestCase()
     signedFile(QStringLiteral("docs/update-notes.txt"), "notes signed as an update");
     QVERIFY(writeFile(m_root + QStringLiteral("/docs/unsigned-notes.txt"), "unsigned notes"));
 
+    // A 10,000-byte update as the maker signs it; the same signature beside
+    // another file; the same update signed in minisign's legacy form.
+    QByteArray script(10000, '\0');
+    for (int i = 0; i < script.size(); ++i)
+        script[i] = char("#!/bin/sh\n"[i % 10]);
+    signedFile(QStringLiteral("full/setup.sh"), script);
+    QVERIFY(writeFile(m_root + QStringLiteral("/swapped/setup.sh"), "#!/bin/sh\necho something else\n"));
+    QVERIFY(QFile::copy(m_root + QStringLiteral("/full/setup.sh.minisig"),
+                        m_root + QStringLiteral("/swapped/setup.sh.minisig")));
+    QVERIFY(writeFile(m_root + QStringLiteral("/legacy/setup.sh"), script));
+    QVERIFY(Minisign::sign(m_makerKey, m_root + QStringLiteral("/legacy/setup.sh"),
+                           m_root + QStringLiteral("/legacy/setup.sh.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 setup.sh"), true));
+
     const QString P = base();
     const QPair<QString, QString> newer{"version", "1.6.08"};
+    page("full.htm", {newer, {"url", P + "full/setup.sh"}});
+    page("swapped.htm", {newer, {"url", P + "swapped/setup.sh"}});
+    page("legacy.htm", {newer, {"url", P + "legacy/setup.sh"}});
     page("newer.htm", {{"name", "Tessaly"}, newer, {"date", "March 3, 1999"}, {"url", P + "setup.exe"},
                        {"readme", P + "readme.txt"}, {"runparams", kRunParams}, {"author", "Orvanta Software"}});
     page("same.htm", {{"version", "1.6.07"}, {"url", P + "setup.exe"}});
@@ -326,6 +348,18 @@ void TestUpdateWeb::getInfo_data()
     QTest::newRow("204 No Content") << P + "status/204/No%20Content" << 10000 << false << "No Content" << ""
                                     << QStringList{"Tessaly|204"};
     QTest::newRow("relocation followed") << P + "redirect/newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("page sent in chunks") << P + "chunked/newer.htm" << 10000 << true << "" << "1.6.08" << none;
+    // Up to 100 header fields (the length is one) in up to 64 KiB are taken.
+    QTest::newRow("99 header fields and the length")
+        << P + "many-headers/99/10" << 10000 << true << "" << "1.6.08" << none;
+    QTest::newRow("60 header fields of 1 KB") << P + "many-headers/60/1000" << 10000 << true << "" << "1.6.08"
+                                              << none;
+    QTest::newRow("100 header fields and the length")
+        << P + "many-headers/100/10" << 10000 << false
+        << "The server's headers are larger than 64 KiB or have more than 100 fields" << "" << bare404;
+    QTest::newRow("66 header fields of 1 KB")
+        << P + "many-headers/66/1000" << 10000 << false
+        << "The server's headers are larger than 64 KiB or have more than 100 fields" << "" << bare404;
     QTest::newRow("relocation loop") << P + "loop/a" << 10000 << false << "Too many redirects" << "" << bare404;
     QTest::newRow("page names another page") << P + "pageA.htm" << 10000 << true << "" << "1.6.09" << none;
     QTest::newRow("pages naming each other") << P + "loopA.htm" << 10000 << false << "Too many redirects" << ""
@@ -572,6 +606,18 @@ void TestUpdateWeb::offerUpdate_data()
     auto downloadError = [](const QString &why) {
         return QStringLiteral("Download Error|Error occurred while downloading update.\rError: \"%1.\"").arg(why);
     };
+    // A download that fails its signature check is not saved; %TARGET%
+    // stands for the file the user chose.
+    auto refused = [&](const QString &why) {
+        return downloadError(QStringLiteral("Signature check failed for \"%TARGET%\": %1").arg(why));
+    };
+    // Minisign's own trusted comment, which names no update of ours.
+    const QString minisignComment =
+        QStringLiteral("the signature is for \"%1\", not for \"tessaly-update 1.6.08 setup.exe\"")
+            .arg(QString::fromUtf8(readFile(m_root + QStringLiteral("/nocomment/setup.exe.minisig"))
+                                       .split('\n')
+                                       .value(2)
+                                       .mid(int(qstrlen("trusted comment: ")))));
 
     QTest::newRow("signed update starts, program ends")
         << "newer.htm" << all << "NYY" << setup << true << 10000 << (offered + QStringList{kInstallAndClose}) << true
@@ -589,39 +635,32 @@ void TestUpdateWeb::offerUpdate_data()
                                       << (offered + QStringList{kInstallAndClose}) << true << false << false << update;
     QTest::newRow("unsigned update refused")
         << "unsigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("unsigned");
+        << QStringList{kDownloadQuestion, refused("Not Found")} << false << false << false << QByteArray();
     QTest::newRow("update changed after signing refused")
         << "tampered.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("as served");
+        << QStringList{kDownloadQuestion, refused("the signature does not match the file")} << false << false << false << QByteArray();
     QTest::newRow("update signed with another key refused")
         << "wrongkey.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("wrong key");
+        << QStringList{kDownloadQuestion, refused("the signature was made with another key")} << false << false << false << QByteArray();
     QTest::newRow("malformed signature refused")
         << "malformed.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("malformed");
+        << QStringList{kDownloadQuestion, refused("the signature file is malformed")} << false << false << false << QByteArray();
     QTest::newRow("old update's signature refused")
         << "oldsigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("the old installer");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-update 1.6.06 setup.exe\", not for \"tessaly-update 1.6.08 setup.exe\"")} << false << false << false << QByteArray();
     QTest::newRow("signature naming another file refused")
         << "othersigned.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("another file");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-update 1.6.08 tool.exe\", not for \"tessaly-update 1.6.08 setup.exe\"")} << false << false << false << QByteArray();
     QTest::newRow("signature without our comment refused")
         << "nocomment.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("no comment");
+        << QStringList{kDownloadQuestion, refused(minisignComment)} << false << false << false << QByteArray();
     QTest::newRow("signed read-me refused as the update")
         << "readmeasupdate.htm" << all << "YY" << setup << true << 10000
-        << QStringList{kDownloadQuestion, kInstallAndClose, kCanNotStart} << true << false << false
-        << QByteArray("the notes");
+        << QStringList{kDownloadQuestion, refused("the signature is for \"tessaly-readme 1.6.08 notes.txt\", not for \"tessaly-update 1.6.08 notes.txt\"")} << false << false << false << QByteArray();
     QTest::newRow("no public key set refused")
         << "newer.htm" << all << "NYY" << setup << false << 10000
-        << (offered + QStringList{kInstallAndClose, kCanNotStart}) << true << false << false << update;
+        << (offered + QStringList{refused("No public key is set for checking signatures")}) << false << false << false
+        << QByteArray();
     QTest::newRow("same version") << "same.htm" << all << "" << setup << true << 10000
                                   << QStringList{"No Update Found|There is no update available."} << false << false
                                   << false << QByteArray();
@@ -691,12 +730,13 @@ void TestUpdateWeb::offerUpdate()
     bool endRequested = false;
     info.onEndApplication = [&] { endRequested = true; };
 
+    const QString target = folder + QLatin1Char('/') + saveAs;
     QCOMPARE(UpdateOffer(info).run(), result);
+    messages.replaceInStrings(QStringLiteral("%TARGET%"), QDir::toNativeSeparators(target));
     QCOMPARE(platform.messages.texts(), messages);
     QCOMPARE(endRequested, ended);
     QVERIFY(errorTexts(*m_application).isEmpty());
 
-    const QString target = folder + QLatin1Char('/') + saveAs;
     if (started) {
         QCOMPARE(platform.shell.started.size(), 1);
         QCOMPARE(platform.shell.started[0].first, target);
@@ -756,6 +796,101 @@ void TestUpdateWeb::saveDialog()
     QCOMPARE(asked.selectedFilter, QStringLiteral("Application (*.EXE)"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{savedAs});
     QCOMPARE(readFile(folder + QLatin1Char('/') + savedAs), m_update);
+}
+
+void TestUpdateWeb::oldFileKept_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<qint64>("diskTakes"); // bytes a file may grow to; -1: no limit
+    QTest::addColumn<QString>("failure");  // the download's error, %TARGET% the chosen file; empty: it succeeds
+
+    const QString full = QStringLiteral("Cannot write file \"%TARGET%\". File too large");
+    QTest::newRow("disk takes nothing") << "full.htm" << qint64(0) << full;
+    QTest::newRow("disk takes 4 KiB") << "full.htm" << qint64(4096) << full;
+    QTest::newRow("disk takes all but one byte") << "full.htm" << qint64(9999) << full;
+    QTest::newRow("disk takes it all") << "full.htm" << qint64(10000) << "";
+    QTest::newRow("another file served with the update's signature")
+        << "swapped.htm" << qint64(-1)
+        << "Signature check failed for \"%TARGET%\": the signature does not match the file";
+    QTest::newRow("update signed in the legacy form")
+        << "legacy.htm" << qint64(-1)
+        << "Signature check failed for \"%TARGET%\": the signature is of the legacy form, which is not accepted";
+}
+
+// A file limit of the process stands for a full disk: writes past it fail
+// (with SIGXFSZ ignored, as a program that does not die of it sees them).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_ignored = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        if (bytes >= 0) {
+            const rlimit cap{rlim_t(bytes), m_old.rlim_max};
+            m_set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+        } else {
+            m_set = true;
+        }
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_ignored);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_ignored)(int) = nullptr;
+    bool m_set = false;
+};
+
+void TestUpdateWeb::oldFileKept()
+{
+    QFETCH(QString, page);
+    QFETCH(qint64, diskTakes);
+    QFETCH(QString, failure);
+
+    FakePlatform platform;
+    answerWith(platform.messages, QStringLiteral("YY"));
+    const QString folder = newFolder();
+    const QString target = folder + QStringLiteral("/setup.sh");
+    const QByteArray old = "#!/bin/sh\necho the user's own setup.sh\n";
+    QVERIFY(writeFile(target, old));
+    platform.files.answerPath = target;
+
+    UpdateChecker info;
+    configure(info, base() + page);
+    info.setOptions({UpdateOptions::DisplayUi, UpdateOptions::RunUpdate, UpdateOptions::ExitDuringUpdate});
+    info.onEndApplication = [] {};
+    bool result = false;
+    {
+        const FileSizeLimit limit(diskTakes);
+        QVERIFY(limit.isSet());
+        result = UpdateOffer(info).run();
+    }
+
+    failure.replace(QStringLiteral("%TARGET%"), QDir::toNativeSeparators(target));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.sh"});
+    QVERIFY(errorTexts(*m_application).isEmpty());
+    if (failure.isEmpty()) {
+        QVERIFY(result);
+        QCOMPARE(platform.messages.texts(), (QStringList{kDownloadQuestion, kInstallAndClose}));
+        QCOMPARE(readFile(target), readFile(m_root + QStringLiteral("/full/setup.sh")));
+        QCOMPARE(platform.shell.started.size(), 1);
+        return;
+    }
+    // Told, naming the file; nothing offered to install; the old file as it was.
+    QVERIFY(!result);
+    QCOMPARE(platform.messages.texts(),
+             (QStringList{kDownloadQuestion,
+                          QStringLiteral("Download Error|Error occurred while downloading update.\rError: \"%1.\"")
+                              .arg(failure)}));
+    QCOMPARE(info.lastError(), failure);
+    QCOMPARE(readFile(target), old);
+    QVERIFY(platform.shell.started.isEmpty());
 }
 
 void TestUpdateWeb::cancelDownload()
@@ -824,7 +959,8 @@ void TestUpdateWeb::folderTarget()
     QVERIFY(info.downloadUpdate(folder));
     QCOMPARE(info.targetFile(), folder + QStringLiteral("setup.exe"));
     QCOMPARE(readFile(info.targetFile()), m_update);
-    QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress"}));
+    // The page, the file, then its signature, before the file is saved.
+    QCOMPARE(m_windows, (QStringList{"Please Wait", "Download Progress", "Please Wait"}));
 }
 
 void TestUpdateWeb::uncreatableTarget()
@@ -929,33 +1065,48 @@ void TestUpdateWeb::proxy_data()
 {
     QTest::addColumn<bool>("useProxy");
     QTest::addColumn<bool>("proxyClosed");
+    QTest::addColumn<bool>("tls"); // the page asked for over https, at the server's TLS port
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("lastError");
-    QTest::newRow("through the proxy") << true << false << true << "";
-    QTest::newRow("proxy port closed") << true << true << false << refused();
-    QTest::newRow("direct") << false << false << true << "";
+    QTest::newRow("through the proxy") << true << false << false << true << "";
+    QTest::newRow("proxy port closed") << true << true << false << false << refused();
+    QTest::newRow("direct") << false << false << false << true << "";
+    // Through a tunnel of the proxy, up to the server's own certificate,
+    // which nobody trusts.
+    const QString untrusted = QStringLiteral("SSL handshake failed: The certificate is self-signed, and untrusted");
+    QTest::newRow("https through the proxy") << true << false << true << false << untrusted;
+    QTest::newRow("https direct") << false << false << true << false << untrusted;
 }
 
 void TestUpdateWeb::proxy()
 {
     QFETCH(bool, useProxy);
     QFETCH(bool, proxyClosed);
+    QFETCH(bool, tls);
     QFETCH(bool, ok);
     QFETCH(QString, lastError);
 
     FakePlatform platform;
     UpdateChecker info;
-    configure(info, base() + QStringLiteral("via.htm"));
+    configure(info, tls ? QStringLiteral("https://127.0.0.1:%1/via.htm").arg(m_server.tlsPort())
+                        : base() + QStringLiteral("via.htm"));
     if (useProxy) {
         info.setProxyHost(QStringLiteral("127.0.0.1"));
         info.setProxyPort(proxyClosed ? closedPort() : m_proxy.port());
     }
+    const QByteArray proxyLog = readFile(m_dir.filePath(QStringLiteral("tinyproxy.log")));
     QCOMPARE(info.readVersionPage(), ok);
     QCOMPARE(info.lastError(), lastError);
     if (ok) {
         // The server saw the proxy's Via header exactly when it was used.
         QCOMPARE(info.page().productName.contains(QStringLiteral("tinyproxy")), useProxy);
         QCOMPARE(info.page().productName == QLatin1String("none"), !useProxy);
+    }
+    if (tls) {
+        // The tunnel was asked of the proxy exactly when it was used.
+        const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_server.tlsPort());
+        QTRY_COMPARE(readFile(m_dir.filePath(QStringLiteral("tinyproxy.log"))).mid(proxyLog.size()).contains(connect),
+                     useProxy);
     }
 }
 

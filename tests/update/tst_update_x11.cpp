@@ -1,11 +1,12 @@
 // The update's windows on a real desktop (an X server and openbox, started
 // by tests/desktop/ondesktop.py), driven by XTEST keystrokes from xdotool as a user's
 // keyboard would: Escape and Alt+F4 on the "Please Wait" window of a page
-// that trickles, and typing into Qt's real save dialog. The web server is a
-// real one on 127.0.0.1.
+// that trickles, and typing into Qt's real save dialog (a folder, and the
+// name of a FIFO). The web server is a real one on 127.0.0.1.
 
 #include "fakeplatform.h"
 #include "localweb.h"
+#include "refusal.h"
 #include "modalwatch.h"
 
 #include "app/updatesettings.h"
@@ -16,12 +17,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -88,10 +92,22 @@ private slots:
     void leaveWaitWindow_data();
     void leaveWaitWindow();
     void saveDialog();
+    void fifoRefused();
 
 private:
+    // The download flow against the test's server and key: the save dialog,
+    // the download, nothing more.
+    void configure(UpdateChecker &info) const
+    {
+        applyUpdateSettings(info);
+        info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
+        info.setPublicKey(m_makerPub);
+        info.setOptions({UpdateOptions::DisplayUi});
+    }
+
     QTemporaryDir m_dir;
     LocalWebServer m_server;
+    QString m_makerPub;
 };
 
 void TestUpdateX11::initTestCase()
@@ -104,6 +120,12 @@ void TestUpdateX11::initTestCase()
     QVERIFY(writeFile(root + QStringLiteral("/newer.htm"),
                       versionPage({{"version", "1.6.08"}, {"url", m_server.url(QStringLiteral("setup.zip"))}})));
     QVERIFY(writeFile(root + QStringLiteral("/setup.zip"), "the update"));
+    // Saved only with the maker's signature.
+    m_makerPub = Minisign::generate(m_dir.path(), QStringLiteral("maker"));
+    QVERIFY(!m_makerPub.isEmpty());
+    QVERIFY(Minisign::sign(m_dir.filePath(QStringLiteral("maker.key")), root + QStringLiteral("/setup.zip"),
+                           root + QStringLiteral("/setup.zip.minisig"),
+                           QStringLiteral("tessaly-update 1.6.08 setup.zip")));
 }
 
 void TestUpdateX11::cleanupTestCase()
@@ -210,9 +232,7 @@ void TestUpdateX11::saveDialog()
     });
 
     UpdateChecker info;
-    applyUpdateSettings(info);
-    info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
-    info.setOptions({UpdateOptions::DisplayUi});
+    configure(info);
     QVERIFY(UpdateOffer(info).run());
     QCOMPARE(proposed, QStringLiteral("setup.zip"));
     QCOMPARE(refusedWhileOpen, 1);
@@ -220,6 +240,60 @@ void TestUpdateX11::saveDialog()
     QVERIFY(platform.messages.shown[1].text.startsWith(QStringLiteral("The folder \"")));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"setup.zip"});
     QCOMPARE(readFile(folder + QStringLiteral("/setup.zip")), QByteArray("the update"));
+}
+
+void TestUpdateX11::fifoRefused()
+{
+    FakePlatform platform;
+    Platform::setFileDialogs(nullptr); // the program's own dialog
+    platform.messages.answerYesToAll();
+    ErrorRecorder application;
+    const QString folder = m_dir.filePath(QStringLiteral("fifo"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString fifo = folder + QStringLiteral("/setup.zip");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // The path of the FIFO typed over the proposed name and confirmed with
+    // Return; the dialog's own question whether to replace it answered with
+    // its Yes key.
+    QString question;
+    QTimer watch;
+    watch.setInterval(50);
+    int stage = 0;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<SaveFileDialog *>(modal); dialog && stage == 0) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!dialog->isActiveWindow() || !name->hasFocus())
+                return;
+            stage = 1;
+            xdotoolSoon({activate(dialog->windowTitle()), keys(QStringLiteral("ctrl+a")), typeText(fifo),
+                         keys(QStringLiteral("Return"))});
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && stage == 1 && box->isActiveWindow()) {
+            stage = 2;
+            question = box->text();
+            xdotoolSoon({keys(QStringLiteral("alt+y"))});
+        }
+    });
+    watch.start();
+    QTimer::singleShot(60000, this, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+
+    UpdateChecker info;
+    configure(info);
+    const qsizetype requests = m_server.requests().size();
+    guarded(nullptr, [&] { UpdateOffer(info).run(); });
+
+    QCOMPARE(stage, 2);
+    QCOMPARE(question, QStringLiteral("setup.zip already exists.\nDo you want to replace it?"));
+    // Refused before anything was fetched, naming the FIFO, which stays.
+    QCOMPARE(fileCreateRefusal(application), notARegularFileRefusal(fifo));
+    QCOMPARE(m_server.requests().mid(requests), QStringList{"/newer.htm"});
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"setup.zip"});
 }
 
 QTEST_MAIN(TestUpdateX11)
