@@ -8,6 +8,7 @@
 #include "update/updatecenter.h"
 #include "update/updatechecker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -145,7 +146,23 @@ void TestUpdateCenter::beforeCheck()
     QVERIFY(!button(dialog, "btnRetrieveUpdate")->isEnabled());
     QCOMPARE(button(dialog, "btnRetrieveUpdate")->text(), QStringLiteral("Retrieve Update"));
     QCOMPARE(button(dialog, "btnClose")->text(), QStringLiteral("Close"));
-    QCOMPARE(button(dialog, "btnClose")->accessibleName(), QStringLiteral("btnClose"));
+    // Screen readers hear what a control shows, never its identifier.
+    const QList<QPair<const char *, QString>> heard{
+        {"btnClose", "Close"},
+        {"btnRetrieveUpdate", "Retrieve Update"},
+        {"Label7", "Current Application"},
+        {"lblCurrentVersion", "1.6.07"},
+        {"Label10", "Current Compile Date:"},
+        {"lblUpdateStatus", "Update Status:  Unknown"},
+        {"Panel1", "Version information"},
+        {"Image1", "Orvanta Software logo"}};
+    for (const auto &[name, text] : heard) {
+        auto *control = dialog.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control, name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible, name);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+    }
     QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size() == QSize(144, 155));
     // Nothing is read before the dialog is shown.
     QVERIFY(info.client() == nullptr);
