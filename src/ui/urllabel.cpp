@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace tessaly {
 
@@ -17,6 +21,8 @@ UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
     // Captions are addresses, never markup.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and opened by Enter or Space, as by a click.
+    setFocusPolicy(Qt::StrongFocus);
     // Only the underline is ours; family and size follow the window's font.
     QFont underlined;
     underlined.setUnderline(true);
@@ -68,6 +74,32 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent *event)
     // A press that is dragged off the link and let go elsewhere is no click.
     if (rect().contains(event->position().toPoint()))
         guarded(this, [this] { activate(); });
+}
+
+void UrlLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        guarded(this, [this] { activate(); });
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void UrlLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void UrlLabel::contextMenuEvent(QContextMenuEvent *event)
