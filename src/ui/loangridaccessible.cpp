@@ -27,13 +27,21 @@ void requestScheduleLater(LoanGridView *view, int column, int row)
 
 } // namespace
 
-void installLoanGridAccessible()
+void installLoanGridAccessible(LoanGridView *view)
 {
     static const bool installed = [] {
         QAccessible::installFactory(gridFactory);
         return true;
     }();
     (void)installed;
+    // While the view was being built it was a plain table view: one asked
+    // about then is known as that, and is forgotten so that the grid's own
+    // takes its place.
+    if (QAccessible::isActive()) {
+        QAccessibleInterface *known = QAccessible::queryAccessibleInterface(view);
+        if (known && !dynamic_cast<LoanGridAccessible *>(known))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    }
 }
 
 // --- the table ---------------------------------------------------------------

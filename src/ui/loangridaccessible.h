@@ -9,8 +9,8 @@ namespace tessaly {
 class LoanGridView;
 
 // Installs, once, the accessibility of the loan grid below for every
-// LoanGridView.
-void installLoanGridAccessible();
+// LoanGridView, and gives it to this one.
+void installLoanGridAccessible(LoanGridView *view);
 
 // The loan grid as screen readers meet it: a table of the grid's cells, the
 // top row and the left column its column and row headers, as on screen (the

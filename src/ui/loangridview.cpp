@@ -92,6 +92,8 @@ void GridTableModel::gridLayoutChanged()
 LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     : QTableView(parent), m_grid(grid), m_model(new GridTableModel(grid, this))
 {
+    // Before the model, whose arrival a screen reader is told of.
+    installLoanGridAccessible(this);
     setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -120,7 +122,6 @@ LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &LoanGridView::keepCurrentCell);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LoanGridView::applyShape);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LoanGridView::restoreCurrentCell);
-    installLoanGridAccessible();
     applyShape();
 }
 
