@@ -177,6 +177,8 @@ void UpdateCenter::showEvent(QShowEvent *event)
     // own loop, so the dialog is up behind the wait window.
     m_activated = true;
     centreOnScreen(this, ScreenArea::WholeScreen);
+    // The keys start on Close, as in the program's other information windows.
+    m_closeButton->setFocus(Qt::OtherFocusReason);
     QMetaObject::invokeMethod(
         this, [this] { guarded(this, [this] { checkForUpdate(); }); }, Qt::QueuedConnection);
 }
