@@ -228,8 +228,7 @@ def information_window(title, keys):
         check(focused_in(window).name == "Close", "the focus is not on Close")
         passed = tab_round(app, window)
         if title == ABOUT_TITLE:
-            # The web and mail links are in the round, and Enter on one opens it
-            # (no browser here: the desktop says so, the window stays).
+            # The web and mail links are in the round.
             links = [c for c in passed if c.name.endswith("orvanta.example")]
             check(len(links) == 2, "the links in the Tab round: %r" % passed)
         closes_by_esc_and_close_button(app, title, open_it)
