@@ -10,9 +10,24 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 
 namespace tessaly {
+
+namespace {
+// Draws a cell in its own colours only: the keyboard's frame is the view's,
+// drawn once over the cell, so no style's focus fill dims the cell's text.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+} // namespace
 
 GridTableModel::GridTableModel(GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
 {
@@ -95,6 +110,7 @@ LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     // Before the model, whose arrival a screen reader is told of.
     installLoanGridAccessible(this);
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -189,11 +205,6 @@ void LoanGridView::paintEvent(QPaintEvent *event)
     frame.setJoinStyle(Qt::MiterJoin);
     painter.setPen(frame);
     painter.drawRect(cell.adjusted(1, 1, -1, -1));
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = cell.adjusted(3, 3, -3, -3);
-    focus.backgroundColor = m_model->background(currentIndex().column(), currentIndex().row());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void LoanGridView::applyShape()

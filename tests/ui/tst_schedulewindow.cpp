@@ -67,6 +67,8 @@ private slots:
     void headerOpensNothing();
     void keysOpenTheCurrentCell_data();
     void keysOpenTheCurrentCell();
+    void currentCellFramed_data();
+    void currentCellFramed();
     void accessibleGrid_data();
     void accessibleGrid();
     void keyboardInTheWindow_data();
@@ -259,6 +261,52 @@ void TestScheduleWindow::keysOpenTheCurrentCell()
     w.gridView->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.gridView, Qt::Key_Tab);
     QVERIFY(w.inputPanel->rateSteps->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The current cell is framed in the highlight colour while the grid has the
+// keys, wherever it is, the centre's colours aside; without the keys no
+// cell is framed.
+void TestScheduleWindow::currentCellFramed_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("a plain cell") << 2 << 3 << true;
+    QTest::newRow("the centre") << 4 << 6 << true;
+    QTest::newRow("a header") << 0 << 9 << true;
+    QTest::newRow("the grid without the keys") << 2 << 3 << false;
+}
+
+void TestScheduleWindow::currentCellFramed()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, focused);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    w.gridView->setFocus(Qt::TabFocusReason);
+    w.gridView->setCurrentCell(column, row);
+    if (!focused)
+        w.inputPanel->loanEdit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.gridView->hasFocus(), focused);
+    const QImage shot = w.gridView->viewport()->grab().toImage();
+    const QColor frame = w.gridView->palette().color(QPalette::Highlight);
+    const auto framedPixels = [&](int c, int r) {
+        const QRect cell = w.gridView->visualRect(w.gridView->model()->index(r, c));
+        int count = 0;
+        const qreal ratio = shot.devicePixelRatio();
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y : {cell.top() + 1, cell.bottom() - 2})
+                count += shot.pixelColor(QPoint(x, y) * ratio) == frame;
+        return count;
+    };
+    const int width = w.gridView->visualRect(w.gridView->model()->index(row, column)).width();
+    QCOMPARE(framedPixels(column, row) > width, focused);
+    // No other cell carries the frame, the centre included.
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 12; ++r)
+            if (c != column || r != row)
+                QVERIFY2(framedPixels(c, r) < width / 4, qPrintable(QStringLiteral("%1, %2").arg(c).arg(r)));
 }
 
 // What a screen reader gets of the grid: every cell with the headers shown
