@@ -114,13 +114,15 @@ def click_close_button(app, title, x_title):
 
 
 def closes_by_esc_and_close_button(app, title, reopen, x_title=None):
-    """Esc closes the window; opened again, so does the window manager's close button."""
-    app.key("Escape")
-    app.wait_until(lambda: gone(app, title), what="Esc to close %r" % title)
-    reopen()
-    app.window(title)
+    """The window manager's close button closes the window; opened again, so does Esc.
+    (The button first, where the window first opened: one shown again is placed by
+    the window manager, and may stand partly off the screen.)"""
     click_close_button(app, title, x_title or title)
     app.wait_until(lambda: gone(app, title), what="the close button to close %r" % title)
+    reopen()
+    app.window(title)
+    app.key("Escape")
+    app.wait_until(lambda: gone(app, title), what="Esc to close %r" % title)
 
 
 def start(desk, program, **kw):
@@ -200,17 +202,32 @@ def help_window(desk, program):
     app.wait_until(lambda: focused_in(window), what="the help window's focus")
     audit(window)
     tab_round(app, window)
-    # Ctrl+W closes it too.
-    app.key("ctrl+w")
-    app.wait_until(lambda: gone(app, HELP_TITLE), what="Ctrl+W to close the help")
+    # A click on the Index tab puts the keys into the keyword field; Down there
+    # moves the list's choice.
+    app.find("Index", role="page tab", within=window).click()
+    keyword = app.find("Keyword", role="text", within=window)
+    app.wait_until(lambda: "focused" in keyword.states(), what="the keys in the keyword field")
+    app.type("pr")
+    app.wait_until(lambda: keyword.text() == "pr", what="the typed letters in the keyword field")
+    index = app.find("Index", role="list", within=window)
+
+    def chosen():
+        return [c.name for c in index.children() if "selected" in c.states()]
+    first = app.wait_until(chosen, what="a keyword chosen")
+    app.key("Down")
+    app.wait_until(lambda: chosen() and chosen() != first, what="Down to choose the next keyword")
+    check("focused" in keyword.states(), "Down took the keys from the keyword field")
 
     def reopen():
         app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(), check=False)
         app.key("F1")
         w = app.window(HELP_TITLE, timeout=20)
         app.wait_until(lambda: focused_in(w), what="the help window's focus")
-    reopen()
     closes_by_esc_and_close_button(app, HELP_TITLE, reopen)
+    # Ctrl+W closes it too.
+    reopen()
+    app.key("ctrl+w")
+    app.wait_until(lambda: gone(app, HELP_TITLE), what="Ctrl+W to close the help")
 
 
 def information_window(title, keys):
