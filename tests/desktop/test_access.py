@@ -176,6 +176,14 @@ def schedule_window(desk, program):
     check("focused" not in table.states(), "Shift+Tab stayed in the table")
     app.key("Tab")
     app.wait_until(lambda: "focused" in table.states(), what="Tab back into the table")
+    # F1 opens the help on the schedule.
+    app.key("F1")
+    help_window = app.window(HELP_TITLE, timeout=20)
+    page = app.find("Help page", within=help_window)
+    app.wait_until(lambda: page.text().startswith("The amortization schedule"),
+                   what="the schedule's help page")
+    app.key("Escape")
+    app.wait_until(lambda: gone(app, HELP_TITLE), what="Esc to close the help")
     closes_by_esc_and_close_button(app, SCHEDULE_TITLE, lambda: open_schedule_by_keys(app))
 
 
