@@ -97,12 +97,20 @@ QAccessibleInterface *LoanGridAccessible::cellAt(int row, int column) const
     return cell;
 }
 
+// A screen reader may ask for any number: one outside the grid has no text.
 QString LoanGridAccessible::columnDescription(int column) const
 {
+    if (column < 0 || column >= columnCount() || rowCount() == 0)
+        return {};
     return view()->grid().cell(column, 0).trimmed();
 }
 
-QString LoanGridAccessible::rowDescription(int row) const { return view()->grid().cell(0, row).trimmed(); }
+QString LoanGridAccessible::rowDescription(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return view()->grid().cell(0, row).trimmed();
+}
 
 int LoanGridAccessible::selectedCellCount() const { return int(selectedCells().size()); }
 

@@ -352,6 +352,12 @@ void TestScheduleWindow::accessibleGrid()
     QCOMPARE(rowHeaders[0]->text(QAccessible::Name), f.cell(0, row));
     QCOMPARE(rowHeaders[0]->role(), QAccessible::RowHeader);
     QCOMPARE(grid->tableInterface()->columnDescription(column), f.cell(column, 0).trimmed());
+    QCOMPARE(grid->tableInterface()->rowDescription(row), f.cell(0, row).trimmed());
+    // Places outside the grid are no cells and have no text.
+    QVERIFY(!grid->tableInterface()->cellAt(12, 0) && !grid->tableInterface()->cellAt(0, -1));
+    QVERIFY(grid->tableInterface()->columnDescription(8).isEmpty());
+    QVERIFY(grid->tableInterface()->rowDescription(-1).isEmpty());
+    QVERIFY(!grid->child(96) && !grid->child(-1));
     const bool centre = column == 4 && row == 6;
     QCOMPARE(bool(cell->state().selected), centre);
     QCOMPARE(cell->tableCellInterface()->isSelected(), centre);
