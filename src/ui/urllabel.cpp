@@ -3,6 +3,7 @@
 #include "platform/errorhook.h"
 #include "platform/platform.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,8 +17,49 @@
 
 namespace tessaly {
 
+namespace {
+// A screen reader meets a link: its caption as its name, and pressing it
+// opens it as a click does.
+class UrlLabelAccessible : public QAccessibleWidget {
+public:
+    explicit UrlLabelAccessible(UrlLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        const QString own = QAccessibleWidget::text(type);
+        if (type == QAccessible::Name && own.isEmpty())
+            return static_cast<UrlLabel *>(widget())->text();
+        return own;
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        auto *label = static_cast<UrlLabel *>(widget());
+        // Opened from the event loop, not inside the screen reader's request.
+        QMetaObject::invokeMethod(
+            label, [label] { guarded(label, [label] { label->activate(); }); }, Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface *urlLabelFactory(const QString &, QObject *object)
+{
+    if (auto *label = qobject_cast<UrlLabel *>(object))
+        return new UrlLabelAccessible(label);
+    return nullptr;
+}
+} // namespace
+
 UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(urlLabelFactory);
+        return true;
+    }();
+    (void)accessible;
     // Captions are addresses, never markup.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);

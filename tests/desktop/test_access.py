@@ -254,7 +254,7 @@ def information_window(title, keys):
         passed = tab_round(app, window)
         if title == ABOUT_TITLE:
             # The web and mail links are in the round.
-            links = [c for c in passed if c.name.endswith("orvanta.example")]
+            links = [c for c in passed if c.role == "link" and c.name.endswith("orvanta.example")]
             check(len(links) == 2, "the links in the Tab round: %r" % passed)
         closes_by_esc_and_close_button(app, title, open_it)
         open_it()

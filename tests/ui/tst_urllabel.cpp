@@ -3,6 +3,7 @@
 #include "fakeplatform.h"
 #include "ui/urllabel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -63,6 +64,21 @@ private slots:
         QTest::keyClick(&label, static_cast<Qt::Key>(key));
         QCOMPARE(platform.shell.openedUrls,
                  opens ? QStringList{QStringLiteral("https://www.orvanta.example/")} : QStringList{});
+    }
+
+    // A screen reader meets a link named by its caption, whose press action
+    // opens it.
+    void accessibleLink()
+    {
+        FakePlatform platform;
+        UrlLabel &label = shownLabel(QStringLiteral("www.orvanta.example"), QStringLiteral("https://www.orvanta.example/"));
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(link && link->actionInterface());
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("www.orvanta.example"));
+        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(platform.shell.openedUrls, QStringList{QStringLiteral("https://www.orvanta.example/")});
     }
 
     void activation_data()
