@@ -48,6 +48,20 @@ QStringList tableRow(const ScheduleWindow &window, int row)
     return texts;
 }
 
+// A schedule's loan, payment and number of payments, to tell schedules apart.
+QList<qint64> termsOf(const Schedule &schedule)
+{
+    return {schedule.terms.loan, schedule.terms.payment, schedule.paymentCount()};
+}
+QList<qint64> shownTerms(const MainWindow &w)
+{
+    return w.scheduleWindow() ? termsOf(w.scheduleWindow()->schedule()) : QList<qint64>{};
+}
+QList<qint64> cellTerms(const MainWindow &w, int column, int row)
+{
+    return termsOf(scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row));
+}
+
 Schedule startingSchedule()
 {
     return scheduleForTerm(100000, 8.75, 360);
@@ -368,12 +382,14 @@ void TestScheduleWindow::accessibleGrid()
     // Headers have no action; a data cell's one action opens its schedule.
     QVERIFY(columnHeaders[0]->actionInterface()->actionNames().isEmpty());
     QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    const Schedule expected = scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row);
     cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(w.scheduleWindow() && w.scheduleWindow()->isVisible());
-    QCOMPARE(w.scheduleWindow()->schedule().terms.loan, expected.terms.loan);
-    QCOMPARE(w.scheduleWindow()->schedule().terms.payment, expected.terms.payment);
-    QCOMPARE(w.scheduleWindow()->schedule().paymentCount(), expected.paymentCount());
+    QCOMPARE(shownTerms(w), cellTerms(w, column, row));
+    // The grid's own press action opens the current cell's schedule.
+    QVERIFY(grid->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    w.gridView->setCurrentCell(7, 2);
+    grid->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(shownTerms(w), cellTerms(w, 7, 2));
 }
 
 // In the schedule window Tab goes from the table to the buttons and on
