@@ -10,7 +10,7 @@ inline const QString kHelpFileName = QStringLiteral("vendax.qhc");
 
 // The help requests the program makes, under the numbers the command codes
 // have always had.
-enum class HelpCommand { Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
+enum class HelpCommand { Schedule = 1, Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
 
 // Shows the program's help. The program never checks the outcome: a help
 // file that cannot be opened is reported by the viewer itself.
@@ -19,6 +19,7 @@ public:
     virtual ~HelpViewer() = default;
     // Contents: the help's contents page; PartialKey: the keyword index with
     // an empty keyword; HelpOnHelp: the page on using the help window;
+    // Schedule: the page on the amortization schedule window;
     // Quit: closes the help window, when one is open.
     virtual void command(const QString &helpFile, HelpCommand command) = 0;
 };

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -127,6 +129,9 @@ void QtHelpViewer::command(const QString &helpFile, HelpCommand command)
     case HelpCommand::HelpOnHelp:
         m_window->showHelpOnHelp();
         break;
+    case HelpCommand::Schedule:
+        m_window->showTopic(HelpWindow::schedulePage());
+        break;
     case HelpCommand::Quit:
         break;
     }
@@ -137,6 +142,7 @@ void QtHelpViewer::command(const QString &helpFile, HelpCommand command)
 QString HelpWindow::title() { return kAppTitle + QStringLiteral(" Help"); }
 QUrl HelpWindow::contentsPage() { return helpPage(QStringLiteral("index.html")); }
 QUrl HelpWindow::helpOnHelpPage() { return helpPage(QStringLiteral("using-help.html")); }
+QUrl HelpWindow::schedulePage() { return helpPage(QStringLiteral("amortization.html")); }
 
 HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(parent), m_helpFile(helpFile)
 {
@@ -177,6 +183,8 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     m_page->setObjectName(QStringLiteral("helpPage"));
     m_page->setAccessibleName(QStringLiteral("Help page"));
     m_page->setOpenLinks(false);
+    // Esc and Ctrl+W close the window, as its close button does.
+    addClosingKeys();
 
     if (!isOpen()) {
         reportProblem();
@@ -254,6 +262,19 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     indexLayout->addWidget(m_keyword);
     indexLayout->addWidget(m_index);
     m_tabs->addTab(indexTab, QStringLiteral("&Index"));
+    // A click on a tab puts the keys where that tab is used: the keyword
+    // field of the index, the tree of the contents. Queued, as the tab bar
+    // takes the focus of its own click.
+    connect(m_tabs, &QTabWidget::tabBarClicked, this, [this, contents](int tab) {
+        QMetaObject::invokeMethod(this, [this, contents, tab] {
+            if (tab == 1)
+                m_keyword->setFocus(Qt::TabFocusReason);
+            else if (tab == 0)
+                contents->setFocus(Qt::TabFocusReason);
+        }, Qt::QueuedConnection);
+    });
+    // The arrow and Page keys in the keyword field move the list's choice.
+    m_keyword->installEventFilter(this);
 
     // Typing narrows the list and chooses a keyword in it; Enter or a double
     // click shows the topic of the chosen keyword.
@@ -282,6 +303,36 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     split->setStretchFactor(1, 1);
     split->setSizes({240, 540});
     setCentralWidget(split);
+}
+
+void HelpWindow::addClosingKeys()
+{
+    // Ctrl+W on every desktop, and whatever else the platform closes with;
+    // one shortcut, as two for the same key would cancel each other.
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!keys.contains(key))
+            keys << key;
+    auto *shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_keyword && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(m_index, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 HelpWindow::~HelpWindow() { openWindows().removeAll(this); }
@@ -331,11 +382,13 @@ void HelpWindow::showIndex(const QString &keyword)
         m_keyword->setFocus(Qt::OtherFocusReason);
 }
 
-void HelpWindow::showHelpOnHelp()
+void HelpWindow::showHelpOnHelp() { showTopic(helpOnHelpPage()); }
+
+void HelpWindow::showTopic(const QUrl &page)
 {
     if (isOpen()) {
         m_tabs->setCurrentIndex(0);
-        showPage(helpOnHelpPage());
+        showPage(page);
     }
     bringToFront();
 }

@@ -50,6 +50,7 @@ public:
     static QString title(); // "Tessaly Help"
     static QUrl contentsPage();
     static QUrl helpOnHelpPage();
+    static QUrl schedulePage();
 
     const QString &helpFile() const { return m_helpFile; }
     // False when the help file could not be opened; problem() says why.
@@ -59,6 +60,8 @@ public:
     void showContents();
     void showIndex(const QString &keyword);
     void showHelpOnHelp();
+    // A page of the help, with the contents tab on top.
+    void showTopic(const QUrl &page);
     void showPage(const QUrl &page);
 
     QUrl currentPage() const;
@@ -77,8 +80,10 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addClosingKeys();
     void reportProblem();
     void syncContents(QUrl page);
     void fitContentsWidth();

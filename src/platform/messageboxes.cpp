@@ -1,6 +1,7 @@
 #include "messageboxes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -34,6 +35,11 @@ MessageResult QtMessageBoxes::show(QWidget *parent, const QString &caption, cons
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
     case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    // A screen reader says what the picture says.
+    if (auto *picture = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        static const char *const kIconNames[] = {"", "Information", "Warning", "Question", "Error"};
+        picture->setAccessibleName(QString::fromLatin1(kIconNames[int(icon)]));
     }
     switch (buttons) {
     case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

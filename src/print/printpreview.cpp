@@ -58,7 +58,6 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
 
     m_pageLabel = new QLabel(QStringLiteral("Page 1 of 1"), m_toolbar);
     m_pageLabel->setObjectName(QStringLiteral("Label1"));
-    m_pageLabel->setAccessibleName(QStringLiteral("Page"));
     QFont bold = m_pageLabel->font();
     bold.setBold(true);
     m_pageLabel->setFont(bold);

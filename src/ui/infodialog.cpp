@@ -5,9 +5,8 @@
 #include "platform/pictures.h"
 #include "platform/windowstyle.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QShowEvent>
 #include <QPushButton>
 
 namespace tessaly {
@@ -54,26 +53,6 @@ void InfoDialog::showEvent(QShowEvent *event)
         closeButton->setFocus();
     }
     QDialog::showEvent(event);
-}
-
-void InfoDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // Esc does nothing in these windows
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void InfoDialog::closeEvent(QCloseEvent *event)
-{
-    // Only the Close button closes these windows; a close request from the
-    // window manager (Alt+F4, a taskbar menu) is turned down.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace tessaly

@@ -9,8 +9,8 @@ namespace tessaly {
 
 // What the About and Disclaimer windows share: a title bar without buttons,
 // a fixed client size, Arial 11 px, centred on the screen, and a Close
-// button as the only way out (Esc and the window manager's close are
-// turned down).
+// button. Esc and a close request from the window manager (its close
+// button, which some decorations draw anyway, or Alt+F4) do what Close does.
 class InfoDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,8 +29,6 @@ protected:
     void addCloseButton(const QRect &geometry);
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace tessaly

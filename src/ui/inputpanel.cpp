@@ -183,8 +183,16 @@ void InputPanel::applyFocusOrder()
         else
             chain << w;
     }
+    if (m_focusSuccessor && !chain.isEmpty())
+        chain << m_focusSuccessor << chain.first();
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void InputPanel::setFocusSuccessor(QWidget *successor)
+{
+    m_focusSuccessor = successor;
+    applyFocusOrder();
 }
 
 } // namespace tessaly

@@ -40,6 +40,9 @@ public:
 
     // The panel's focus order, fields and groups, first to last.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
+    // The control Tab reaches after the panel's last one (the grid); Tab
+    // from it comes back to the panel's first.
+    void setFocusSuccessor(QWidget *successor);
 
     // The controls; their objectNames (in brackets) are the ones the
     // window's parts have always carried.
@@ -62,6 +65,7 @@ private:
 
     const RegionalSettings &m_regional;
     QList<QWidget *> m_focusOrder;
+    QWidget *m_focusSuccessor = nullptr;
 };
 
 } // namespace tessaly

@@ -1,13 +1,33 @@
 #include "loangridview.h"
 
+#include "loangridaccessible.h"
 #include "platform/errorhook.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace tessaly {
+
+namespace {
+// Draws a cell in its own colours only: the keyboard's frame is the view's,
+// drawn once over the cell, so no style's focus fill dims the cell's text.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+} // namespace
 
 GridTableModel::GridTableModel(GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
 {
@@ -87,7 +107,10 @@ void GridTableModel::gridLayoutChanged()
 LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     : QTableView(parent), m_grid(grid), m_model(new GridTableModel(grid, this))
 {
+    // Before the model, whose arrival a screen reader is told of.
+    installLoanGridAccessible(this);
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -103,15 +126,85 @@ LoanGridView::LoanGridView(GridModel &grid, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // In the Tab order, but a click leaves the focus where it was: a click
+    // on the grid recalculates and the field being typed in keeps the keys.
+    setFocusPolicy(Qt::TabFocus);
     setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &LoanGridView::keepCurrentCell);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LoanGridView::applyShape);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LoanGridView::restoreCurrentCell);
     applyShape();
+}
+
+int LoanGridView::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+int LoanGridView::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void LoanGridView::setCurrentCell(int column, int row)
+{
+    const QModelIndex at = m_model->index(row, column);
+    if (at.isValid())
+        setCurrentIndex(at);
+}
+
+void LoanGridView::requestSchedule(int column, int row)
+{
+    if (isDataCell(column, row) && row < m_grid.rowCount() && column < m_grid.columnCount())
+        emit gridDoubleClicked(column, row);
+}
+
+void LoanGridView::keepCurrentCell()
+{
+    m_keptColumn = currentColumn();
+    m_keptRow = currentRow();
+}
+
+void LoanGridView::restoreCurrentCell()
+{
+    if (m_keptColumn >= 0 && m_keptRow >= 0)
+        setCurrentCell(m_keptColumn, std::min(m_keptRow, m_grid.rowCount() - 1));
+}
+
+void LoanGridView::focusInEvent(QFocusEvent *event)
+{
+    // The keys start from the centre, the cell the grid is built around.
+    if (!currentIndex().isValid()) {
+        const bool centre = m_grid.selectedColumn() >= 0 && m_grid.selectedRow() >= 0;
+        setCurrentCell(centre ? m_grid.selectedColumn() : 1, centre ? m_grid.selectedRow() : 1);
+    }
+    QTableView::focusInEvent(event);
+}
+
+void LoanGridView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        guarded(this, [this] { requestSchedule(currentColumn(), currentRow()); });
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void LoanGridView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid())
+        return;
+    // The keyboard's place is a frame of its own in the highlight colour,
+    // drawn over whatever colours the cell has, the centre's included.
+    QPainter painter(viewport());
+    const QRect cell = visualRect(currentIndex()).adjusted(0, 0, -kGridLine, -kGridLine);
+    QPen frame(palette().color(QPalette::Highlight), 2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
 void LoanGridView::applyShape()

@@ -32,14 +32,30 @@ private:
 
 // The loan grid on screen: fixed 75 x 20 cells, centred text, header cells in
 // the button colour, the yellow column and row, the selected centre in yellow
-// with red text. Not editable, no scroll bars, never takes the focus. A click
-// anywhere and every pointer movement are reported.
+// with red text. Not editable, no scroll bars. A click anywhere and every
+// pointer movement are reported.
+//
+// Tab reaches it (a click does not take the focus); the arrow, Home, End and
+// Page keys then move a current cell, framed as the keyboard focus apart
+// from the centre's colours, and Enter asks for the current data cell's
+// schedule as a double click does. Screen readers get every cell with the
+// row and column headers shown beside it (loangridaccessible.*).
 class LoanGridView : public QTableView {
     Q_OBJECT
 public:
     explicit LoanGridView(GridModel &grid, QWidget *parent = nullptr);
 
     GridTableModel *gridModel() const { return m_model; }
+    const GridModel &grid() const { return m_grid; }
+
+    // The current cell (column and row from 0), or (-1, -1) before the grid
+    // has had the focus.
+    int currentColumn() const;
+    int currentRow() const;
+    void setCurrentCell(int column, int row);
+    static bool isDataCell(int column, int row) { return column > 0 && row > 0; }
+    // Asks for the schedule of a data cell, as a double click on it does.
+    void requestSchedule(int column, int row);
 
     static constexpr int kCellHeight = 20;
     static constexpr int kGridLine = 1;
@@ -48,18 +64,28 @@ public:
 signals:
     void gridClicked();
     // A double click on a data cell (column and row from 1), after the
-    // first click's gridClicked.
+    // first click's gridClicked; also Enter on the current data cell and
+    // the cell's accessible action.
     void gridDoubleClicked(int column, int row);
     void gridMouseMoved();
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyShape();
+    void keepCurrentCell();
+    void restoreCurrentCell();
 
     GridModel &m_grid;
     GridTableModel *m_model;
+    // The current cell across the model's resets, which every recalculation
+    // that moves the shading brings.
+    int m_keptColumn = -1;
+    int m_keptRow = -1;
 };
 
 } // namespace tessaly

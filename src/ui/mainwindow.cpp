@@ -64,6 +64,7 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     gridView->setAccessibleName(QStringLiteral("Loan grid"));
     gridView->setGeometry(0, 129, 612, 257);
     gridView->setFont(programFont());
+    inputPanel->setFocusSuccessor(gridView);
 
     statusLine = new StatusLine(client);
     statusLine->setObjectName(QStringLiteral("NStatusLine1"));
@@ -173,8 +174,11 @@ void MainWindow::showSchedule(int column, int row)
         statusLine->showMessage(schedule.reason);
         return;
     }
-    if (!m_scheduleWindow)
+    if (!m_scheduleWindow) {
         m_scheduleWindow = new ScheduleWindow(m_chartPrinter.get(), this);
+        connect(m_scheduleWindow, &ScheduleWindow::helpRequested, this,
+                [this] { guarded(m_scheduleWindow, [this] { openHelp(HelpCommand::Schedule); }); });
+    }
     m_scheduleWindow->setSchedule(std::move(schedule), m_regional);
     m_scheduleWindow->show();
     m_scheduleWindow->raise();
@@ -279,6 +283,21 @@ void MainWindow::showUpdateCenter()
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 {
+    // Over a data cell (or, from the keyboard, with the grid's current cell
+    // one) the menu offers that cell's schedule.
+    int column = -1, row = -1;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QPoint at = gridView->viewport()->mapFromGlobal(event->globalPos());
+        if (gridView->viewport()->rect().contains(at)) {
+            const QModelIndex cell = gridView->indexAt(at);
+            column = cell.isValid() ? cell.column() : -1;
+            row = cell.isValid() ? cell.row() : -1;
+        }
+    } else if (gridView->hasFocus()) {
+        column = gridView->currentColumn();
+        row = gridView->currentRow();
+    }
+    commands->setScheduleCell(column, row);
     commands->popUpShortcutMenu(event->globalPos());
     event->accept();
 }

@@ -118,7 +118,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     auto *summaryGrid = new QGridLayout(summaryBox);
     paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtScheduleNumberOfPayments",
                                    QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total &paid:"), "edtScheduleTotalPaid",
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "edtScheduleTotalPaid",
                             QStringLiteral("Total paid"));
     totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtScheduleTotalInterest",
                                 QStringLiteral("Total interest"));
@@ -141,6 +141,9 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     scheduleTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     scheduleTable->setAlternatingRowColors(true);
     scheduleTable->setWordWrap(false);
+    // Tab and Shift+Tab leave the table for the buttons; the arrow and Page
+    // keys move inside it.
+    scheduleTable->setTabKeyNavigation(false);
     scheduleTable->verticalHeader()->hide();
     // Fixed row heights and column widths: a schedule of any length fills
     // the view without measuring its rows.
@@ -159,7 +162,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnScheduleSave", QStringLiteral("Save"),
                         &ScheduleWindow::saveSchedule);
     buttons->addStretch(1);
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton = new QPushButton(QStringLiteral("Cl&ose"), this);
     closeButton->setObjectName(QStringLiteral("btnScheduleClose"));
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoDefault(false);
@@ -180,6 +183,8 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     shortcut(QKeySequence::Print, printButton);
     shortcut(QKeySequence::Copy, copyButton);
     shortcut(QKeySequence::Save, saveButton);
+    auto *help = new QShortcut(QKeySequence(QKeySequence::HelpContents), this);
+    connect(help, &QShortcut::activated, this, &ScheduleWindow::helpRequested);
 
     resize(640, 560);
 }

@@ -66,6 +66,10 @@ public:
     void copySchedule();
     void saveSchedule();
 
+signals:
+    // F1: the help page on the schedule.
+    void helpRequested();
+
 private:
     QLineEdit *addValue(QGridLayout *grid, int row, int column, const QString &caption, const char *name,
                         const QString &accessibleName);

@@ -8,7 +8,8 @@ namespace tessaly {
 
 // A label that opens its target through the desktop shell: a web address or
 // a "mailto:" address. Drawn blue and underlined, purple while the left
-// button is held on it; a right click offers "Copy" for its caption. Its
+// button is held on it; Tab reaches it and Enter or Space opens it, as a
+// click does; a right click offers "Copy" for its caption. Its
 // hint goes to the status line only (statusTip), never to a tooltip.
 class UrlLabel : public QLabel {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

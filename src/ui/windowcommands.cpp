@@ -139,10 +139,18 @@ void WindowCommands::buildMenus()
     updateAction = addItem(helpMenu, QStringLiteral("mnuHelpUpdate"), QStringLiteral("Check for &Update ..."),
                            [this] { m_window.showUpdateCenter(); });
     addSeparator(helpMenu, QStringLiteral("N9"));
+    // The toolbar's Disclaimer button takes no focus: this is its keyboard way.
+    disclaimerAction = addItem(helpMenu, QStringLiteral("mnuHelpDisclaimer"), QStringLiteral("&Disclaimer..."),
+                               [this] { m_window.showDisclaimer(); });
     addItem(helpMenu, QStringLiteral("About1"), QStringLiteral("&About..."), about);
 
     shortcutMenu = new QMenu(&m_window);
     shortcutMenu->setObjectName(QStringLiteral("mnuPop"));
+    shortcutScheduleAction = addItem(shortcutMenu, QStringLiteral("mnuPopSchedule"),
+                                     QStringLiteral("Amortization &Schedule"),
+                                     [this] { m_window.showSchedule(m_scheduleColumn, m_scheduleRow); });
+    shortcutScheduleAction->setEnabled(false);
+    addSeparator(shortcutMenu, QStringLiteral("N2"));
     shortcutPrintAction = addItem(shortcutMenu, QStringLiteral("mnuPopPrint"), QStringLiteral("&Print Preview"), print);
     shortcutPrintAction->setEnabled(false);
     shortcutAboutAction = addItem(shortcutMenu, QStringLiteral("mnuPopAbout"), QStringLiteral("&About..."), about);
@@ -155,6 +163,14 @@ void WindowCommands::setPrintingAllowed(bool allowed)
     printButton->setEnabled(allowed);
     printAction->setEnabled(allowed);
     shortcutPrintAction->setEnabled(allowed);
+}
+
+void WindowCommands::setScheduleCell(int column, int row)
+{
+    const bool data = column > 0 && row > 0;
+    m_scheduleColumn = data ? column : -1;
+    m_scheduleRow = data ? row : -1;
+    shortcutScheduleAction->setEnabled(data);
 }
 
 void WindowCommands::popUpShortcutMenu(const QPoint &globalPosition) { shortcutMenu->popup(globalPosition); }

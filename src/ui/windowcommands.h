@@ -30,6 +30,9 @@ public:
     // The print commands are usable only over a grid that was calculated.
     void setPrintingAllowed(bool allowed);
     void popUpShortcutMenu(const QPoint &globalPosition);
+    // The grid cell whose schedule the shortcut menu offers; a cell that is
+    // no data cell leaves the item disabled.
+    void setScheduleCell(int column, int row);
 
     // The controls; their objectNames (in brackets) are the ones the
     // window's parts have always carried.
@@ -50,7 +53,9 @@ public:
     QMenu *internetMenu = nullptr;            // (Internet1)
     QMenu *helpMenu = nullptr;                // (Help1)
     QAction *updateAction = nullptr;          // (mnuHelpUpdate)
+    QAction *disclaimerAction = nullptr;      // (mnuHelpDisclaimer)
     QMenu *shortcutMenu = nullptr;            // (mnuPop)
+    QAction *shortcutScheduleAction = nullptr; // (mnuPopSchedule)
     QAction *shortcutPrintAction = nullptr;   // (mnuPopPrint)
     QAction *shortcutAboutAction = nullptr;   // (mnuPopAbout)
     QAction *shortcutExitAction = nullptr;    // (mnuPopExit)
@@ -60,6 +65,8 @@ private:
     void onSignal(Sender *sender, Signal signal, Command command);
 
     MainWindow &m_window;
+    int m_scheduleColumn = -1;
+    int m_scheduleRow = -1;
 };
 
 } // namespace tessaly

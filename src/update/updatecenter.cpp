@@ -53,7 +53,7 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
 
     m_infoPanel = new QFrame(this);
     m_infoPanel->setObjectName(QStringLiteral("Panel1"));
-    m_infoPanel->setAccessibleName(QStringLiteral("Panel1"));
+    m_infoPanel->setAccessibleName(QStringLiteral("Version information"));
     m_infoPanel->setGeometry(6, 6, 416, 186);
     m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_infoPanel->setLineWidth(1);
@@ -68,12 +68,12 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
 
     m_makerLogo = new QLabel(m_infoPanel);
     m_makerLogo->setObjectName(QStringLiteral("Image1"));
-    m_makerLogo->setAccessibleName(QStringLiteral("Image1"));
+    m_makerLogo->setAccessibleName(QStringLiteral("Orvanta Software logo"));
     m_makerLogo->setPixmap(makerLogoPicture());
     m_makerLogo->setGeometry(268, 25, 144, 155);
 
-    // Each part keeps the name it has always carried as its objectName and
-    // accessible name; only the C++ names say what it is.
+    // Each part keeps the name it has always carried as its objectName; only
+    // the C++ names say what it is. Screen readers hear what it shows.
     m_currentHeading = addLabel("Label7", QStringLiteral("Current Application"), QRect(124, 14, 107, 14), kBlack, true);
     m_applicationNameCaption =
         addLabel("Label1", QStringLiteral("Application Name:"), QRect(32, 34, 86, 14), kBlack, false, true);
@@ -117,7 +117,6 @@ QLabel *UpdateCenter::addLabel(const char *name, const QString &text, const QRec
 {
     auto *label = new QLabel(m_infoPanel);
     label->setObjectName(QString::fromLatin1(name));
-    label->setAccessibleName(QString::fromLatin1(name));
     // Several of these show what the server said: never markup.
     label->setTextFormat(Qt::PlainText);
     label->setFont(programFont(11, bold));
@@ -148,8 +147,8 @@ QToolButton *UpdateCenter::addButton(const char *name, const QString &text, cons
 {
     auto *button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromLatin1(name));
     button->setText(text);
+    button->setAccessibleName(text);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     button->setGeometry(geometry);
@@ -178,6 +177,8 @@ void UpdateCenter::showEvent(QShowEvent *event)
     // own loop, so the dialog is up behind the wait window.
     m_activated = true;
     centreOnScreen(this, ScreenArea::WholeScreen);
+    // The keys start on Close, as in the program's other information windows.
+    m_closeButton->setFocus(Qt::OtherFocusReason);
     QMetaObject::invokeMethod(
         this, [this] { guarded(this, [this] { checkForUpdate(); }); }, Qt::QueuedConnection);
 }

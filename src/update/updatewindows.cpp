@@ -86,14 +86,13 @@ DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
 
     m_captionLabel = new QLabel(this);
     m_captionLabel->setObjectName(QStringLiteral("lblDownloading"));
-    m_captionLabel->setAccessibleName(QStringLiteral("lblDownloading"));
     m_captionLabel->setTextFormat(Qt::PlainText);
     m_captionLabel->setAlignment(Qt::AlignCenter);
     m_captionLabel->setGeometry(2, 10, 268, 18);
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("pbarProgress"));
-    m_progressBar->setAccessibleName(QStringLiteral("pbarProgress"));
+    m_progressBar->setAccessibleName(QStringLiteral("Download progress"));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(false);
@@ -102,14 +101,13 @@ DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
 
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("lblProgress"));
-    m_countLabel->setAccessibleName(QStringLiteral("lblProgress"));
     m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setAlignment(Qt::AlignCenter);
     m_countLabel->setGeometry(2, 60, 268, 22);
 
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
-    m_cancelButton->setAccessibleName(QStringLiteral("btnCancel"));
+    m_cancelButton->setAccessibleName(QStringLiteral("Cancel"));
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setGeometry(102, 94, 68, 22);
     setTabOrder(m_progressBar, m_cancelButton);
@@ -159,7 +157,7 @@ ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nul
 
     m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("memReadMe"));
-    m_textView->setAccessibleName(QStringLiteral("memReadMe"));
+    m_textView->setAccessibleName(QStringLiteral("Read Me"));
     m_textView->setGeometry(10, 10, width - 25, height - 80);
     m_textView->setFont(font);
     m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -170,7 +168,7 @@ ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nul
 
     m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
     m_okButton->setObjectName(QStringLiteral("btnOk"));
-    m_okButton->setAccessibleName(QStringLiteral("btnOk"));
+    m_okButton->setAccessibleName(QStringLiteral("Ok"));
     m_okButton->setGeometry(width / 2 - 34, height - 56, 68, 22);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -363,8 +363,11 @@ def field_shows_edit_menu(desk, program):
     app.key("Escape")
     # The rest of the window keeps the program's shortcut menu.
     app.find("Input panel").right_click()
-    names = [c.name for c in app.menu().children() if c.role == "menu item"]
-    check(names == ["Print Preview", "About...", "Exit"], "shortcut menu: %r" % names)
+    items = [c for c in app.menu().children() if c.role == "menu item"]
+    names = [c.name for c in items]
+    check(names == ["Amortization Schedule", "Print Preview", "About...", "Exit"], "shortcut menu: %r" % names)
+    # A schedule is offered only over a grid cell.
+    check(not items[0].enabled(), "a schedule offered over the input panel")
     app.key("Escape")
 
 

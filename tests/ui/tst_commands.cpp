@@ -4,7 +4,10 @@
 #include "mainwindowfixture.h"
 
 #include "branding/branding.h"
+#include "grid/amortization.h"
 #include "ui/aboutbox.h"
+#include "ui/loangridview.h"
+#include "ui/schedulewindow.h"
 #include "ui/disclaimerwindow.h"
 #include "ui/urllabel.h"
 #include "update/updatecenter.h"
@@ -82,7 +85,10 @@ private slots:
     void help();
     void closingQuitsHelp();
     void aboutTwiceFreshInstances();
-    void disclaimerFromToolbar();
+    void disclaimerFromToolbarAndMenu_data();
+    void disclaimerFromToolbarAndMenu();
+    void shortcutMenuOffersTheCellsSchedule_data();
+    void shortcutMenuOffersTheCellsSchedule();
     void updateCenterFromHelpMenu();
     void exitSavesFromEachPlace_data();
     void exitSavesFromEachPlace();
@@ -102,7 +108,7 @@ void TestCommands::mainMenu_data()
     QTest::newRow("Help") << "&Help"
                           << QStringList{"&Contents", "-", "&Search for Help On...", "&How to Use Help", "-",
                                          "Contact Tech Support by &Email", "-", "Check for &Update ...", "-",
-                                         "&About..."};
+                                         "&Disclaimer...", "&About..."};
     QTest::newRow("Tech support by mail") << "&Help>Contact Tech Support by &Email" << QStringList{kSupportMail};
 }
 
@@ -132,7 +138,8 @@ void TestCommands::shortcutMenuAndToolbar()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QCOMPARE(captions(w.commands->shortcutMenu), (QStringList{"&Print Preview", "&About...", "-", "E&xit"}));
+    QCOMPARE(captions(w.commands->shortcutMenu),
+             (QStringList{"Amortization &Schedule", "-", "&Print Preview", "&About...", "-", "E&xit"}));
     QCOMPARE(w.findChild<QAction *>(QStringLiteral("Contents1"))->shortcut(), QKeySequence(Qt::Key_F1));
     const QList<QPair<QToolButton *, QString>> buttons{{w.commands->printButton, " Print Preview"},
                                                        {w.commands->disclaimerButton, " Disclaimer"},
@@ -255,15 +262,76 @@ void TestCommands::aboutTwiceFreshInstances()
     QVERIFY(closer.seen[1].isNull());
 }
 
-void TestCommands::disclaimerFromToolbar()
+void TestCommands::disclaimerFromToolbarAndMenu_data()
 {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("toolbar") << false;
+    QTest::newRow("Help menu") << true;
+}
+
+void TestCommands::disclaimerFromToolbarAndMenu()
+{
+    QFETCH(bool, fromMenu);
     MainWindowFixture f;
     MainWindow &w = f.start();
     ModalCloser<DisclaimerWindow> closer;
     closer.arm();
-    w.commands->disclaimerButton->click();
+    if (fromMenu)
+        w.findChild<QAction *>(QStringLiteral("mnuHelpDisclaimer"))->trigger();
+    else
+        w.commands->disclaimerButton->click();
     QCOMPARE(closer.seen.size(), 1);
     QVERIFY(closer.seen[0].isNull());
+}
+
+// The shortcut menu over a data cell, or from the keyboard on the grid's
+// current cell, opens that cell's schedule; elsewhere its item is disabled.
+void TestCommands::shortcutMenuOffersTheCellsSchedule_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("pointer on a data cell") << "mouse" << 2 << 3 << true;
+    QTest::newRow("pointer on a header") << "mouse" << 0 << 3 << false;
+    QTest::newRow("menu key on the current cell") << "keyboard" << 5 << 8 << true;
+    QTest::newRow("menu key on the corner") << "keyboard" << 0 << 0 << false;
+    QTest::newRow("pointer on the input panel") << "panel" << -1 << -1 << false;
+}
+
+void TestCommands::shortcutMenuOffersTheCellsSchedule()
+{
+    QFETCH(QString, how);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, offered);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    QWidget *target = w.gridView->viewport();
+    QPoint at = w.gridView->visualRect(w.gridView->model()->index(row, column)).center();
+    QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse;
+    if (how == QLatin1String("keyboard")) {
+        w.gridView->setFocus(Qt::TabFocusReason);
+        w.gridView->setCurrentCell(column, row);
+        target = w.gridView;
+        reason = QContextMenuEvent::Keyboard;
+    } else if (how == QLatin1String("panel")) {
+        target = w.inputPanel;
+        at = QPoint(5, 5);
+    }
+    QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QTRY_VERIFY(w.commands->shortcutMenu->isVisible());
+    QCOMPARE(w.commands->shortcutScheduleAction->isEnabled(), offered);
+    w.commands->shortcutMenu->hide();
+    if (!offered)
+        return;
+    w.commands->shortcutScheduleAction->trigger();
+    QVERIFY(w.scheduleWindow() && w.scheduleWindow()->isVisible());
+    const Schedule expected = scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row);
+    QCOMPARE(w.scheduleWindow()->schedule().terms.loan, expected.terms.loan);
+    QCOMPARE(w.scheduleWindow()->schedule().terms.payment, expected.terms.payment);
+    QCOMPARE(w.scheduleWindow()->schedule().paymentCount(), expected.paymentCount());
 }
 
 void TestCommands::updateCenterFromHelpMenu()

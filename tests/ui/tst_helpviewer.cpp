@@ -18,10 +18,12 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
+#include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,7 @@ class TestHelpViewer : public QObject {
 private slots:
     void commandCodes()
     {
+        QCOMPARE(int(HelpCommand::Schedule), 1);
         QCOMPARE(int(HelpCommand::Quit), 2);
         QCOMPARE(int(HelpCommand::Contents), 3);
         QCOMPARE(int(HelpCommand::HelpOnHelp), 4);
@@ -160,6 +163,8 @@ private slots:
         QTest::newRow("partial key") << HelpCommand::PartialKey << "Index" << "index.html" << "Tessaly Help: Contents";
         QTest::newRow("help on help") << HelpCommand::HelpOnHelp << "Contents" << "using-help.html"
                                       << "Using the help window";
+        QTest::newRow("the schedule") << HelpCommand::Schedule << "Contents" << "amortization.html"
+                                      << "The amortization schedule";
     }
 
     // Each command opens the window where it should; Quit closes it.
@@ -422,6 +427,67 @@ private slots:
         // Clearing the text lists every keyword again.
         window->keywordField()->clear();
         QVERIFY(listedKeywords(window).size() > 50);
+    }
+
+    // The keys of the window: Esc and Ctrl+W close it, a click on a tab puts
+    // the keys into that tab, the arrow and Page keys in the keyword field
+    // move the list's choice.
+    void windowKeys_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Ctrl+W") << "Ctrl+W";
+        QTest::newRow("a click on the Index tab") << "index tab";
+        QTest::newRow("a click on the Contents tab") << "contents tab";
+        QTest::newRow("Down and Up in the keyword field") << "arrows";
+    }
+    void windowKeys()
+    {
+        QFETCH(QString, what);
+        REQUIRE_HELP();
+        QtHelpViewer viewer;
+        viewer.command(kBuiltHelp, what == QLatin1String("arrows") ? HelpCommand::PartialKey : HelpCommand::Contents);
+        HelpWindow *window = viewer.window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        WAIT_FOR_MODELS(window);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (what == QLatin1String("Esc") || what == QLatin1String("Ctrl+W")) {
+            if (what == QLatin1String("Esc"))
+                QTest::keyClick(focus, Qt::Key_Escape);
+            else
+                QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+            QVERIFY(!window->isVisible());
+        } else if (what.endsWith(QLatin1String("tab"))) {
+            const int tab = what.startsWith(QLatin1String("index")) ? 1 : 0;
+            if (tab == 0)
+                window->tabs()->setCurrentIndex(1);
+            QTabBar *bar = window->tabs()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            QCOMPARE(window->tabs()->currentIndex(), tab);
+            QWidget *expected = tab == 1 ? static_cast<QWidget *>(window->keywordField())
+                                         : window->engine()->contentWidget();
+            QTRY_COMPARE(QApplication::focusWidget(), expected);
+            if (tab == 1) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zoo"));
+                QCOMPARE(window->keywordField()->text(), QStringLiteral("zoo"));
+            }
+        } else {
+            QCOMPARE(QApplication::focusWidget(), window->keywordField());
+            QCOMPARE(window->keywordList()->currentIndex().row(), 0);
+            QTest::keyClick(window->keywordField(), Qt::Key_Down);
+            QTest::keyClick(window->keywordField(), Qt::Key_Down);
+            QCOMPARE(window->keywordList()->currentIndex().row(), 2);
+            QVERIFY(window->keywordList()->selectionModel()->isSelected(window->keywordList()->currentIndex()));
+            QTest::keyClick(window->keywordField(), Qt::Key_Up);
+            QCOMPARE(window->keywordList()->currentIndex().row(), 1);
+            QCOMPARE(QApplication::focusWidget(), window->keywordField());
+            // Enter shows the topic of the keyword chosen so.
+            const QString keyword = window->keywordList()->currentIndex().data().toString();
+            QTest::keyClick(window->keywordField(), Qt::Key_Return);
+            QVERIFY(!window->engine()->documentsForKeyword(keyword).isEmpty());
+            QCOMPARE(window->currentPage(), window->engine()->documentsForKeyword(keyword).first().url);
+        }
     }
 
     // A double click on a keyword shows its topic.

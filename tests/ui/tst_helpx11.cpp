@@ -168,23 +168,16 @@ private slots:
             QCOMPARE(countPixels(shot, inWindow(disclaimer->approximateNote), reddish), 0);
         }
 
-        // A close request from the window manager is turned down. A second
-        // window, closed by a request sent right after, shows when the first
-        // request has been handled.
-        QWidget probe;
-        probe.setWindowTitle(QStringLiteral("tessaly close probe"));
-        probe.setAttribute(Qt::WA_QuitOnClose, false);
-        probe.resize(50, 50);
-        probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe));
-        QTRY_COMPARE(visibleWindows(probe.windowTitle()).size(), 1);
+        // A close request from the window manager closes it, as its Close
+        // button does.
         QVERIFY(closeLikeAWindowManager(title));
-        QVERIFY(closeLikeAWindowManager(probe.windowTitle()));
-        QTRY_VERIFY(!probe.isVisible());
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(visibleWindows(title).size(), 1);
+        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(visibleWindows(title).isEmpty());
 
-        // Its Close button does close it.
+        // Its Close button closes it too.
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_COMPARE(visibleWindows(title).size(), 1);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QTRY_VERIFY(visibleWindows(title).isEmpty());

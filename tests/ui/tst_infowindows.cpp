@@ -306,7 +306,8 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("closes");
         for (const char *which : {"About", "Disclaimer"}) {
-            QTest::addRow("%s: Esc", which) << which << "Esc" << false;
+            QTest::addRow("%s: Esc", which) << which << "Esc" << true;
+            QTest::addRow("%s: close request", which) << which << "close" << true;
             QTest::addRow("%s: Alt+C", which) << which << "Alt+C" << true;
             QTest::addRow("%s: Enter", which) << which << "Enter" << true;
             QTest::addRow("%s: Space", which) << which << "Space" << true;
@@ -315,8 +316,8 @@ private slots:
         }
     }
 
-    // Only the Close button closes; Esc does nothing. Closing ends the modal
-    // display with Cancel.
+    // The Close button, its mnemonic, Esc and a close request all close the
+    // window; closing ends the modal display with Cancel.
     void closing()
     {
         QFETCH(QString, which);
@@ -339,6 +340,8 @@ private slots:
                 QTest::keyClick(close, Qt::Key_Space);
             else if (how == QLatin1String("click"))
                 QTest::mouseClick(close, Qt::LeftButton);
+            else if (how == QLatin1String("close"))
+                dialog->close();
             else if (auto *about = qobject_cast<AboutBox *>(dialog))
                 about->dismiss();
             else

@@ -7,9 +7,13 @@
 
 #include "grid/amortization.h"
 #include "print/chartprinter.h"
+#include "ui/inputpanel.h"
+#include "ui/loangridview.h"
+#include "ui/radiogroup.h"
 #include "ui/schedulewindow.h"
 #include "ui/statusline.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +48,20 @@ QStringList tableRow(const ScheduleWindow &window, int row)
     return texts;
 }
 
+// A schedule's loan, payment and number of payments, to tell schedules apart.
+QList<qint64> termsOf(const Schedule &schedule)
+{
+    return {schedule.terms.loan, schedule.terms.payment, schedule.paymentCount()};
+}
+QList<qint64> shownTerms(const MainWindow &w)
+{
+    return w.scheduleWindow() ? termsOf(w.scheduleWindow()->schedule()) : QList<qint64>{};
+}
+QList<qint64> cellTerms(const MainWindow &w, int column, int row)
+{
+    return termsOf(scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row));
+}
+
 Schedule startingSchedule()
 {
     return scheduleForTerm(100000, 8.75, 360);
@@ -63,6 +81,14 @@ private slots:
     void cellWithoutAnswer_data();
     void cellWithoutAnswer();
     void headerOpensNothing();
+    void keysOpenTheCurrentCell_data();
+    void keysOpenTheCurrentCell();
+    void currentCellFramed_data();
+    void currentCellFramed();
+    void accessibleGrid_data();
+    void accessibleGrid();
+    void keyboardInTheWindow_data();
+    void keyboardInTheWindow();
     void oneWindowForEveryCell();
     void copyGivesTabSeparatedText_data();
     void copyGivesTabSeparatedText();
@@ -242,6 +268,229 @@ void TestScheduleWindow::headerOpensNothing()
     doubleClickCell(w, 0, 6);
     doubleClickCell(w, 4, 0);
     QVERIFY(!w.scheduleWindow());
+}
+
+// Tab brings the keys to the grid at its centre; the arrows move the current
+// cell and Enter opens its schedule, as a double click on it does.
+void TestScheduleWindow::keysOpenTheCurrentCell_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the centre") << QList<int>{} << 4 << 6 << true;
+    QTest::newRow("up twice, right") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Right} << 5 << 4 << true;
+    QTest::newRow("to the bottom right") << QList<int>{Qt::Key_End, Qt::Key_PageDown} << 7 << 11 << true;
+    QTest::newRow("a row header") << QList<int>{Qt::Key_Home} << 0 << 6 << false;
+    QTest::newRow("a column header") << QList<int>{Qt::Key_PageUp} << 4 << 0 << false;
+}
+
+void TestScheduleWindow::keysOpenTheCurrentCell()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, opens);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    // The mode group is the panel's last stop; Tab goes on to the grid.
+    QWidget *last = w.inputPanel->modeGroup->button(0);
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.gridView);
+    QCOMPARE(w.gridView->currentColumn(), 4);
+    QCOMPARE(w.gridView->currentRow(), 6);
+    for (int key : keys)
+        QTest::keyClick(w.gridView, static_cast<Qt::Key>(key));
+    QCOMPARE(w.gridView->currentColumn(), column);
+    QCOMPARE(w.gridView->currentRow(), row);
+    QTest::keyClick(w.gridView, Qt::Key_Return);
+    QCOMPARE(bool(w.scheduleWindow()), opens);
+    if (opens) {
+        QCOMPARE(w.scheduleWindow()->monthlyPaymentField->text(), f.cell(column, row).trimmed());
+        QCOMPARE(w.scheduleWindow()->loanAmountField->text(), f.cell(0, row).trimmed() + QStringLiteral(".00"));
+    }
+    // The centre stays the grid's selection, apart from the keyboard's place.
+    QCOMPARE(w.grid().selectedColumn(), 4);
+    QCOMPARE(w.grid().selectedRow(), 6);
+    // Tab from the grid comes back to the panel's first stop.
+    w.activateWindow();
+    w.gridView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.gridView, Qt::Key_Tab);
+    QVERIFY(w.inputPanel->rateSteps->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The current cell is framed in the highlight colour while the grid has the
+// keys, wherever it is, the centre's colours aside; without the keys no
+// cell is framed.
+void TestScheduleWindow::currentCellFramed_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("a plain cell") << 2 << 3 << true;
+    QTest::newRow("the centre") << 4 << 6 << true;
+    QTest::newRow("a header") << 0 << 9 << true;
+    QTest::newRow("the grid without the keys") << 2 << 3 << false;
+}
+
+void TestScheduleWindow::currentCellFramed()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, focused);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    w.gridView->setFocus(Qt::TabFocusReason);
+    w.gridView->setCurrentCell(column, row);
+    if (!focused)
+        w.inputPanel->loanEdit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.gridView->hasFocus(), focused);
+    const QImage shot = w.gridView->viewport()->grab().toImage();
+    const QColor frame = w.gridView->palette().color(QPalette::Highlight);
+    const auto framedPixels = [&](int c, int r) {
+        const QRect cell = w.gridView->visualRect(w.gridView->model()->index(r, c));
+        int count = 0;
+        const qreal ratio = shot.devicePixelRatio();
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y : {cell.top() + 1, cell.bottom() - 2})
+                count += shot.pixelColor(QPoint(x, y) * ratio) == frame;
+        return count;
+    };
+    const int width = w.gridView->visualRect(w.gridView->model()->index(row, column)).width();
+    QCOMPARE(framedPixels(column, row) > width, focused);
+    // No other cell carries the frame, the centre included.
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 12; ++r)
+            if (c != column || r != row)
+                QVERIFY2(framedPixels(c, r) < width / 4, qPrintable(QStringLiteral("%1, %2").arg(c).arg(r)));
+}
+
+// What a screen reader gets of the grid: every cell with the headers shown
+// beside it, the centre as the selected cell, and a data cell's action
+// opening its schedule.
+void TestScheduleWindow::accessibleGrid_data()
+{
+    QTest::addColumn<CalcMode>("mode");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("payments, the centre") << CalcMode::Payment << 4 << 6;
+    QTest::newRow("payments, a corner cell") << CalcMode::Payment << 1 << 1;
+    QTest::newRow("rates") << CalcMode::Rate << 6 << 3;
+    QTest::newRow("loans") << CalcMode::Loan << 2 << 9;
+}
+
+void TestScheduleWindow::accessibleGrid()
+{
+    QFETCH(CalcMode, mode);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    f.chooseMode(mode);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.gridView);
+    QVERIFY(grid && grid->tableInterface());
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Loan grid"));
+    QCOMPARE(grid->tableInterface()->rowCount(), 12);
+    QCOMPARE(grid->tableInterface()->columnCount(), 8);
+    QAccessibleInterface *cell = grid->tableInterface()->cellAt(row, column);
+    QVERIFY(cell && cell->tableCellInterface() && cell->actionInterface());
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->text(QAccessible::Name), f.cell(column, row));
+    QCOMPARE(grid->indexOfChild(cell), row * 8 + column);
+    QCOMPARE(grid->child(row * 8 + column), cell);
+    const auto columnHeaders = cell->tableCellInterface()->columnHeaderCells();
+    const auto rowHeaders = cell->tableCellInterface()->rowHeaderCells();
+    QCOMPARE(columnHeaders.size(), 1);
+    QCOMPARE(rowHeaders.size(), 1);
+    QCOMPARE(columnHeaders[0]->text(QAccessible::Name), f.cell(column, 0));
+    QCOMPARE(columnHeaders[0]->role(), QAccessible::ColumnHeader);
+    QCOMPARE(rowHeaders[0]->text(QAccessible::Name), f.cell(0, row));
+    QCOMPARE(rowHeaders[0]->role(), QAccessible::RowHeader);
+    QCOMPARE(grid->tableInterface()->columnDescription(column), f.cell(column, 0).trimmed());
+    QCOMPARE(grid->tableInterface()->rowDescription(row), f.cell(0, row).trimmed());
+    // Places outside the grid are no cells and have no text.
+    QVERIFY(!grid->tableInterface()->cellAt(12, 0) && !grid->tableInterface()->cellAt(0, -1));
+    QVERIFY(grid->tableInterface()->columnDescription(8).isEmpty());
+    QVERIFY(grid->tableInterface()->rowDescription(-1).isEmpty());
+    QVERIFY(!grid->child(96) && !grid->child(-1));
+    const bool centre = column == 4 && row == 6;
+    QCOMPARE(bool(cell->state().selected), centre);
+    QCOMPARE(cell->tableCellInterface()->isSelected(), centre);
+    QCOMPARE(grid->tableInterface()->selectedCellCount(), 1);
+    QCOMPARE(grid->tableInterface()->selectedCells()[0]->text(QAccessible::Name), f.cell(4, 6));
+    QCOMPARE(QRect(w.gridView->viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size()),
+             w.gridView->visualRect(w.gridView->model()->index(row, column)));
+    // Headers have no action; a data cell's one action opens its schedule.
+    QVERIFY(columnHeaders[0]->actionInterface()->actionNames().isEmpty());
+    QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(w.scheduleWindow() && w.scheduleWindow()->isVisible());
+    QCOMPARE(shownTerms(w), cellTerms(w, column, row));
+    // The grid's own press action opens the current cell's schedule.
+    QVERIFY(grid->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    w.gridView->setCurrentCell(7, 2);
+    grid->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(shownTerms(w), cellTerms(w, 7, 2));
+}
+
+// In the schedule window Tab goes from the table to the buttons and on
+// round, every control has a mnemonic of its own, and F1 asks for the
+// schedule's help page.
+void TestScheduleWindow::keyboardInTheWindow_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Tab order") << "tab";
+    QTest::newRow("mnemonics") << "mnemonics";
+    QTest::newRow("F1") << "help";
+}
+
+void TestScheduleWindow::keyboardInTheWindow()
+{
+    QFETCH(QString, what);
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (what == QLatin1String("tab")) {
+        window.scheduleTable->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 20 && !stops.contains(QApplication::focusWidget()); ++i) {
+            stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), window.scheduleTable);
+        for (QWidget *button : {window.copyButton, window.saveButton, window.closeButton})
+            QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
+        // Down moves inside the table, Tab leaves it from any row.
+        window.scheduleTable->setFocus(Qt::TabFocusReason);
+        window.scheduleTable->setCurrentIndex(window.scheduleTable->model()->index(5, 0));
+        QTest::keyClick(window.scheduleTable, Qt::Key_Down);
+        QCOMPARE(window.scheduleTable->currentIndex().row(), 6);
+        QTest::keyClick(window.scheduleTable, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != window.scheduleTable);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), window.scheduleTable);
+    } else if (what == QLatin1String("mnemonics")) {
+        QStringList keys;
+        const auto mnemonic = [](const QString &text) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            return at < 0 ? QString() : text.mid(at + 1, 1).toLower();
+        };
+        for (QLabel *label : window.findChildren<QLabel *>())
+            keys << mnemonic(label->text());
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            keys << mnemonic(button->text());
+        QVERIFY(!keys.contains(QString()));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        QCOMPARE(keys.size(), 12);
+    } else {
+        int asked = 0;
+        connect(&window, &ScheduleWindow::helpRequested, this, [&asked] { ++asked; });
+        QTest::keyClick(window.scheduleTable, Qt::Key_F1);
+        QCOMPARE(asked, 1);
+    }
 }
 
 void TestScheduleWindow::oneWindowForEveryCell()

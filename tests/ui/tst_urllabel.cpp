@@ -3,6 +3,7 @@
 #include "fakeplatform.h"
 #include "ui/urllabel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +39,47 @@ class TestUrlLabel : public QObject {
 
 private slots:
     void cleanup() { m_window.reset(); }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
+        QTest::newRow("a letter") << int(Qt::Key_A) << false;
+    }
+
+    // Tab reaches the link and Enter or Space opens it, as a click does.
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        FakePlatform platform;
+        UrlLabel &label = shownLabel(QStringLiteral("www.orvanta.example"), QStringLiteral("https://www.orvanta.example/"));
+        QVERIFY(label.focusPolicy() & Qt::TabFocus);
+        m_window->activateWindow();
+        label.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(label.hasFocus());
+        QTest::keyClick(&label, static_cast<Qt::Key>(key));
+        QCOMPARE(platform.shell.openedUrls,
+                 opens ? QStringList{QStringLiteral("https://www.orvanta.example/")} : QStringList{});
+    }
+
+    // A screen reader meets a link named by its caption, whose press action
+    // opens it.
+    void accessibleLink()
+    {
+        FakePlatform platform;
+        UrlLabel &label = shownLabel(QStringLiteral("www.orvanta.example"), QStringLiteral("https://www.orvanta.example/"));
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(link && link->actionInterface());
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("www.orvanta.example"));
+        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(platform.shell.openedUrls, QStringList{QStringLiteral("https://www.orvanta.example/")});
+    }
 
     void activation_data()
     {

@@ -7,7 +7,9 @@
 #include "app/updatesettings.h"
 #include "update/updatecenter.h"
 #include "update/updatechecker.h"
+#include "update/updatewindows.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 using namespace tessaly;
@@ -46,6 +49,8 @@ private slots:
     void reopenReadsNothing();
     void retrieveUpdateAsksReadMeFirst();
     void closeButton();
+    void updateWindowsSpeakWhatTheyShow_data();
+    void updateWindowsSpeakWhatTheyShow();
 
 private:
     QLabel *label(QWidget &dialog, const char *name) { return dialog.findChild<QLabel *>(QString::fromLatin1(name)); }
@@ -146,7 +151,23 @@ void TestUpdateCenter::beforeCheck()
     QVERIFY(!button(dialog, "btnRetrieveUpdate")->isEnabled());
     QCOMPARE(button(dialog, "btnRetrieveUpdate")->text(), QStringLiteral("Retrieve Update"));
     QCOMPARE(button(dialog, "btnClose")->text(), QStringLiteral("Close"));
-    QCOMPARE(button(dialog, "btnClose")->accessibleName(), QStringLiteral("btnClose"));
+    // Screen readers hear what a control shows, never its identifier.
+    const QList<QPair<const char *, QString>> heard{
+        {"btnClose", "Close"},
+        {"btnRetrieveUpdate", "Retrieve Update"},
+        {"Label7", "Current Application"},
+        {"lblCurrentVersion", "1.6.07"},
+        {"Label10", "Current Compile Date:"},
+        {"lblUpdateStatus", "Update Status:  Unknown"},
+        {"Panel1", "Version information"},
+        {"Image1", "Orvanta Software logo"}};
+    for (const auto &[name, text] : heard) {
+        auto *control = dialog.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control, name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible, name);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+    }
     QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size() == QSize(144, 155));
     // Nothing is read before the dialog is shown.
     QVERIFY(info.client() == nullptr);
@@ -287,6 +308,43 @@ void TestUpdateCenter::closeButton()
     button(dialog, "btnClose")->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+
+// The download's progress window and the read-me window: every control is
+// heard by what it shows or is, never by its identifier.
+void TestUpdateCenter::updateWindowsSpeakWhatTheyShow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("names"); // objectName=heard
+    QTest::newRow("download progress")
+        << "progress"
+        << QStringList{"lblDownloading=Downloading setup.exe", "pbarProgress=Download progress",
+                       "lblProgress=1,024 of 4,096 bytes received.", "btnCancel=Cancel"};
+    QTest::newRow("read-me") << "readme" << QStringList{"memReadMe=Read Me", "btnOk=Ok"};
+}
+
+void TestUpdateCenter::updateWindowsSpeakWhatTheyShow()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, names);
+    std::unique_ptr<QDialog> dialog;
+    if (window == QLatin1String("progress")) {
+        auto progress = std::make_unique<DownloadProgress>(nullptr, QFont());
+        progress->findChild<QLabel *>(QStringLiteral("lblDownloading"))->setText(QStringLiteral("Downloading setup.exe"));
+        progress->showProgress(1024, 4096);
+        dialog = std::move(progress);
+    } else {
+        dialog = std::make_unique<ReadMeWindow>(QStringLiteral("What is new"), QFont());
+    }
+    for (const QString &pair : std::as_const(names)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        auto *control = dialog->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible, qPrintable(name));
+        QCOMPARE(accessible->text(QAccessible::Name), pair.section(QLatin1Char('='), 1));
+    }
 }
 
 QTEST_MAIN(TestUpdateCenter)
