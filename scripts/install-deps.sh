@@ -16,6 +16,10 @@ packages=(
   libsodium-dev minisign
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
+  # the styles and the other sans family the readability tests lay the windows
+  # out under: a desktop style beside Fusion (with its dark and high-contrast
+  # palettes) and DejaVu Sans, the family a system without Liberation falls back to
+  adwaita-qt6 fonts-dejavu-core
   # real-window smoke tests
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus

@@ -72,8 +72,7 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
     leftGroupCaption->move(292, 1);
     rightGroupCaption = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), this);
     rightGroupCaption->move(462, 1);
-    for (QLabel *l : {modeCaption, leftGroupCaption, rightGroupCaption})
-        l->adjustSize();
+    fitCaptions();
 
     const auto makeGroup = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
                                const QString &accessible) {
@@ -96,6 +95,8 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
                              QRect(kLeftGroupX, kGroupTop, 150, 78), QStringLiteral("Increment Payments By"));
     for (RadioGroup *g : {loanSteps, rateSteps, paymentSteps})
         g->setItemIndex(kDefaultIncrementIndex);
+    for (RadioGroup *g : {modeGroup, loanSteps, rateSteps, paymentSteps})
+        g->fitItems();
     paymentSteps->hide();
 
     m_focusOrder = {rateSteps, loanSteps, loanEdit, termEdit, interestEdit, paymentEdit, paymentSteps, modeGroup};
@@ -164,8 +165,19 @@ void InputPanel::layOut(CalcMode calcMode)
     right->move(kRightGroupX, kGroupTop);
     leftGroupCaption->setText(incrementCaption(mode.leftGroup));
     rightGroupCaption->setText(incrementCaption(mode.rightGroup));
-    leftGroupCaption->adjustSize();
-    rightGroupCaption->adjustSize();
+    fitCaptions();
+}
+
+void InputPanel::fitCaptions()
+{
+    // Each caption as wide as its text at its own place; one that would run
+    // past the panel's right edge in a wider font moves left, ending there.
+    const std::array<std::pair<QLabel *, int>, 3> captions{
+        {{modeCaption, 171}, {leftGroupCaption, 292}, {rightGroupCaption, 462}}};
+    for (const auto &[label, left] : captions) {
+        label->adjustSize();
+        label->move(std::min(left, width() - label->width()), label->y());
+    }
 }
 
 void InputPanel::setFocusPosition(QWidget *control, int position)

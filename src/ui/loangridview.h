@@ -31,8 +31,8 @@ private:
 };
 
 // The loan grid on screen: fixed 75 x 20 cells, centred text, header cells in
-// the button colour, the yellow column and row, the selected centre in yellow
-// with red text. Not editable, no scroll bars, never takes the focus. A click
+// the button colours, data cells in the base colours, the yellow column and
+// row with black text, the selected centre in yellow with dark red text. Not editable, no scroll bars, never takes the focus. A click
 // anywhere and every pointer movement are reported.
 class LoanGridView : public QTableView {
     Q_OBJECT
