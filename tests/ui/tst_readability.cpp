@@ -133,6 +133,8 @@ private slots:
     void previewContrast();
     void textFits_data();
     void textFits();
+    void statusMessage_data();
+    void statusMessage();
     void programFontChoice_data();
     void programFontChoice();
 
@@ -385,6 +387,47 @@ void TestReadability::textFits()
 
     const QStringList failures = std::exchange(m_failures, {});
     QVERIFY2(noFailures(failures), "the texts above are cut or unreadable");
+}
+
+void TestReadability::statusMessage_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("message");
+    const QString interest = scheduleForPayment(9999999.99, 99.999, 1000.00).reason;
+    QVERIFY(!interest.isEmpty());
+    for (const char *family : {"Liberation Sans", "DejaVu Sans"}) {
+        QTest::addRow("%s, short", family) << family << "This payment takes more than 1,200 months.";
+        QTest::addRow("%s, a payment below the interest", family) << family << interest;
+        QTest::addRow("%s, never repaid", family)
+            << family << "This payment does not cover the interest, so the loan is never repaid: there is no schedule.";
+    }
+}
+
+// Why a cell has no schedule, whole in the status line, and the clock back
+// with the next hint.
+void TestReadability::statusMessage()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, message);
+    applyDesktop(QStringLiteral("Fusion"), family, 10);
+    MainWindowFixture f;
+    MainWindow &window = f.start();
+    auto *text = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineText"));
+    auto *clock = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineClock"));
+    QVERIFY(text && clock);
+    window.statusLine->showMessage(message);
+    QCoreApplication::processEvents();
+    QCOMPARE(text->text(), message);
+    QVERIFY2(text->sizeHint().width() <= text->width(),
+             qPrintable(QStringLiteral("needs %1 px, has %2").arg(text->sizeHint().width()).arg(text->width())));
+    QVERIFY(window.statusLine->rect().contains(text->geometry()));
+    QVERIFY(text->font().pixelSize() >= 9);
+    if (clock->isVisible())
+        QVERIFY(!text->geometry().intersects(clock->geometry()));
+    window.statusLine->updateHint(QStringLiteral(" Grid is displaying Interest Rates"));
+    QCoreApplication::processEvents();
+    QVERIFY(clock->isVisible());
+    QCOMPARE(text->font().pixelSize(), 11);
 }
 
 void TestReadability::programFontChoice_data()
