@@ -39,8 +39,9 @@ int fieldWidthFor(const QLineEdit *field)
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     const QMargins text = field->textMargins(), contents = field->contentsMargins();
-    // Two pixels of the field's own margin on each side, one for the caret.
-    const int width = field->fontMetrics().horizontalAdvance(field->text()) + 2 * 2 + 1 + text.left() + text.right()
+    // Two pixels of the field's own margin on each side, one for the caret,
+    // and a little air.
+    const int width = field->fontMetrics().horizontalAdvance(field->text()) + 2 * 2 + 1 + 6 + text.left() + text.right()
         + contents.left() + contents.right();
     return field->style()
         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, field->fontMetrics().height()), field)
@@ -165,7 +166,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     scheduleTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     scheduleTable->horizontalHeader()->setStretchLastSection(false);
     scheduleTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scheduleTable->installEventFilter(this);
+    scheduleTable->viewport()->installEventFilter(this);
     layout->addWidget(scheduleTable, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -298,7 +299,7 @@ void ScheduleWindow::spreadColumns()
 
 bool ScheduleWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == scheduleTable && event->type() == QEvent::Resize)
+    if (watched == scheduleTable->viewport() && event->type() == QEvent::Resize)
         spreadColumns();
     return QDialog::eventFilter(watched, event);
 }

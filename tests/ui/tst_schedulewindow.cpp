@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace tessaly;
@@ -208,8 +209,15 @@ void TestScheduleWindow::oneWindowForEveryCell()
     doubleClickCell(w, 4, 6);
     ScheduleWindow *first = w.scheduleWindow();
     QVERIFY(first);
+    // Read to its end, the last schedule; the next opens at its first row.
+    first->scheduleTable->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(first->scheduleTable->verticalScrollBar()->value() > 0);
     doubleClickCell(w, 7, 11);
     QCOMPARE(w.scheduleWindow(), first);
+    QCoreApplication::processEvents();
+    QCOMPARE(first->scheduleTable->verticalScrollBar()->value(), 0);
+    QCOMPARE(first->scheduleTable->rowAt(0), 0);
     QCOMPARE(first->loanAmountField->text(), QStringLiteral("$105,000.00"));
     QCOMPARE(first->annualRateField->text(), QStringLiteral("9.5%"));
     QCOMPARE(first->monthlyPaymentField->text(), f.cell(7, 11).trimmed());
