@@ -7,10 +7,10 @@
 #include "platform/windowstyle.h"
 
 #include <QFrame>
-
-#include <algorithm>
 #include <QLabel>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tessaly {
 

@@ -21,6 +21,10 @@ constexpr int kFieldLeft = 50;
 constexpr int kLeftGroupX = 282;
 constexpr int kRightGroupX = 451;
 constexpr int kGroupTop = 14;
+// Where the three captions above the groups start.
+constexpr int kModeCaptionX = 171;
+constexpr int kLeftCaptionX = 292;
+constexpr int kRightCaptionX = 462;
 
 QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -67,11 +71,11 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
     paymentEdit->hide();
 
     modeCaption = makeLabel(QStringLiteral("Label7"), QStringLiteral("Calculate:"), this);
-    modeCaption->move(171, 1);
+    modeCaption->move(kModeCaptionX, 1);
     leftGroupCaption = makeLabel(QStringLiteral("lblLeft"), QStringLiteral("Increment Loan Amounts By:"), this);
-    leftGroupCaption->move(292, 1);
+    leftGroupCaption->move(kLeftCaptionX, 1);
     rightGroupCaption = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), this);
-    rightGroupCaption->move(462, 1);
+    rightGroupCaption->move(kRightCaptionX, 1);
     fitCaptions();
 
     const auto makeGroup = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
@@ -173,7 +177,7 @@ void InputPanel::fitCaptions()
     // Each caption as wide as its text at its own place; one that would run
     // past the panel's right edge in a wider font moves left, ending there.
     const std::array<std::pair<QLabel *, int>, 3> captions{
-        {{modeCaption, 171}, {leftGroupCaption, 292}, {rightGroupCaption, 462}}};
+        {{modeCaption, kModeCaptionX}, {leftGroupCaption, kLeftCaptionX}, {rightGroupCaption, kRightCaptionX}}};
     for (const auto &[label, left] : captions) {
         label->adjustSize();
         label->move(std::min(left, width() - label->width()), label->y());

@@ -28,6 +28,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <memory>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -163,10 +164,11 @@ void TestReadability::cleanup()
 void TestReadability::gridContrast_data()
 {
     QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light") << QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> light(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTest::newRow("light") << light->standardPalette();
     // The dark and high-contrast palettes a desktop gives: GNOME's dark
     // scheme from the Adwaita style, and a black one of its own.
-    std::unique_ptr<QStyle> dark(QStyleFactory::create(QStringLiteral("Adwaita-Dark")));
+    const std::unique_ptr<QStyle> dark(QStyleFactory::create(QStringLiteral("Adwaita-Dark")));
     QVERIFY2(dark, "the Adwaita styles are not installed (adwaita-qt6)");
     QTest::newRow("dark") << dark->standardPalette();
     QTest::newRow("black high contrast") << blackHighContrast();
