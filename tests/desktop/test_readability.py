@@ -31,13 +31,13 @@ BLACK = dict(WindowText="#ffffff", Button="#000000", Light="#808080", Midlight="
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
 
-def qt6ct_desktop(desk, scheme=None, font=None):
+def qt6ct_desktop(desk, scheme=None, font=None, style="Fusion"):
     """The environment of a program on a desktop whose qt6ct settings give the
-    colour scheme file scheme (or the style's own palette) and the system font
-    font ("family,points")."""
+    style, the colour scheme file scheme (or the style's own palette) and the
+    system font font ("family,points")."""
     config = tempfile.mkdtemp(prefix="config-", dir=desk.work)
     os.makedirs(os.path.join(config, "qt6ct"))
-    lines = ["[Appearance]", "style=Fusion", "custom_palette=%s" % ("true" if scheme else "false")]
+    lines = ["[Appearance]", "style=%s" % style, "custom_palette=%s" % ("true" if scheme else "false")]
     if scheme:
         lines.append("color_scheme_path=%s" % scheme)
     if font:
@@ -119,10 +119,10 @@ def check_preview(app, image):
     check(not low, "preview texts below 4.5:1: %s" % ", ".join(low))
 
 
-def contrast_under(name, scheme):
+def contrast_under(name, scheme, style="Fusion"):
     def case(desk, program):
-        path = scheme if isinstance(scheme, str) else scheme_file(desk, scheme)
-        app = desk.launch(program, env=qt6ct_desktop(desk, scheme=path))
+        path = scheme if isinstance(scheme, str) or scheme is None else scheme_file(desk, scheme)
+        app = desk.launch(program, env=qt6ct_desktop(desk, scheme=path, style=style))
         app.wait_ready()
         check_grid(app, screen(desk, name + "-grid"))
         open_preview(app)
@@ -226,6 +226,8 @@ def bad_paste_keeps_decimals(desk, program):
 CASES = {
     "darker_scheme": contrast_under("darker", DARKER),
     "black_high_contrast": contrast_under("black", BLACK),
+    # GNOME's dark style with the palette it brings
+    "adwaita_dark_style": contrast_under("adwaita-dark", None, style="Adwaita-Dark"),
     "dejavu_only_16pt": dejavu_only_16pt,
     "bad_paste_keeps_decimals": bad_paste_keeps_decimals,
 }

@@ -142,6 +142,7 @@ private slots:
 private:
     void applyDesktop(const QString &style, const QString &family, int points);
     void checkControls(QWidget *window);
+    void checkGrid(QTableView *grid);
     void checkSchedule(ScheduleWindow &window);
 
     QFont m_originalFont;
@@ -320,6 +321,28 @@ void TestReadability::checkControls(QWidget *window)
                 m_failures << QStringLiteral("%1 runs over %2").arg(describe(texts[i]), describe(texts[j]));
 }
 
+// Every cell of the grid holds its text: an elided one reads as another
+// number.
+void TestReadability::checkGrid(QTableView *grid)
+{
+    const QFontMetrics metrics(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString text = model->index(row, column).data().toString();
+            const int needed = metrics.horizontalAdvance(text) + margin;
+            if (needed > grid->columnWidth(column))
+                m_failures << QStringLiteral("grid cell (%1, %2) \"%3\": needs %4 px, has %5")
+                                  .arg(column)
+                                  .arg(row)
+                                  .arg(text)
+                                  .arg(needed)
+                                  .arg(grid->columnWidth(column));
+        }
+    }
+}
+
 // The schedule's columns hold their texts and fit the view beside its
 // scroll bar.
 void TestReadability::checkSchedule(ScheduleWindow &window)
@@ -358,6 +381,7 @@ void TestReadability::textFits()
     for (const CalcMode mode : {CalcMode::Payment, CalcMode::Loan, CalcMode::Rate, CalcMode::Term}) {
         f.chooseMode(mode);
         checkControls(&window);
+        checkGrid(window.gridView);
     }
 
     AboutBox about;
