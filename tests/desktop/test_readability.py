@@ -90,7 +90,7 @@ def text_contrast(image, box):
 def check_grid(app, image):
     table = app.find("Loan grid", role="table")
     rows, columns = table.table_size()
-    low = []
+    low, lowest = [], None
     for r in range(rows):
         for c in range(columns):
             cell = table.cell_at(r, c)
@@ -98,14 +98,16 @@ def check_grid(app, image):
                 continue
             x, y, w, h = cell.geometry()
             ratio = text_contrast(image, (x, y, w - 1, h - 1))  # less the grid line
+            lowest = ratio if lowest is None else min(lowest, ratio)
             if ratio < 4.5:
                 low.append("%r %.2f:1" % (cell.text(), ratio))
+    print("grid: lowest contrast %.2f:1" % lowest)
     check(not low, "grid cells below 4.5:1: %s" % ", ".join(low))
 
 
 def check_preview(app, image):
     preview = app.window(PREVIEW_TITLE)
-    low = []
+    low, ratios = [], []
     for c in app.find_all(lambda c: c.role in ("label", "push button") and c.enabled(), within=preview):
         caption = c.text() if c.role == "label" else c.name
         if not caption or caption.startswith("Displays"):  # the arrows show no text
@@ -114,8 +116,11 @@ def check_preview(app, image):
         if c.role == "push button":  # the caption beside its 16-pixel icon
             x, w = x + 20, w - 20
         ratio = text_contrast(image, (x, y, w, h))
+        ratios.append(ratio)
         if ratio < 4.5:
             low.append("%r %.2f:1" % (caption, ratio))
+    check(ratios, "no text found on the preview")
+    print("preview: %d texts, lowest contrast %.2f:1" % (len(ratios), min(ratios)))
     check(not low, "preview texts below 4.5:1: %s" % ", ".join(low))
 
 
@@ -175,6 +180,26 @@ def dejavu_only_16pt(desk, program):
     for i, a in enumerate(controls):
         for b in controls[i + 1:]:
             check(not overlapping(a.geometry(), b.geometry()), "%r runs over %r" % (a.name, b.name))
+    # About: its lines, the address behind the invitation and the notice, inside
+    # the window and apart.
+    panel.right_click()
+    about = next(c for c in app.menu().children() if c.role == "menu item" and c.name == "About...")
+    about.click()
+    box = app.wait_until(lambda: next((w for w in app.windows() if w.name.startswith("About ")), None),
+                         what="the About window")
+    desk.screenshot("dejavu-about")
+    bx, by, bw, bh = box.geometry()
+    lines = app.find_all(lambda c: c.role == "label" and not c.name.endswith(" logo") and c.showing(),
+                         within=box)
+    check(len(lines) >= 10, "%d lines in About" % len(lines))
+    for c in lines:
+        x, y, w, h = c.geometry()
+        check(bx <= x and x + w <= bx + bw, "%r at %r leaves About at %r" % (c.name, (x, w), (bx, bw)))
+    for i, a in enumerate(lines):
+        for b in lines[i + 1:]:
+            check(not overlapping(a.geometry(), b.geometry()), "%r runs over %r in About" % (a.name, b.name))
+    app.key("alt+c")
+    app.wait_until(lambda: not any(w.name.startswith("About ") for w in app.windows()), what="About to close")
     window = open_schedule(app, 6, 4)
     desk.screenshot("dejavu-schedule")
     fields = app.find_all(lambda c: c.role == "text", within=window)
