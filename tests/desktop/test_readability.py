@@ -157,6 +157,17 @@ def overlapping(a, b):
     return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
 
 
+def inside_and_apart(controls, window, where):
+    """Every control within the window's width, and no two over each other."""
+    wx, wy, ww, wh = window.geometry()
+    for c in controls:
+        x, y, w, h = c.geometry()
+        check(wx <= x and x + w <= wx + ww, "%r at %r leaves %s at %r" % (c.name, (x, w), where, (wx, ww)))
+    for i, a in enumerate(controls):
+        for b in controls[i + 1:]:
+            check(not overlapping(a.geometry(), b.geometry()), "%r runs over %r in %s" % (a.name, b.name, where))
+
+
 def dejavu_only_16pt(desk, program):
     """A system with DejaVu as its only fonts and a 16-point system font."""
     fonts = os.path.join(desk.work, "fonts.conf")
@@ -169,17 +180,10 @@ def dejavu_only_16pt(desk, program):
     app = desk.launch(program, env=env)
     app.wait_ready()
     desk.screenshot("dejavu-main")
-    main = app.window()
-    mx, my, mw, mh = main.geometry()
     panel = app.find("Input panel")
     controls = app.find_all(lambda c: c.role in ("label", "radio button") and c.showing(), within=panel)
     check(len(controls) >= 20, "%d labels and items on the panel" % len(controls))
-    for c in controls:
-        x, y, w, h = c.geometry()
-        check(mx <= x and x + w <= mx + mw, "%r at %r leaves the window at %r" % (c.name, (x, w), (mx, mw)))
-    for i, a in enumerate(controls):
-        for b in controls[i + 1:]:
-            check(not overlapping(a.geometry(), b.geometry()), "%r runs over %r" % (a.name, b.name))
+    inside_and_apart(controls, app.window(), "the main window")
     # About: its lines, the address behind the invitation and the notice, inside
     # the window and apart.
     panel.right_click()
@@ -188,16 +192,10 @@ def dejavu_only_16pt(desk, program):
     box = app.wait_until(lambda: next((w for w in app.windows() if w.name.startswith("About ")), None),
                          what="the About window")
     desk.screenshot("dejavu-about")
-    bx, by, bw, bh = box.geometry()
     lines = app.find_all(lambda c: c.role == "label" and not c.name.endswith(" logo") and c.showing(),
                          within=box)
     check(len(lines) >= 10, "%d lines in About" % len(lines))
-    for c in lines:
-        x, y, w, h = c.geometry()
-        check(bx <= x and x + w <= bx + bw, "%r at %r leaves About at %r" % (c.name, (x, w), (bx, bw)))
-    for i, a in enumerate(lines):
-        for b in lines[i + 1:]:
-            check(not overlapping(a.geometry(), b.geometry()), "%r runs over %r in About" % (a.name, b.name))
+    inside_and_apart(lines, box, "About")
     app.key("alt+c")
     app.wait_until(lambda: not any(w.name.startswith("About ") for w in app.windows()), what="About to close")
     window = open_schedule(app, 6, 4)
