@@ -16,11 +16,13 @@
 #include "ui/statusline.h"
 #include "update/updatecenter.h"
 #include "update/updatechecker.h"
+#include "update/updatewindows.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -289,6 +291,16 @@ void TestReadability::checkControls(QWidget *window)
             } else {
                 needed = label->sizeHint().width();
             }
+        } else if (auto *push = qobject_cast<QPushButton *>(w)) {
+            if (push->text().isEmpty())
+                continue;
+            // A push button's size hint holds a style's least width beside
+            // its text; the text itself needs its caption, its icon and the
+            // button's margins and frame.
+            const int margins = push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push)
+                + 2 * push->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push);
+            needed = push->fontMetrics().size(Qt::TextShowMnemonic, push->text()).width() + margins
+                + (push->icon().isNull() ? 0 : push->iconSize().width() + 4);
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             if (button->text().isEmpty())
                 continue;
@@ -398,6 +410,13 @@ void TestReadability::textFits()
     preview.setPages(&pages, [] { return true; });
     preview.show();
     checkControls(&preview);
+    // The update's windows, in the font the program gives them.
+    WaitWindow wait(QStringLiteral("Checking For Update..."), programFont(), nullptr);
+    checkControls(&wait);
+    DownloadProgress progress(nullptr, programFont());
+    progress.captionLabel()->setText(QStringLiteral("Downloading setup.exe"));
+    progress.showProgress(987654321, 1234567890);
+    checkControls(&progress);
 
     // A schedule, then a second one after the window was made as small as
     // it lets itself be.
