@@ -16,6 +16,13 @@ packages=(
   libsodium-dev minisign
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
+  # the styles and the other sans family the readability tests lay the windows
+  # out under: a desktop style beside Fusion (with its dark and high-contrast
+  # palettes) and DejaVu Sans, the family a system without Liberation falls back to
+  adwaita-qt6 fonts-dejavu-core
+  # the desktop's palette as users set it (qt6ct's colour schemes), and the
+  # screenshots' pixels read back in the real-desktop tests
+  qt6ct python3-pil
   # real-window smoke tests
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus

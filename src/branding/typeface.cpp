@@ -1,19 +1,55 @@
 #include "branding/typeface.h"
 
 #include <QFontDatabase>
-#include <QStringList>
+#include <QFontInfo>
 
 namespace tessaly {
 
+namespace {
+const QString kArial = QStringLiteral("Arial");
+const QString kLiberationSans = QStringLiteral("Liberation Sans");
+
+QString &chosenFamily()
+{
+    static QString family;
+    return family;
+}
+
+// The family the font system gives for a sans-serif request.
+QString systemSansFamily()
+{
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    return QFontInfo(sans).family();
+}
+} // namespace
+
+QString chooseProgramFontFamily(const QStringList &installed, const QString &fallback)
+{
+    for (const QString &wanted : {kArial, kLiberationSans}) {
+        if (installed.contains(wanted, Qt::CaseInsensitive))
+            return wanted;
+    }
+    return fallback;
+}
+
 QString programFontFamily()
 {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        if (families.contains(QStringLiteral("Arial"), Qt::CaseInsensitive))
-            return QStringLiteral("Arial");
-        return QStringLiteral("Liberation Sans");
-    }();
+    QString &family = chosenFamily();
+    if (family.isEmpty())
+        family = chooseProgramFontFamily(QFontDatabase::families(), systemSansFamily());
     return family;
+}
+
+bool programFontIsMetricCompatible()
+{
+    const QString family = programFontFamily();
+    return family.compare(kArial, Qt::CaseInsensitive) == 0 || family.compare(kLiberationSans, Qt::CaseInsensitive) == 0;
+}
+
+void setProgramFontFamily(const QString &family)
+{
+    chosenFamily() = family;
 }
 
 QFont programFont(int pixelSize, bool bold)

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 namespace tessaly {
@@ -33,6 +34,25 @@ QFrame *makeBevelledPanel(QWidget *parent, const QRect &geometry)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
     return panel;
+}
+
+int widenToText(QWidget *control)
+{
+    const int needed = control->sizeHint().width();
+    const QRect place = control->geometry();
+    if (needed <= place.width())
+        return 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        alignment = label->alignment();
+    const int gained = needed - place.width();
+    int left = place.x();
+    if (alignment & Qt::AlignRight)
+        left -= gained;
+    else if (alignment & Qt::AlignHCenter)
+        left -= gained / 2;
+    control->setGeometry(left, place.y(), needed, place.height());
+    return gained;
 }
 
 } // namespace tessaly

@@ -8,6 +8,7 @@
 #include "platform/errorhook.h"
 #include "platform/pictures.h"
 #include "platform/platform.h"
+#include "platform/windowstyle.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,12 +40,17 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
     setAccessibleName(QStringLiteral("Print Preview"));
     setWindowTitle(QStringLiteral("Print Preview - Tessaly"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The silver toolbar and page area come with their own black text: a
+    // desktop's light text on the silver would not read.
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     silver.setColor(QPalette::Button, QColor(192, 192, 192));
-    // Greyed captions that still read on the silver.
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        silver.setColor(QPalette::Active, role, Qt::black);
+        silver.setColor(QPalette::Inactive, role, Qt::black);
+        // Greyed captions that still read on the silver.
         silver.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
+    }
     setPalette(silver);
     setAutoFillBackground(true);
 
@@ -82,6 +88,15 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
                               QStringLiteral("Exit print preview"), closePicture(), &PrintPreview::closePreview);
     m_previousButton->setEnabled(false);
     m_pageLabel->adjustSize();
+    // The buttons keep their places, but each is as wide as its caption needs
+    // in the font in use; one that grows pushes the ones after it along.
+    int pushed = 0;
+    for (QToolButton *b : {m_previousButton, m_nextButton, m_fitPageButton, m_actualSizeButton, m_fitWidthButton}) {
+        b->move(b->x() + pushed, b->y());
+        pushed += widenToText(b);
+    }
+    widenToText(m_printButton);
+    widenToText(m_closeButton);
 
     m_previewArea = new PreviewPages(this);
     m_previewArea->setObjectName(QStringLiteral("QRPreview1"));
@@ -116,8 +131,10 @@ QToolButton *PrintPreview::addButton(const QString &name, int left, int width, c
     button->setAutoRaise(true);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     // The style's own padding would cut the captions short at these widths,
-    // and its pale disabled text would vanish on the silver toolbar.
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; } QToolButton:disabled { color: #707070; }"));
+    // its pale disabled text would vanish on the silver toolbar, and a
+    // desktop's light text would not read on it.
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 0px; color: black; } QToolButton:disabled { color: #707070; }"));
     button->setGeometry(left, kButtonTop, width, kButtonHeight);
     connect(button, &QToolButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
     return button;
@@ -170,9 +187,10 @@ void PrintPreview::coverWorkArea()
 
 void PrintPreview::placeRightButtons()
 {
+    // Close ends 10 pixels from the window's outer right edge, Print 2 before it.
     const int outer = frameGeometry().width();
-    m_closeButton->move(outer - 76, kButtonTop);
-    m_printButton->move(outer - 144, kButtonTop);
+    m_closeButton->move(outer - 10 - m_closeButton->width(), kButtonTop);
+    m_printButton->move(m_closeButton->x() - 2 - m_printButton->width(), kButtonTop);
 }
 
 void PrintPreview::returnToFirstPage()

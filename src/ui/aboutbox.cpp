@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tessaly {
 
 namespace {
@@ -36,6 +38,7 @@ UrlLabel *link(QWidget *parent, const char *name, const QRect &geometry, const Q
     label->setTarget(target);
     label->setStatusTip(hint);
     label->setGeometry(geometry);
+    widenToText(label);
     return label;
 }
 } // namespace
@@ -64,6 +67,8 @@ AboutBox::AboutBox(QWidget *parent) : InfoDialog(caption(), 416, 269, parent)
     visitLine = textLine(panel, "Label3", 8, 75, QStringLiteral(" We invite you to visit our website at,"));
     siteLink = link(panel, "UrlLabel1", QRect(195, 74, 118, 14), QUrl(kMakerSite).host(), kMakerSite,
                      QStringLiteral(" Click to visit our website ..."));
+    // In a wider font the invitation would run over the address behind it.
+    siteLink->move(std::max(siteLink->x(), visitLine->geometry().right() + 4), siteLink->y());
     exploreLine = textLine(panel, "Label7", 10, 90, QStringLiteral("where you can explore our other financial"));
     downloadLine = textLine(panel, "Label10", 10, 105, QStringLiteral("calculators, each one ready to download."));
     contactLine = textLine(panel, "Label12", 8, 135,
@@ -77,9 +82,9 @@ AboutBox::AboutBox(QWidget *parent) : InfoDialog(caption(), 416, 269, parent)
     const QString notice = QStringLiteral("%1 %2   Copyright %3 %4.  All rights reserved.")
                                .arg(kAppTitle, kAppVersion, QString(QChar(0x00a9)), kMakerName);
     copyrightLine = textLine(panel, "Label2", 10, 204, notice);
-    copyrightLine->setFixedSize(388, 14);
+    copyrightLine->setFixedSize(std::max(388, copyrightLine->width()), 14);
     QPalette grey = copyrightLine->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    grey.setColor(QPalette::WindowText, kTextGrey);
     copyrightLine->setPalette(grey);
 
     addCloseButton(QRect(150, 239, 115, 25));

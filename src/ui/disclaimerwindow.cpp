@@ -1,7 +1,10 @@
 #include "disclaimerwindow.h"
 
+#include "platform/windowstyle.h"
+
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 
 namespace tessaly {
 
@@ -40,13 +43,30 @@ DisclaimerWindow::DisclaimerWindow(QWidget *parent) : InfoDialog(caption(), 314,
     emphasis.setItalic(true);
     noWarrantyNote->setFont(emphasis);
     QPalette red = noWarrantyNote->palette();
-    red.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    red.setColor(QPalette::WindowText, kTextRed);
     noWarrantyNote->setPalette(red);
     adviceNote = paragraph(panel, "Label12", QRect(27, 111, 258, 28),
                         QStringLiteral("Please check with your own financial advisor before making any financial "
                                        "decision."));
 
     addCloseButton(QRect(99, 156, 115, 25));
+
+    // In a font wider than the one the boxes were made for, a paragraph gets
+    // the lines it needs, and what lies below moves down with the window.
+    int grown = 0;
+    for (QLabel *note : {approximateNote, noWarrantyNote, adviceNote}) {
+        note->move(note->x(), note->y() + grown);
+        const int needed = note->heightForWidth(note->width());
+        if (needed > note->height()) {
+            grown += needed - note->height();
+            note->resize(note->width(), needed);
+        }
+    }
+    if (grown > 0) {
+        panel->resize(panel->width(), panel->height() + grown);
+        closeButton->move(closeButton->x(), closeButton->y() + grown);
+        setFixedSize(width(), height() + grown);
+    }
 }
 
 } // namespace tessaly

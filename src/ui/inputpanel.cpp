@@ -21,6 +21,10 @@ constexpr int kFieldLeft = 50;
 constexpr int kLeftGroupX = 282;
 constexpr int kRightGroupX = 451;
 constexpr int kGroupTop = 14;
+// Where the three captions above the groups start.
+constexpr int kModeCaptionX = 171;
+constexpr int kLeftCaptionX = 292;
+constexpr int kRightCaptionX = 462;
 
 QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -67,13 +71,12 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
     paymentEdit->hide();
 
     modeCaption = makeLabel(QStringLiteral("Label7"), QStringLiteral("Calculate:"), this);
-    modeCaption->move(171, 1);
+    modeCaption->move(kModeCaptionX, 1);
     leftGroupCaption = makeLabel(QStringLiteral("lblLeft"), QStringLiteral("Increment Loan Amounts By:"), this);
-    leftGroupCaption->move(292, 1);
+    leftGroupCaption->move(kLeftCaptionX, 1);
     rightGroupCaption = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), this);
-    rightGroupCaption->move(462, 1);
-    for (QLabel *l : {modeCaption, leftGroupCaption, rightGroupCaption})
-        l->adjustSize();
+    rightGroupCaption->move(kRightCaptionX, 1);
+    fitCaptions();
 
     const auto makeGroup = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
                                const QString &accessible) {
@@ -96,6 +99,8 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
                              QRect(kLeftGroupX, kGroupTop, 150, 78), QStringLiteral("Increment Payments By"));
     for (RadioGroup *g : {loanSteps, rateSteps, paymentSteps})
         g->setItemIndex(kDefaultIncrementIndex);
+    for (RadioGroup *g : {modeGroup, loanSteps, rateSteps, paymentSteps})
+        g->fitItems();
     paymentSteps->hide();
 
     m_focusOrder = {rateSteps, loanSteps, loanEdit, termEdit, interestEdit, paymentEdit, paymentSteps, modeGroup};
@@ -164,8 +169,19 @@ void InputPanel::layOut(CalcMode calcMode)
     right->move(kRightGroupX, kGroupTop);
     leftGroupCaption->setText(incrementCaption(mode.leftGroup));
     rightGroupCaption->setText(incrementCaption(mode.rightGroup));
-    leftGroupCaption->adjustSize();
-    rightGroupCaption->adjustSize();
+    fitCaptions();
+}
+
+void InputPanel::fitCaptions()
+{
+    // Each caption as wide as its text at its own place; one that would run
+    // past the panel's right edge in a wider font moves left, ending there.
+    const std::array<std::pair<QLabel *, int>, 3> captions{
+        {{modeCaption, kModeCaptionX}, {leftGroupCaption, kLeftCaptionX}, {rightGroupCaption, kRightCaptionX}}};
+    for (const auto &[label, left] : captions) {
+        label->adjustSize();
+        label->move(std::min(left, width() - label->width()), label->y());
+    }
 }
 
 void InputPanel::setFocusPosition(QWidget *control, int position)

@@ -62,6 +62,7 @@ public:
 private:
     void setFocusPosition(QWidget *control, int position);
     void applyFocusOrder();
+    void fitCaptions();
 
     const RegionalSettings &m_regional;
     QList<QWidget *> m_focusOrder;

@@ -15,6 +15,9 @@
 namespace tessaly {
 
 namespace {
+const QColor kCrossYellow(0xff, 0xff, 0x00);
+// A red dark enough to read on the yellow (6:1); pure red gives only 3.7:1.
+const QColor kSelectedRed(0xc0, 0x00, 0x00);
 // Draws a cell in its own colours only: the keyboard's frame is the view's,
 // drawn once over the cell, so no style's focus fill dims the cell's text.
 class CellDelegate : public QStyledItemDelegate {
@@ -49,22 +52,30 @@ int GridTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_grid.columnCount();
 }
 
+// Every cell's text and background are one pair: the palette's button face
+// with its button text for the headers and its base with its text for the
+// data, so a dark or high-contrast desktop keeps them readable; the yellow
+// of the centre cross is fixed, and so is the text drawn on it.
 QColor GridTableModel::background(int column, int row) const
 {
     if (column == 0 || row == 0)
         return QApplication::palette().color(QPalette::Button);
     if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
-        return Qt::yellow;
+        return kCrossYellow;
     if (m_grid.columnShade(column) == GridModel::Shade::Yellow || m_grid.rowShade(row) == GridModel::Shade::Yellow)
-        return Qt::yellow;
+        return kCrossYellow;
     return QApplication::palette().color(QPalette::Base);
 }
 
 QColor GridTableModel::foreground(int column, int row) const
 {
-    if (column != 0 && row != 0 && column == m_grid.selectedColumn() && row == m_grid.selectedRow())
-        return Qt::red;
-    return Qt::black;
+    if (column == 0 || row == 0)
+        return QApplication::palette().color(QPalette::ButtonText);
+    if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
+        return kSelectedRed;
+    if (background(column, row) == kCrossYellow)
+        return Qt::black;
+    return QApplication::palette().color(QPalette::Text);
 }
 
 QVariant GridTableModel::data(const QModelIndex &index, int role) const

@@ -31,9 +31,10 @@ private:
 };
 
 // The loan grid on screen: fixed 75 x 20 cells, centred text, header cells in
-// the button colour, the yellow column and row, the selected centre in yellow
-// with red text. Not editable, no scroll bars. A click anywhere and every
-// pointer movement are reported.
+// the button colours, data cells in the base colours, the yellow column and
+// row with black text, the selected centre in yellow with dark red text. Not
+// editable, no scroll bars. A click anywhere and every pointer movement are
+// reported.
 //
 // Tab reaches it (a click does not take the focus); the arrow, Home, End and
 // Page keys then move a current cell, framed as the keyboard focus apart

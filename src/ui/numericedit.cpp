@@ -104,6 +104,10 @@ void NumericEdit::typeDigit(QChar digit)
     if (at == 0 && t.startsWith(QLatin1Char('-')))
         return;
     t.insert(at, digit);
+    // A pasted text or a selection taken away with it may have removed the
+    // decimal part: the digit brings it back, so the field keeps its decimals.
+    if (m_decimals > 0 && t.indexOf(m_regional.decimalSeparator) < 0)
+        t += m_regional.decimalSeparator + QString(m_decimals, QLatin1Char('0'));
     setText(t);
     setCursorPosition(at + 1);
 }

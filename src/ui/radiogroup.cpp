@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace tessaly {
 
 RadioGroup::RadioGroup(const QStringList &items, int columns, QWidget *parent)
@@ -83,6 +85,17 @@ bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
     target->setFocus(Qt::TabFocusReason);
     target->click();
     return true;
+}
+
+void RadioGroup::fitItems()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    if (grid->minimumSize().width() <= width())
+        return;
+    grid->setHorizontalSpacing(0);
+    grid->setContentsMargins(2, 2, 0, 2);
+    grid->invalidate();
+    resize(std::max(width(), grid->minimumSize().width()), height());
 }
 
 int RadioGroup::count() const

@@ -23,6 +23,11 @@ public:
     QRadioButton *button(int index) const;
     QList<QWidget *> focusChain() const; // the items, for the panel's tab order
 
+    // Keeps every item's text whole in the font and style in use: when the
+    // columns do not fit the group's width, the gaps between them close, and
+    // when that is not enough the group grows to the right.
+    void fitItems();
+
 signals:
     void itemChosen(int index);
 

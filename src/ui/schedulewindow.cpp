@@ -18,13 +18,35 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 
 namespace tessaly {
 
 namespace {
 constexpr int kColumns = 5;
+
+// The width a read-only field needs to show the whole of its text in its
+// font and style, as the field measures itself.
+int fieldWidthFor(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins text = field->textMargins(), contents = field->contentsMargins();
+    // Two pixels of the field's own margin on each side, one for the caret,
+    // and a little air.
+    const int width = field->fontMetrics().horizontalAdvance(field->text()) + 2 * 2 + 1 + 6 + text.left() + text.right()
+        + contents.left() + contents.right();
+    return field->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, field->fontMetrics().height()), field)
+        .width();
+}
 } // namespace
 
 ScheduleTableModel::ScheduleTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -146,11 +168,15 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     scheduleTable->setTabKeyNavigation(false);
     scheduleTable->verticalHeader()->hide();
     // Fixed row heights and column widths: a schedule of any length fills
-    // the view without measuring its rows.
+    // the view without measuring its rows. The columns are as wide as their
+    // texts, and the view as wide as the columns beside its scroll bar; room
+    // beyond that goes to the amounts alike.
     scheduleTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     scheduleTable->verticalHeader()->setDefaultSectionSize(scheduleTable->fontMetrics().height() + 6);
     scheduleTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    scheduleTable->horizontalHeader()->setStretchLastSection(true);
+    scheduleTable->horizontalHeader()->setStretchLastSection(false);
+    scheduleTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scheduleTable->viewport()->installEventFilter(this);
     layout->addWidget(scheduleTable, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -236,8 +262,14 @@ void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regi
     notesLabel->setText(m_schedule.notes.join(QLatin1Char('\n')));
     notesLabel->setAccessibleName(notesLabel->text());
     notesLabel->setVisible(!m_schedule.notes.isEmpty());
+    for (QLineEdit *field : termFields)
+        field->setMinimumWidth(fieldWidthFor(field));
+    for (QLineEdit *field : summaryFields)
+        field->setMinimumWidth(fieldWidthFor(field));
     m_model->setSchedule(&m_schedule, &m_regional);
     fitColumns();
+    // Every schedule opens at its first payment.
+    scheduleTable->scrollToTop();
     copyButton->setEnabled(m_schedule.isValid());
     saveButton->setEnabled(m_schedule.isValid());
     printButton->setEnabled(m_printer && m_schedule.isValid());
@@ -254,9 +286,37 @@ void ScheduleWindow::fitColumns()
     const qint64 widest = std::max(m_schedule.terms.loan, m_schedule.lastPayment());
     const int amount = metrics.horizontalAdvance(currencyAmount(std::max(widest, m_schedule.terms.payment), m_regional));
     const int number = metrics.horizontalAdvance(QString::number(m_schedule.paymentCount()) + QStringLiteral("No."));
-    scheduleTable->setColumnWidth(0, number + 16);
+    const QHeaderView *header = scheduleTable->horizontalHeader();
+    m_columnWidths[0] = std::max(number + 16, header->sectionSizeHint(0));
     for (int c = 1; c < kColumns; ++c)
-        scheduleTable->setColumnWidth(c, std::max(amount, metrics.horizontalAdvance(scheduleColumnHeadings()[c])) + 24);
+        m_columnWidths[size_t(c)] = std::max(amount + 24, header->sectionSizeHint(c));
+    int total = 0;
+    for (const int width : m_columnWidths)
+        total += width;
+    scheduleTable->setMinimumWidth(total + 2 * scheduleTable->frameWidth()
+                                   + scheduleTable->verticalScrollBar()->sizeHint().width());
+    spreadColumns();
+}
+
+void ScheduleWindow::spreadColumns()
+{
+    int total = 0;
+    for (const int width : m_columnWidths)
+        total += width;
+    const int room = std::max(0, scheduleTable->viewport()->width() - total);
+    scheduleTable->setColumnWidth(0, m_columnWidths[0]);
+    for (int c = 1; c < kColumns; ++c) {
+        // The last amount column takes what the division leaves over.
+        const int share = c < kColumns - 1 ? room / (kColumns - 1) : room - room / (kColumns - 1) * (kColumns - 2);
+        scheduleTable->setColumnWidth(c, m_columnWidths[size_t(c)] + share);
+    }
+}
+
+bool ScheduleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scheduleTable->viewport() && event->type() == QEvent::Resize)
+        spreadColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ScheduleWindow::printSchedule()

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <array>
 #include <memory>
 
 class QBoxLayout;
@@ -76,12 +77,15 @@ private:
     QPushButton *addButton(QBoxLayout *row, const QString &caption, const char *name,
                            const QString &accessibleName, void (ScheduleWindow::*command)());
     void fitColumns();
+    void spreadColumns();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ChartPrinter *m_printer;
     Schedule m_schedule;
     RegionalSettings m_regional;
     ScheduleTableModel *m_model;
     std::unique_ptr<ScheduleReport> m_report;
+    std::array<int, 5> m_columnWidths{}; // what each column's texts need
 
 public:
     // Controls; where each is built shows the objectName it carries.

@@ -13,6 +13,8 @@
 namespace tessaly {
 
 namespace {
+// The smallest size a message too long for the line is set in.
+constexpr int kSmallestPixelSize = 9;
 // One blank ahead of the greeting's own seven.
 const QString kWelcome = QStringLiteral("        Welcome to Orvanta Software's Tessaly");
 } // namespace
@@ -64,12 +66,33 @@ void StatusLine::updateHint(const QString &hint)
     if (hint == m_currentHint)
         return;
     m_currentHint = hint;
-    m_text->setText(hint);
+    showWhole(hint);
 }
 
 void StatusLine::showMessage(const QString &text)
 {
+    showWhole(text);
+}
+
+void StatusLine::showWhole(const QString &text)
+{
+    // A text wider than its area takes the clock's place until the next
+    // one comes, and in a font too wide even for that it is set smaller,
+    // so that the whole of it can be read.
+    m_text->setFont(font());
     m_text->setText(text);
+    const QMargins margins = layout()->contentsMargins();
+    const int whole = width() - margins.left() - margins.right();
+    const int beside = whole - m_clock->sizeHint().width() - layout()->spacing();
+    const bool wide = m_text->sizeHint().width() > beside;
+    m_clock->setVisible(!wide);
+    if (!wide)
+        return;
+    QFont smaller = font();
+    for (int size = font().pixelSize() - 1; size >= kSmallestPixelSize && m_text->sizeHint().width() > whole; --size) {
+        smaller.setPixelSize(size);
+        m_text->setFont(smaller);
+    }
 }
 
 QString StatusLine::hintAt(QWidget *widget)

@@ -34,6 +34,8 @@ public slots:
     void tick();
 
 private:
+    void showWhole(const QString &text);
+
     QLabel *m_text;
     QLabel *m_clock;
     QTimer *m_timer;

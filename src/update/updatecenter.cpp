@@ -20,14 +20,14 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tessaly {
 
 namespace {
 
 const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 128, 0);
-const QColor kSilver(192, 192, 192);
-const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 
@@ -92,22 +92,38 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
         addLabel("lblUpdateStatus", QStringLiteral("Update Status:  Unknown"), QRect(124, 131, 137, 14), kBlack, true);
     m_serverVersionCaption =
         addLabel("Label4", QStringLiteral("Version on Server:"), QRect(26, 153, 92, 14), kBlack, false, true);
-    m_serverVersion = addLabel("lblVersion", QStringLiteral("Status Unknown"), QRect(124, 153, 80, 14), kSilver);
+    m_serverVersion = addLabel("lblVersion", QStringLiteral("Status Unknown"), QRect(124, 153, 80, 14), kTextGrey);
     m_serverDateCaption =
         addLabel("Label3", QStringLiteral("Compile Date:"), QRect(267, 134, 65, 14), kBlack, false, true);
-    m_serverDate = addLabel("lblDate", QStringLiteral("Status Unknown"), QRect(340, 134, 80, 14), kSilver);
+    m_serverDate = addLabel("lblDate", QStringLiteral("Status Unknown"), QRect(340, 134, 80, 14), kTextGrey);
     m_readMeCaption =
         addLabel("Label5", QStringLiteral("Online Information:"), QRect(243, 95, 89, 14), kBlack, false, true);
     m_readMeAddress =
-        addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kSilver, false, false, true);
+        addLabel("lblReadMe", QStringLiteral("Status Unknown"), QRect(339, 96, 250, 14), kTextGrey, false, false, true);
     m_downloadUrlCaption =
         addLabel("Label6", QStringLiteral("Download URL:"), QRect(257, 115, 75, 14), kBlack, false, true);
     m_downloadAddress =
-        addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kSilver, false, false, true);
+        addLabel("lblURL", QStringLiteral("Status Unknown"), QRect(339, 115, 250, 14), kTextGrey, false, false, true);
     // Filled like the others, never shown.
     for (QLabel *hidden :
          {m_serverDateCaption, m_serverDate, m_readMeCaption, m_readMeAddress, m_downloadUrlCaption, m_downloadAddress})
         hidden->hide();
+
+    // The captions end at the values' left; in a font wider than the one
+    // they were placed for, the longest would start outside the panel, so
+    // the captions and their values move right together by what it lacks.
+    const int frame = m_infoPanel->frameWidth();
+    int lacking = 0;
+    for (QLabel *caption : {m_developerCaption, m_currentVersionCaption, m_compileDateCaption, m_serverVersionCaption})
+        lacking = std::max(lacking, frame - caption->x());
+    if (lacking > 0) {
+        for (QLabel *label : {m_developerCaption, m_currentVersionCaption, m_compileDateCaption, m_serverVersionCaption,
+                              m_applicationName, m_developer, m_currentVersion, m_currentCompileDate, m_updateStatus,
+                              m_serverVersion}) {
+            label->move(label->x() + lacking, label->y());
+            label->setProperty("tessalyRightEdge", label->property("tessalyRightEdge").toInt() + lacking);
+        }
+    }
 
     showOwnVersion();
 }
@@ -197,7 +213,7 @@ void UpdateCenter::checkForUpdate()
         return;
     }
 
-    paint(m_updateStatus, kRed);
+    paint(m_updateStatus, kTextRed);
     setText(m_updateStatus, QStringLiteral("Update Information"));
     for (QLabel *value : {m_serverDate, m_serverVersion, m_readMeAddress, m_downloadAddress})
         paint(value, kBlue);

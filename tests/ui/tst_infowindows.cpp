@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("Label12") << "Label12" << QPoint(8, 135) << black;
         QTest::newRow("Label1") << "Label1" << QPoint(10, 150) << black;
         QTest::newRow("Label8") << "Label8" << QPoint(10, 165) << black;
-        QTest::newRow("Label2 notice") << "Label2" << QPoint(10, 204) << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("Label2 notice") << "Label2" << QPoint(10, 204) << QColor(0x70, 0x70, 0x70); // grey that reads on white
     }
 
     void aboutLines()
@@ -274,7 +274,7 @@ private slots:
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<bool>("emphasised");
         QTest::newRow("Label3") << "Label3" << QRect(18, 11, 274, 56) << QColor(Qt::black) << false;
-        QTest::newRow("Label10") << "Label10" << QRect(18, 69, 277, 39) << QColor(Qt::red) << true;
+        QTest::newRow("Label10") << "Label10" << QRect(18, 69, 277, 39) << QColor(0xc0, 0x00, 0x00) << true; // red that reads on white
         QTest::newRow("Label12") << "Label12" << QRect(27, 111, 258, 28) << QColor(Qt::black) << false;
     }
 

@@ -56,6 +56,8 @@ void TestNumericEdit::typing_data()
     QTest::newRow("separator ignored without decimals") << 0 << "30" << 2 << "." << "30" << 2;
     QTest::newRow("whole field with no decimals") << 0 << "30" << 2 << "5" << "305" << 3;
     QTest::newRow("three decimals") << 3 << "8.750" << 1 << ".125" << "8.125" << 5;
+    QTest::newRow("digits into an emptied field get the decimals back") << 2 << "" << 0 << "100000" << "100000.00" << 6;
+    QTest::newRow("digits after a paste without decimals") << 3 << "12" << 2 << "5" << "125.000" << 3;
 }
 
 void TestNumericEdit::typing()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace tessaly;
@@ -478,8 +479,10 @@ void TestScheduleWindow::keyboardInTheWindow()
             const qsizetype at = text.indexOf(QLatin1Char('&'));
             return at < 0 ? QString() : text.mid(at + 1, 1).toLower();
         };
+        // Every caption of a field (the notes under the summary are no caption).
         for (QLabel *label : window.findChildren<QLabel *>())
-            keys << mnemonic(label->text());
+            if (label->buddy())
+                keys << mnemonic(label->text());
         for (QPushButton *button : window.findChildren<QPushButton *>())
             keys << mnemonic(button->text());
         QVERIFY(!keys.contains(QString()));
@@ -500,8 +503,15 @@ void TestScheduleWindow::oneWindowForEveryCell()
     doubleClickCell(w, 4, 6);
     ScheduleWindow *first = w.scheduleWindow();
     QVERIFY(first);
+    // Read to its end, the last schedule; the next opens at its first row.
+    first->scheduleTable->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(first->scheduleTable->verticalScrollBar()->value() > 0);
     doubleClickCell(w, 7, 11);
     QCOMPARE(w.scheduleWindow(), first);
+    QCoreApplication::processEvents();
+    QCOMPARE(first->scheduleTable->verticalScrollBar()->value(), 0);
+    QCOMPARE(first->scheduleTable->rowAt(0), 0);
     QCOMPARE(first->loanAmountField->text(), QStringLiteral("$105,000.00"));
     QCOMPARE(first->annualRateField->text(), QStringLiteral("9.5%"));
     QCOMPARE(first->monthlyPaymentField->text(), f.cell(7, 11).trimmed());

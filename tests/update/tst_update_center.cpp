@@ -142,7 +142,7 @@ void TestUpdateCenter::beforeCheck()
     QVERIFY(label(dialog, "Label7")->font().bold());
     for (const char *name : {"lblVersion", "lblDate", "lblReadMe", "lblURL"}) {
         QCOMPARE(label(dialog, name)->text(), QStringLiteral("Status Unknown"));
-        QCOMPARE(textColour(label(dialog, name)), QColor(192, 192, 192));
+        QCOMPARE(textColour(label(dialog, name)), QColor(0x70, 0x70, 0x70)); // grey that reads on white
     }
     QCOMPARE(textColour(label(dialog, "lblCurrentVersion")), QColor(0, 128, 0));
     for (const char *name : {"Label3", "lblDate", "Label5", "lblReadMe", "Label6", "lblURL"})
@@ -204,7 +204,7 @@ void TestUpdateCenter::afterCheck()
     QCOMPARE(m_waitWindows, 1);
     QVERIFY(platform.messages.shown.isEmpty());
     QCOMPARE(label(dialog, "lblUpdateStatus")->text(), status);
-    QCOMPARE(textColour(label(dialog, "lblUpdateStatus")), QColor(255, 0, 0));
+    QCOMPARE(textColour(label(dialog, "lblUpdateStatus")), QColor(0xc0, 0x00, 0x00)); // red that reads on white
     QCOMPARE(label(dialog, "lblVersion")->text(), version);
     QCOMPARE(label(dialog, "lblVersion")->textFormat(), Qt::PlainText);
     QCOMPARE(textColour(label(dialog, "lblVersion")), QColor(0, 0, 255));
