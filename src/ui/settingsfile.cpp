@@ -168,7 +168,7 @@ IniFile::LoadResult IniFile::load()
         return unreadable(QStringLiteral("it is a folder"));
     if (!info.isFile())
         return unreadable(QStringLiteral("it is not a regular file"));
-    if (info.size() > kLargestFile)
+    if (info.size() > kLargestRead)
         return unreadable(QStringLiteral("it is larger than %1").arg(megabytes(kLargestFile)));
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -253,7 +253,7 @@ bool IniFile::save()
     if (m_existed && m_bytes == m_loaded && QFileInfo::exists(m_path))
         return true;
     // What is written must read again at the next start.
-    if (m_bytes.size() > kLargestFile) {
+    if (m_bytes.size() > kLargestRead) {
         m_problem = QStringLiteral("it would be larger than %1").arg(megabytes(kLargestFile));
         return false;
     }

@@ -29,9 +29,12 @@ public:
         Unreadable // the file is there but could not be read; save() refuses
     };
 
-    // The largest file read, and so the largest written: a file written is
-    // always one that the next start can read.
+    // A file of up to 64 MB keeps the last values: what the four keys add
+    // to it is within the room above, and the largest file read is also the
+    // largest written, so a file written always reads at the next start.
     static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+    static constexpr qint64 kRoomForTheKeys = 4 * 1024;
+    static constexpr qint64 kLargestRead = kLargestFile + kRoomForTheKeys;
 
     explicit IniFile(QString path = QString());
 
