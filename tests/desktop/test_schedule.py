@@ -3,10 +3,12 @@
 grid opens the schedule window, read back through the accessibility tree and
 compared with what tessaly-grid prints for the same loan; printing it through the
 preview to the test's own cups-pdf queue gives a PDF of several pages holding every
-row; Copy puts tab-separated text on the clipboard."""
+row; Copy puts tab-separated text on the clipboard; Save proposes a name for the
+loan, adds the extension and replaces no pipe."""
 
 import os
 import re
+import stat
 import subprocess
 import sys
 import time
@@ -222,7 +224,64 @@ def save_through_the_real_dialog(desk, program):
     check(no_message_box(app), "a message box after saving")
 
 
+def alert_text(app, timeout=5):
+    """The text of a message box (an alert) of the program."""
+    def find():
+        for w in app.windows():
+            if w.role == "alert":
+                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
+    found = desktop._poll(find, timeout)
+    check(found is not None, "no message box appeared")
+    return found
+
+
+def save_names_and_refusals(desk, program):
+    """The dialog proposes a name that says which loan; a name typed without an
+    extension gets .csv; a pipe typed into the dialog is not replaced, even after
+    Yes to "replace?", and the message names it."""
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+
+    def open_dialog():
+        app.find("Save", role="push button", within=window).click()
+        return app.window("Save Schedule")
+
+    dialog = open_dialog()
+    proposed = "Schedule 100000 at 8.75% for 30 years.csv"
+    app.wait_until(lambda: app.find_all(lambda c: c.role == "text" and c.text() == proposed, within=dialog),
+                   what="the proposed name %r" % proposed)
+    plain = os.path.join(desk.work, "plain")
+    app.key("ctrl+a")
+    app.type(plain)
+    app.key("Return")
+    app.wait_until(lambda: os.path.exists(plain + ".csv"), what="the file with .csv added")
+    check(not os.path.exists(plain), "a file without the extension")
+    check(no_message_box(app), "a message box after saving")
+
+    pipe = os.path.join(desk.work, "pipe.csv")
+    os.mkfifo(pipe)
+    app.wait_until(lambda: not any(w.name == "Save Schedule" for w in app.windows()), what="the dialog to close")
+    open_dialog()
+    app.key("ctrl+a")
+    app.type(pipe)
+    app.key("Return")
+    # The save dialog is a dialog of its own name; its question and the message are alerts.
+    question = alert_text(app)
+    check("already exists" in question, "no question before replacing: %r" % question)
+    app.key("alt+y")
+    message = app.wait_until(lambda: (lambda t: t if "could not be saved" in t else None)(alert_text(app)),
+                             timeout=10, what="the message of the refusal")
+    desk.screenshot("schedule-save-pipe-refused")
+    want = "The schedule could not be saved to %s: it is not a regular file." % pipe
+    check(message == want, "message: %r" % message)
+    app.key("Return")
+    check(stat.S_ISFIFO(os.lstat(pipe).st_mode), "the pipe was replaced")
+    check(sorted(os.listdir(desk.work)).count("pipe.csv") == 1, "something was left beside the pipe")
+
+
 CASES = {
+    "save_names_and_refusals": save_names_and_refusals,
     "save_through_the_real_dialog": save_through_the_real_dialog,
     "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,
