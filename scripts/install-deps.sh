@@ -24,6 +24,8 @@ packages=(
   locales
   # checking the installed desktop entry and starting it as a desktop does
   desktop-file-utils libglib2.0-bin
+  # the installed program run as another user (setpriv)
+  util-linux
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests
