@@ -378,7 +378,7 @@ def start_box_centred(row):
         app = desk.launch(program, settings=settings)
         box = app.message_box(timeout=20)
         desk.screenshot("start-box-%s" % name)
-        check(box.message == message, "message: %r" % box.message)
+        check(box.message == message.format(ini=app.settings_path), "message: %r" % box.message)
         x, y, w, h = box.geometry()
         sw, sh = desk.size
         off = (abs(x + w // 2 - sw // 2), abs(y + h // 2 - sh // 2))
@@ -393,7 +393,8 @@ def start_box_centred(row):
 
 START_BOX_ROWS = [
     ("zero_term", b"[LastValues]\nTerm=0\n", "The number of years must be greater than 0."),
-    ("overflow", b"[LastValues]\nPayment=1E39\n", "Floating point overflow."),
+    ("overflow", b"[LastValues]\nPayment=1E39\n",
+     "Payment in {ini}: Floating point overflow.\nThe built-in value is used instead."),
 ]
 
 

@@ -217,7 +217,18 @@ void TestFullDisk::writers()
         QVERIFY2(reported, "the failure was not reported as expected");
     } else {
         const bool toOutput = writer == Writer::GridOutput || writer == Writer::ScheduleOutput;
-        const ToolRun run = runTool(toolArguments(writer, target), toOutput ? target : QString(), bytes);
+        ToolRun run = runTool(toolArguments(writer, target), toOutput ? target : QString(), bytes);
+        // A PDF holds the time it was made, and its compressed streams can come
+        // out a byte shorter than the one measured: then it is measured again.
+        for (int attempt = 0; attempt < 5 && run.exitCode == 0 && limit == Limit::ContentLessOne
+                              && QFileInfo(target).size() < contentSize;
+             ++attempt) {
+            const QString measured = scratch.filePath(QStringLiteral("again.pdf"));
+            QCOMPARE(runTool(toolArguments(writer, measured), QString(), -1).exitCode, 0);
+            contentSize = QFileInfo(measured).size();
+            QVERIFY(writeFile(target, old));
+            run = runTool(toolArguments(writer, target), QString(), contentSize - 1);
+        }
         QCOMPARE(run.exitCode, 1);
         const QString expected = toOutput ? QStringLiteral("cannot write to standard output: File too large")
                                  : QStringLiteral("cannot write %1 to %2: File too large")
