@@ -103,6 +103,9 @@ Found findKey(const QByteArray &bytes, QByteArrayView section, QByteArrayView ke
         const Line line = lineAt(bytes, at);
         at = line.next;
         const QByteArrayView text = textOf(bytes, line);
+        // Blank lines are passed at once: a file may hold millions.
+        if (text.trimmed().isEmpty())
+            continue;
         if (const auto header = sectionName(text)) {
             if (inside)
                 break; // the first section of the name is the one
@@ -119,8 +122,7 @@ Found findKey(const QByteArray &bytes, QByteArrayView section, QByteArrayView ke
             found.value = kv->value;
             break;
         }
-        if (!text.trimmed().isEmpty())
-            found.afterLast = line;
+        found.afterLast = line;
     }
     return found;
 }
