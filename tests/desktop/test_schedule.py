@@ -175,6 +175,28 @@ def copy_puts_tab_separated_text(desk, program):
     check(pasted + "\n" == expected, "the clipboard differs from the tool's schedule")
 
 
+def ctrl_c_copies_the_selected_rows(desk, program):
+    """A click on a row and a shift+click on another select the rows between; Ctrl+C
+    puts those rows under the headings on the clipboard, the Copy button all of them."""
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+    table = app.find("Schedule", role="table", within=window)
+    table.cell_at(2, 1).click()
+    x, y = table.cell_at(4, 1).centre()
+    app.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y), "keydown", "shift", "click", "1",
+                    "keyup", "shift")
+    app.key("ctrl+c")
+    pasted = app.wait_until(lambda: desk.run("xclip", "-o", "-selection", "clipboard", check=False).strip(),
+                            what="text on the clipboard")
+    lines = pasted.splitlines()
+    check(lines[0] == "No.\tPayment\tInterest\tPrincipal\tBalance", "heading %r" % lines[0])
+    check([line.split("\t")[0] for line in lines[1:]] == ["3", "4", "5"], "copied %r" % lines)
+    app.find("Copy", role="push button", within=window).click()
+    app.wait_until(lambda: len(desk.run("xclip", "-o", "-selection", "clipboard", check=False).splitlines()) == 361,
+                   what="the whole schedule from the Copy button")
+
+
 def german_schedule_and_copy(desk, program):
     """Under German numbers and money the window shows the regional currency
     format, as the grid does, and Copy pastes numbers with a decimal comma."""
@@ -281,6 +303,7 @@ def save_names_and_refusals(desk, program):
 
 
 CASES = {
+    "ctrl_c_copies_the_selected_rows": ctrl_c_copies_the_selected_rows,
     "save_names_and_refusals": save_names_and_refusals,
     "save_through_the_real_dialog": save_through_the_real_dialog,
     "german_schedule_and_copy": german_schedule_and_copy,
