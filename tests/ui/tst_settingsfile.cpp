@@ -3,7 +3,6 @@
 #include "ui/settingsfile.h"
 
 #include "files.h"
-#include "processmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,10 +319,19 @@ void TestSettingsFile::place()
     }
 }
 
+// The size of this process's address space now, in bytes (-1 unknown).
+qint64 addressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
 // The child of largestFileInBoundedMemory.
 int readAndWriteUnderACap(const QString &path)
 {
-    const qint64 size = statusBytes("VmSize");
+    const qint64 size = addressSpace();
     const qint64 cap = size + 4 * IniFile::kLargestFile;
     const rlimit limit{rlim_t(cap), rlim_t(cap)};
     if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
