@@ -28,7 +28,7 @@ QByteArray pdfDocument(const PageStore &pages, const QPageLayout &layout, const 
 void saveDocument(const QString &path, const QByteArray &document, const QString &what)
 {
     if (const QString why = replaceFile(path, document); !why.isEmpty())
-        throw PrintError(QStringLiteral("cannot write %1 to %2: %3").arg(what, path, why).toStdString());
+        throw FileWriteError(QStringLiteral("cannot write %1 to %2: %3").arg(what, path, why).toStdString());
 }
 
 } // namespace tessaly

@@ -3,25 +3,31 @@
 // the disk, at no room at all, 4 KiB, and one byte less than the content.
 // Each must say that it failed, naming the file, and leave the old bytes as
 // they were; the grid tool must end with status 1.
+#include "chartfixture.h"
+#include "fakeprinterdialogs.h"
 #include "mainwindowfixture.h"
 
 #include "grid/amortization.h"
+#include "print/chartprinter.h"
+#include "print/printpreview.h"
 #include "ui/schedulewindow.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
 
 namespace {
 
-enum class Writer { SettingsAtClose, ScheduleSave, ChartPdf, SchedulePdf, GridOutput, ScheduleOutput };
+enum class Writer { SettingsAtClose, ScheduleSave, WindowChartPdf, ChartPdf, SchedulePdf, GridOutput, ScheduleOutput };
 enum class Limit { Nothing, FourKiB, ContentLessOne };
 
 // The old content of every file replaced: larger than 4 KiB, so that the
@@ -58,6 +64,23 @@ private:
     rlimit m_before{};
     void (*m_signal)(int) = SIG_DFL;
 };
+
+// The window's print button with a PDF file as the printer, and the
+// preview's Print pressed.
+void printChartFromTheWindow(MainWindowFixture &f, const QString &pdf)
+{
+    MainWindow &w = *f.window;
+    ScriptedPrinterDialogs dialogs;
+    dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
+    w.choosePrinter();
+    bool pressed = false;
+    duringPreview(w.chartPrinter(), [&](PrintPreview &preview) {
+        preview.findChild<QToolButton *>(QStringLiteral("bbPrint"))->click();
+        pressed = true;
+    });
+    w.printChart();
+    QVERIFY(pressed);
+}
 
 struct ToolRun {
     int exitCode = -1;
@@ -103,6 +126,7 @@ private slots:
     void writers();
     void standardOutputDevice_data();
     void standardOutputDevice();
+    void windowPdfIntoAPipe();
 };
 
 void TestFullDisk::writers_data()
@@ -111,6 +135,7 @@ void TestFullDisk::writers_data()
     QTest::addColumn<Limit>("limit");
     const std::pair<const char *, Writer> writers[] = {
         {"settings at close", Writer::SettingsAtClose}, {"schedule Save", Writer::ScheduleSave},
+        {"chart PDF from the window", Writer::WindowChartPdf},
         {"chart PDF", Writer::ChartPdf},                {"schedule PDF", Writer::SchedulePdf},
         {"grid on standard output", Writer::GridOutput}, {"schedule on standard output", Writer::ScheduleOutput}};
     const std::pair<const char *, Limit> limits[] = {
@@ -184,6 +209,23 @@ void TestFullDisk::writers()
                 && shown[0].text == QStringLiteral("The schedule could not be saved to %1: File too large.").arg(path);
         };
         break;
+    case Writer::WindowChartPdf: {
+        fixture = std::make_unique<MainWindowFixture>();
+        fixture->start();
+        const QString measured = scratch.filePath(QStringLiteral("measure.pdf"));
+        printChartFromTheWindow(*fixture, measured);
+        QVERIFY(fixture->platform.messages.shown.isEmpty());
+        contentSize = QFileInfo(measured).size();
+        target = folder.filePath(QStringLiteral("window.pdf"));
+        write = [&](const QString &path) {
+            printChartFromTheWindow(*fixture, path);
+            const auto &shown = fixture->platform.messages.shown;
+            return shown.size() == 1
+                && shown[0].text == QStringLiteral("An unidentified error has occurred.\n"
+                                                   "Cannot write the chart to %1: File too large.").arg(path);
+        };
+        break;
+    }
     case Writer::ChartPdf:
     case Writer::SchedulePdf: {
         const QString measured = scratch.filePath(QStringLiteral("measure.pdf"));
@@ -214,12 +256,28 @@ void TestFullDisk::writers()
             const FileSizeLimit full{rlim_t(bytes)};
             reported = write(target);
         }
-        QVERIFY2(reported, "the failure was not reported as expected");
+        // A PDF holds the time it was made, and its compressed streams can
+        // come out a byte shorter than the one measured: then it is measured
+        // again.
+        for (int attempt = 0; attempt < 5 && !reported && writer == Writer::WindowChartPdf
+                              && limit == Limit::ContentLessOne && QFileInfo(target).size() < contentSize;
+             ++attempt) {
+            const QString measured = scratch.filePath(QStringLiteral("again.pdf"));
+            printChartFromTheWindow(*fixture, measured);
+            contentSize = QFileInfo(measured).size();
+            QVERIFY(writeFile(target, old));
+            fixture->platform.messages.shown.clear();
+            const FileSizeLimit full{rlim_t(contentSize - 1)};
+            reported = write(target);
+        }
+        QVERIFY2(reported, qPrintable(QStringLiteral("the failure was not reported as expected: ")
+                                      + (fixture && !fixture->platform.messages.shown.isEmpty()
+                                             ? fixture->platform.messages.shown.last().text
+                                             : QString())));
     } else {
         const bool toOutput = writer == Writer::GridOutput || writer == Writer::ScheduleOutput;
         ToolRun run = runTool(toolArguments(writer, target), toOutput ? target : QString(), bytes);
-        // A PDF holds the time it was made, and its compressed streams can come
-        // out a byte shorter than the one measured: then it is measured again.
+        // As above, for the tool's PDFs.
         for (int attempt = 0; attempt < 5 && run.exitCode == 0 && limit == Limit::ContentLessOne
                               && QFileInfo(target).size() < contentSize;
              ++attempt) {
@@ -263,6 +321,26 @@ void TestFullDisk::standardOutputDevice()
     const ToolRun run = runTool(arguments, QStringLiteral("/dev/full"), -1);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("cannot write to standard output: No space left on device"), run.err.constData());
+}
+
+void TestFullDisk::windowPdfIntoAPipe()
+{
+    // A pipe named as the print's PDF file is refused, not replaced, and the
+    // message names it.
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("chart.pdf"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    MainWindowFixture f;
+    f.start();
+    printChartFromTheWindow(f, pipe);
+    QCOMPARE(f.platform.messages.shown.size(), 1);
+    QCOMPARE(f.platform.messages.shown[0].text,
+             QStringLiteral("An unidentified error has occurred.\nCannot write the chart to %1: it is not a regular file.")
+                 .arg(pipe));
+    struct stat info {};
+    QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"chart.pdf"});
 }
 
 QTEST_MAIN(TestFullDisk)
