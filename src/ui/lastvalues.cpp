@@ -43,7 +43,9 @@ SettingsPlace settingsPlace(const QString &programFolder, const QString &configF
 {
     const QString beside = programFolder + QLatin1Char('/') + kSettingsFileName;
     // The folder, not the file: the file is replaced by a new one beside it.
-    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+    // Without a home for configuration there is nowhere else to keep them:
+    // the close then says that the program's folder could not be written.
+    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0 || configFolder.isEmpty())
         return {beside, QString(), false};
     return {configFolder + QLatin1Char('/') + kFolderName + QLatin1Char('/') + kSettingsFileName, beside, true};
 }

@@ -99,11 +99,16 @@ Found findKey(const QByteArray &bytes, QByteArrayView section, QByteArrayView ke
 {
     Found found;
     bool inside = false;
+    const char *data = bytes.constData();
     for (qsizetype at = firstLine(bytes); at < bytes.size();) {
+        // Empty lines are passed at once: a file may hold millions.
+        while (at < bytes.size() && (data[at] == '\n' || data[at] == '\r'))
+            ++at;
+        if (at == bytes.size())
+            break;
         const Line line = lineAt(bytes, at);
         at = line.next;
         const QByteArrayView text = textOf(bytes, line);
-        // Blank lines are passed at once: a file may hold millions.
         if (text.trimmed().isEmpty())
             continue;
         if (const auto header = sectionName(text)) {
@@ -152,7 +157,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 IniFile::LoadResult IniFile::load()
 {
     m_bytes.clear();
-    m_loaded.clear();
+    m_changed = false;
     m_existed = false;
     m_unreadable = false;
     m_problem.clear();
@@ -175,8 +180,11 @@ IniFile::LoadResult IniFile::load()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return unreadable(file.errorString());
-    // One buffer of the file's size, filled once.
-    QByteArray bytes(info.size(), Qt::Uninitialized);
+    // One buffer of the file's size, filled once, with the room the four
+    // keys take, so that setting them moves nothing.
+    QByteArray bytes;
+    bytes.reserve(info.size() + kRoomForTheKeys);
+    bytes.resize(info.size());
     qint64 got = 0;
     while (got < bytes.size()) {
         const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
@@ -193,12 +201,13 @@ IniFile::LoadResult IniFile::load()
         return unreadable(QStringLiteral("it is larger than %1").arg(megabytes(kLargestFile)));
     if (file.error() != QFileDevice::NoError)
         return unreadable(file.errorString());
-    m_bytes = m_loaded = std::move(bytes);
+    m_bytes = std::move(bytes);
     return LoadResult::Read;
 }
 
 void IniFile::setBytes(QByteArray bytes)
 {
+    m_changed = m_changed || bytes != m_bytes;
     m_bytes = std::move(bytes);
 }
 
@@ -226,6 +235,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         const bool unterminated = at == m_bytes.size() && !m_bytes.isEmpty() && !m_bytes.endsWith('\n')
                                   && !m_bytes.endsWith('\r') && m_bytes != kByteOrderMark;
         m_bytes.insert(at, (unterminated ? eol : QByteArray()) + inserted);
+        m_changed = true;
     };
 
     const Found found = findKey(m_bytes, section.toUtf8(), name);
@@ -236,8 +246,10 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (found.key) {
         // A line that already says this is kept as the user wrote it, and a
         // changed one keeps its own line end.
-        if (found.value != value)
+        if (found.value != value) {
             m_bytes.replace(found.key->begin, found.key->end - found.key->begin, newLine);
+            m_changed = true;
+        }
         return;
     }
     appendAt(found.afterLast.next, newLine + eol);
@@ -252,7 +264,7 @@ bool IniFile::save()
         m_problem = QStringLiteral("it could not be read, so it is left as it is");
         return false;
     }
-    if (m_existed && m_bytes == m_loaded && QFileInfo::exists(m_path))
+    if (m_existed && !m_changed && QFileInfo::exists(m_path))
         return true;
     // What is written must read again at the next start.
     if (m_bytes.size() > kLargestRead) {

@@ -63,9 +63,9 @@ public:
 private:
     QString m_path;
     QByteArray m_bytes;
-    QByteArray m_loaded;
     bool m_existed = false;
     bool m_unreadable = false;
+    bool m_changed = false; // m_bytes differ from what was loaded
     QString m_problem;
 };
 
