@@ -144,6 +144,9 @@ def print_has_every_row(desk, program):
         app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
                        timeout=30, what="the printed PDF")
         pdf = os.path.join(ps.out, pdfs[0])
+        # cups-pdf names the file for the job, and the job is named for the loan.
+        print("printed as %s" % pdfs[0])
+        check("Schedule_100000_at_8.75" in pdfs[0], "the job's name: %r" % pdfs[0])
         text = pdf_text(pdf, "-layout")
         pages = [p for p in text.split("\f") if p.strip()]
         check(len(pages) > 1, "%d page(s)" % len(pages))
