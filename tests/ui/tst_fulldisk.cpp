@@ -158,9 +158,10 @@ void TestFullDisk::writers()
     QVERIFY(scratch.isValid() && folder.isValid());
     const Schedule schedule = scheduleForTerm(100000, 8.75, 360);
 
-    // What the writer writes when nothing stops it: its size sets the limit.
+    // Each writer is first run without a limit: the size of what it writes
+    // sets the limit of the row.
     std::function<bool(const QString &path)> write; // in this process: whether it said it failed
-    QString target, fileName;
+    QString target;
     QByteArray old = kOldFile;
     std::unique_ptr<MainWindowFixture> fixture;
     std::unique_ptr<FakePlatform> platform;
@@ -169,16 +170,13 @@ void TestFullDisk::writers()
     switch (writer) {
     case Writer::SettingsAtClose: {
         old = oldSettings();
-        // A close that changes the loan, run once without a limit.
-        const auto closeWithLoan = [](MainWindowFixture &f) {
-            MainWindow &w = f.start();
-            f.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("150000.00"));
-            w.close();
-        };
+        // A close that changes the loan.
         {
             MainWindowFixture measure;
             measure.writeIni(old);
-            closeWithLoan(measure);
+            MainWindow &w = measure.start();
+            measure.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("150000.00"));
+            w.close();
             QVERIFY(measure.platform.messages.shown.isEmpty());
             QVERIFY(measure.readIni().contains("Loan=150000\r\n"));
             contentSize = measure.readIni().size();
@@ -278,7 +276,7 @@ void TestFullDisk::writers()
         const bool toOutput = writer == Writer::GridOutput || writer == Writer::ScheduleOutput;
         ToolRun run = runTool(toolArguments(writer, target), toOutput ? target : QString(), bytes);
         // As above, for the tool's PDFs.
-        for (int attempt = 0; attempt < 5 && run.exitCode == 0 && limit == Limit::ContentLessOne
+        for (int attempt = 0; attempt < 5 && !toOutput && run.exitCode == 0 && limit == Limit::ContentLessOne
                               && QFileInfo(target).size() < contentSize;
              ++attempt) {
             const QString measured = scratch.filePath(QStringLiteral("again.pdf"));
