@@ -194,7 +194,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     printButton->setEnabled(m_printer != nullptr);
 
     printButton->setToolTip(QStringLiteral("Print the schedule (Ctrl+P)"));
-    copyButton->setToolTip(QStringLiteral("Copy the schedule as tab-separated text (Ctrl+C)"));
+    copyButton->setToolTip(QStringLiteral("Copy the whole schedule as tab-separated text (Ctrl+C: the selected rows)"));
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
