@@ -36,6 +36,8 @@ packages=(
   # the Debian package built by CPack (its library dependencies found by
   # dpkg-shlibdeps) and checked by lintian
   librsvg2-bin hicolor-icon-theme man-db appstream dpkg-dev file lintian
+  # the installed program run as another user (setpriv)
+  util-linux
   # reading back PDFs
   poppler-utils
   # a real printer queue in the tests

@@ -1,5 +1,6 @@
 #include "branding/branding.h"
 #include "branding/typeface.h"
+#include "platform/sessionend.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
@@ -126,6 +127,11 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     tessaly::MainWindow window;
+    // The session's end keeps the last values as the close button does.
+    tessaly::SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &tessaly::SessionEnd::endRequested, &window, &tessaly::MainWindow::endSession);
+    QObject::connect(&sessionEnd, &tessaly::SessionEnd::saveRequested, &window,
+                     &tessaly::MainWindow::saveLastValues, Qt::DirectConnection);
     window.show();
     splash.raise();
     return app.exec();

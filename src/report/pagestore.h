@@ -18,6 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that could not be written, or was refused (not a regular file); the
+// message names the document, the file and why.
+class FileWriteError : public PrintError {
+public:
+    using PrintError::PrintError;
+};
+
 // The finished pages of one report run, each recorded in the device pixels of
 // the page it was laid out for, with the origin at the printable area's
 // top-left corner. The preview draws them scaled; printing replays them.

@@ -98,6 +98,7 @@ PaymentChart::PaymentChart()
     titleBand.beforeLayout = [this](ReportBand &, bool &) { fillTitle(); };
     pageHeaderBand.beforeLayout = [this](ReportBand &, bool &) { fillPageHeader(); };
 
+    report.settings.title = QStringLiteral("Payment Chart"); // the print job's name
     report.titleBand = &titleBand;
     report.pageHeaderBand = &pageHeaderBand;
     report.detailBand = &detailBand;

@@ -16,9 +16,9 @@ QByteArray pdfDocument(const PageStore &pages, const QPageLayout &layout, const 
 
 // Writes the document to the file so that a failed or short write is
 // known: a file is replaced in one step and left as it was on failure
-// (nothing new appears under the name); a device or pipe named as the file
-// takes the bytes directly. Throws PrintError naming what the document is
-// ("the chart"), the file and the cause.
+// (nothing new appears under the name); a folder, device or pipe named as
+// the file is refused and left alone. Throws FileWriteError naming what the
+// document is ("the chart"), the file and the cause.
 void saveDocument(const QString &path, const QByteArray &document, const QString &what);
 
 } // namespace tessaly

@@ -6,6 +6,7 @@
 #include "inputpanel.h"
 #include "mainwindow.h"
 #include "numericedit.h"
+#include "report/pagestore.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,11 +26,18 @@ void ErrorRecovery::handleError(QObject *, std::exception_ptr error)
     const bool nested = m_inHandler;
     m_inHandler = true;
     bool arithmetic = false;
+    QString detail; // what the user needs to know beyond the message
     QPointer<QWidget> refocus;
     try {
         std::rethrow_exception(error);
     } catch (const MathError &) {
         arithmetic = true;
+    } catch (const FileWriteError &e) {
+        // A file that was not written: which one, and why.
+        detail = QString::fromUtf8(e.what());
+        if (!detail.isEmpty())
+            detail[0] = detail[0].toUpper();
+        detail += QLatin1Char('.');
     } catch (...) {
     }
 
@@ -53,7 +61,7 @@ void ErrorRecovery::handleError(QObject *, std::exception_ptr error)
             m_window.cleanGrid();
         }
     } else {
-        m_window.showInformation(kUnidentifiedMessage);
+        m_window.showInformation(detail.isEmpty() ? kUnidentifiedMessage : kUnidentifiedMessage + QLatin1Char('\n') + detail);
     }
     m_window.setPrintingAllowed(false);
     m_inHandler = nested;

@@ -107,16 +107,23 @@ void MainWindow::connectPanel()
             [this](int column, int row) { guarded(gridView, [&] { showSchedule(column, row); }); });
 }
 
-QString MainWindow::settingsFilePath() const { return m_appPath + kSettingsFileName; }
+QString MainWindow::settingsFilePath() const { return m_lastValues ? m_lastValues->path() : QString(); }
 
 QList<QWidget *> MainWindow::focusOrder() const { return inputPanel->focusOrder(); }
 
 void MainWindow::initialise()
 {
-    if (m_appPath.isEmpty())
+    // A folder named by the caller holds the file; the program's own
+    // folder holds it where that folder can be written.
+    SettingsPlace place;
+    if (m_appPath.isEmpty()) {
         m_appPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        place = settingsPlaceOfProgram();
+    } else {
+        place.path = m_appPath + kSettingsFileName;
+    }
     m_state = CalcState{};
-    m_lastValues = std::make_unique<LastValuesFile>(settingsFilePath(), m_regional,
+    m_lastValues = std::make_unique<LastValuesFile>(std::move(place), m_regional,
                                                     [this](const QString &text) { showInformation(text); });
     if (m_lastValues->read(m_state)) {
         for (const auto &[field, value] : {std::pair{LoanField::Loan, m_state.lastLoan},
@@ -156,7 +163,7 @@ void MainWindow::calculate()
         inputPanel->termEdit->setValue(defaultValue(LoanField::Term));
         showInformation(kZeroTermMessage);
     }
-    calculatePaymentTable(inputs, m_regional, m_grid, m_state);
+    m_gridInputs = calculatePaymentTable(inputs, m_regional, m_grid, m_state).used;
     setPrintingAllowed(true);
 }
 
@@ -230,11 +237,27 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     guarded(this, [this] { openHelp(HelpCommand::Quit); });
+    saveLastValues();
+    event->accept();
+}
+
+void MainWindow::saveLastValues()
+{
     guarded(this, [this] {
         if (m_lastValues)
             m_lastValues->write(m_state);
     });
-    event->accept();
+}
+
+void MainWindow::endSession()
+{
+    if (m_quitting)
+        return;
+    // As the close button: the help viewer told to close, the last values
+    // kept. Then every event loop ends, a modal window's included.
+    close();
+    m_quitting = true;
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::quitWithoutSaving()
@@ -243,7 +266,9 @@ void MainWindow::quitWithoutSaving()
     QCoreApplication::exit(0);
 }
 
-void MainWindow::printChart() { m_chartPrinter->print(this, m_grid, inputPanel->inputs(), m_regional); }
+// The chart's header shows the values the grid was computed from, not a
+// field's text that has not been left yet.
+void MainWindow::printChart() { m_chartPrinter->print(this, m_grid, m_gridInputs, m_regional); }
 
 void MainWindow::choosePrinter() { m_chartPrinter->printerSetup(this); }
 

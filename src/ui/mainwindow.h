@@ -34,8 +34,10 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // appPath is the folder of the settings file, with a trailing separator;
-    // empty means the folder of the program file. Creating the window reads
-    // the settings file and computes the first grid.
+    // empty means the folder of the program file, where the settings file
+    // lives when that folder can be written (else in the user's
+    // configuration folder). Creating the window reads the settings file and
+    // computes the first grid.
     explicit MainWindow(const QString &appPath = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -75,6 +77,13 @@ public:
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
     void quitWithoutSaving();
+    // What closing does to the settings file: the last values written, a
+    // failure said. For the close button and for whatever else ends the
+    // session (a signal, the session manager).
+    void saveLastValues();
+    // Ends the program as its close button does, from any state (a modal
+    // window open included): for the end of the session.
+    void endSession();
 
     // The window's parts; the objectNames (in brackets) are the ones they
     // have always carried.
@@ -106,6 +115,7 @@ private:
     RegionalSettings m_regional;
     GridModel m_grid;
     CalcState m_state;
+    LoanInputs m_gridInputs; // what the grid was last computed from
     bool m_firstActivation = true;
     bool m_quitting = false;
     struct PreviousFocus {

@@ -1,5 +1,6 @@
 #include "schedulewindow.h"
 
+#include "files/safefile.h"
 #include "platform/errorhook.h"
 #include "platform/platform.h"
 #include "print/chartprinter.h"
@@ -13,16 +14,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessaly {
 
@@ -47,7 +51,37 @@ int fieldWidthFor(const QLineEdit *field)
         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, field->fontMetrics().height()), field)
         .width();
 }
+
+const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+
+// A number as short as it can be written: "100000", "8.75", "292.44".
+QString shortNumber(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
 } // namespace
+
+QString ScheduleWindow::documentName(const Schedule &schedule)
+{
+    const ScheduleTerms &terms = schedule.terms;
+    QString term;
+    if (terms.termMonths <= 0)
+        term = QStringLiteral("%1 payments").arg(schedule.paymentCount());
+    else if (std::fmod(terms.termMonths, 12) == 0)
+        term = QStringLiteral("%1 %2").arg(shortNumber(terms.termMonths / 12, 0),
+                                           terms.termMonths == 12 ? QStringLiteral("year") : QStringLiteral("years"));
+    else
+        term = QStringLiteral("%1 months").arg(shortNumber(terms.termMonths, 2));
+    return QStringLiteral("Schedule %1 at %2% for %3")
+        .arg(shortNumber(double(terms.loan) / 100, 2), shortNumber(terms.annualRate, 6), term);
+}
 
 ScheduleTableModel::ScheduleTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -197,7 +231,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     printButton->setEnabled(m_printer != nullptr);
 
     printButton->setToolTip(QStringLiteral("Print the schedule (Ctrl+P)"));
-    copyButton->setToolTip(QStringLiteral("Copy the schedule as tab-separated text (Ctrl+C)"));
+    copyButton->setToolTip(QStringLiteral("Copy the whole schedule as tab-separated text (Ctrl+C: the selected rows)"));
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
@@ -207,10 +241,12 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
         });
     };
     shortcut(QKeySequence::Print, printButton);
-    shortcut(QKeySequence::Copy, copyButton);
     shortcut(QKeySequence::Save, saveButton);
     auto *help = new QShortcut(QKeySequence(QKeySequence::HelpContents), this);
     connect(help, &QShortcut::activated, this, &ScheduleWindow::helpRequested);
+    // Ctrl+C copies what is selected, as in any table; the button copies all.
+    auto *copyKey = new QShortcut(QKeySequence(QKeySequence::Copy), this);
+    connect(copyKey, &QShortcut::activated, this, [this] { guarded(scheduleTable, [this] { copySelection(); }); });
 
     resize(640, 560);
 }
@@ -324,6 +360,8 @@ void ScheduleWindow::printSchedule()
     if (!m_printer || !m_schedule.isValid())
         return;
     m_report->setSchedule(m_schedule, m_regional);
+    // The print job is named for the loan it shows.
+    m_report->report().settings.title = documentName(m_schedule);
     const auto forget = qScopeGuard([this] { m_report->clearSchedule(); });
     m_printer->printReport(this, m_report->report());
 }
@@ -334,22 +372,48 @@ void ScheduleWindow::copySchedule()
         QApplication::clipboard()->setText(scheduleTabSeparated(m_schedule, m_regional));
 }
 
+void ScheduleWindow::copySelection()
+{
+    if (!m_schedule.isValid())
+        return;
+    const QModelIndexList rows = scheduleTable->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        copySchedule();
+        return;
+    }
+    // The selected rows in the schedule's order, under the headings.
+    Schedule selected;
+    for (const QModelIndex &index : rows)
+        selected.rows.push_back(m_schedule.rows[size_t(index.row())]);
+    std::sort(selected.rows.begin(), selected.rows.end(),
+              [](const ScheduleRow &a, const ScheduleRow &b) { return a.number < b.number; });
+    QApplication::clipboard()->setText(scheduleTabSeparated(selected, m_regional));
+}
+
 void ScheduleWindow::saveSchedule()
 {
     if (!m_schedule.isValid())
         return;
-    QString filter = QStringLiteral("CSV files (*.csv)");
-    const QString path = Platform::fileDialogs().getSaveFileName(
-        this, QStringLiteral("Save Schedule"), QStringLiteral("Amortization Schedule.csv"),
-        QStringLiteral("CSV files (*.csv);;All files (*)"), &filter);
+    const QString caption = QStringLiteral("Save Schedule");
+    QString filter = kCsvFilter;
+    QString path = Platform::fileDialogs().getSaveFileName(this, caption, documentName(m_schedule) + QStringLiteral(".csv"),
+                                                           kCsvFilter + QStringLiteral(";;All files (*)"), &filter);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = scheduleCsv(m_schedule).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Platform::messages().show(this, QStringLiteral("Save Schedule"),
-                                  QStringLiteral("The schedule could not be saved to %1: %2")
-                                      .arg(QFileInfo(path).fileName(), file.errorString()),
+    // A name typed without an extension gets the one of the chosen type; the
+    // question the dialog asked was about the name without it.
+    if (filter == kCsvFilter && QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+            const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QFileInfo(path).fileName());
+            if (Platform::messages().show(this, caption, question, MessageIcon::Warning, MessageButtons::YesNo)
+                != MessageResult::Yes)
+                return;
+        }
+    }
+    if (const QString why = replaceFile(path, scheduleCsv(m_schedule).toUtf8()); !why.isEmpty()) {
+        Platform::messages().show(this, caption, QStringLiteral("The schedule could not be saved to %1: %2.").arg(path, why),
                                   MessageIcon::Stop, MessageButtons::Ok);
     }
 }

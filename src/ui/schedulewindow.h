@@ -57,6 +57,9 @@ public:
     ~ScheduleWindow() override;
 
     static QString caption();
+    // What the schedule's files and print jobs are called:
+    // "Schedule 100000 at 8.75% for 30 years".
+    static QString documentName(const Schedule &schedule);
 
     void setSchedule(Schedule schedule, const RegionalSettings &regional);
     const Schedule &schedule() const { return m_schedule; }
@@ -66,6 +69,9 @@ public:
     void printSchedule();
     void copySchedule();
     void saveSchedule();
+    // Ctrl+C: the selected rows under the headings (all of them when no
+    // row is selected), tab-separated as Copy writes them.
+    void copySelection();
 
 signals:
     // F1: the help page on the schedule.

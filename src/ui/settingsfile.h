@@ -14,10 +14,13 @@ namespace tessaly {
 // surrounding quotes dropped. Writing edits the file's bytes in place: only
 // the line of a key that is set changes (keeping its line end); a missing key
 // goes at the end of its section and a missing section at the end of the
-// file, in the file's own line ends. Every other byte (comments, other
-// sections, odd lines, a byte-order mark, NUL bytes) stays as it was. A write
-// replaces the file in one step (a temporary file beside it, then a rename),
-// so a crash or a full disk never leaves half a file.
+// file, in the file's own line ends. CR, LF and CRLF all end a line. Every
+// other byte (comments, other sections, odd lines, a byte-order mark, NUL
+// bytes) stays as it was. A write replaces the file in one step (a temporary
+// file beside it, every byte checked, then a rename), so a crash or a full
+// disk never leaves half a file, and it never replaces anything that is not
+// a regular file. Reading and writing take memory of the file's size, not
+// of its number of lines.
 class IniFile {
 public:
     enum class LoadResult {
@@ -25,6 +28,13 @@ public:
         Missing,   // no file: reads as an empty one
         Unreadable // the file is there but could not be read; save() refuses
     };
+
+    // A file of up to 64 MB keeps the last values: what the four keys add
+    // to it is within the room above, and the largest file read is also the
+    // largest written, so a file written always reads at the next start.
+    static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+    static constexpr qint64 kRoomForTheKeys = 4 * 1024;
+    static constexpr qint64 kLargestRead = kLargestFile + kRoomForTheKeys;
 
     explicit IniFile(QString path = QString());
 
@@ -46,13 +56,17 @@ public:
     // False when the file cannot be written, or was there but unreadable.
     // Content unchanged since the load leaves the file untouched.
     bool save();
+    // Why the last load or save failed, in words for a message ("it is a
+    // folder", "No space left on device"); empty after one that worked.
+    const QString &problem() const { return m_problem; }
 
 private:
     QString m_path;
     QByteArray m_bytes;
-    QByteArray m_loaded;
     bool m_existed = false;
     bool m_unreadable = false;
+    bool m_changed = false; // m_bytes differ from what was loaded
+    QString m_problem;
 };
 
 } // namespace tessaly

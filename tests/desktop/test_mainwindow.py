@@ -3,6 +3,7 @@
 the settings file, as a user meets them. One case per CTest test."""
 
 import os
+import signal
 import sys
 import time
 
@@ -85,6 +86,12 @@ def unreadable_settings_file_left_alone(desk, program):
     app.wait_ready()
     check(app.find("Loan", role="text").text() == "100000.00", "not the built-in loan")
     app.close_window()
+    # The close says that the values were not kept, and where.
+    box = app.message_box(timeout=10)
+    want = "Unable to read %s: it is a folder. The last values were not saved in %s." % (
+        app.settings_path, app.settings_path)
+    check(box.message == want, "message at close: %r" % box.message)
+    app.key("Return")
     check(app.wait_exit() == 0, "the program did not end cleanly")
     check(os.path.isdir(app.settings_path) and os.listdir(app.settings_path) == ["kept"],
           "the unreadable file was replaced")
@@ -116,6 +123,64 @@ def german_reads_file_of_another_locale(desk, program):
     check(app.wait_exit() == 0, "the program did not end cleanly")
     check(last_values(app) == {"Loan": "150000,5", "Interest": "7,125", "Term": "30",
                                "Payment": "786,700000000186"}, repr(last_values(app)))
+
+
+def locale_switch_keeps_values(desk, program):
+    # Closed under German numbers, started under C.UTF-8, closed, started under German
+    # again: the values of each run reach the next, with no box.
+    def run(env, settings, rate_shown, rate_typed=None):
+        app = desk.launch(program, env=env, settings=settings)
+        app.wait_ready()
+        check(app.no_message_box(), "a box at start under %r" % env)
+        rate = app.find("Rate", role="text")
+        check(rate.text() == rate_shown, "rate under %r: %r" % (env, rate.text()))
+        check(app.find("Loan", role="text").text().startswith("150000"), "loan under %r" % env)
+        if rate_typed:
+            rate.click()
+            app.key("ctrl+a")
+            app.type(rate_typed)
+            app.key("Tab")
+            app.wait_until(lambda: rate.text() == rate_typed, what="the typed rate")
+        app.close_window()
+        check(app.wait_exit() == 0, "the program did not end cleanly under %r" % env)
+        return app.settings_bytes()
+    written = run(GERMAN, b"[LastValues]\nLoan=150000\n", "8,750", "7,125")
+    check(b"Interest=7,125" in written, repr(written))
+    again = run({"LANG": "C.UTF-8"}, written, "7.125")
+    check(b"Interest=7.125" in again and b"Loan=150000" in again, repr(again))
+    back = run(GERMAN, again, "7,125")
+    check(b"Interest=7,125" in back, repr(back))
+
+
+def session_end_keeps_last_values(row):
+    # A signal at the session's end closes the window as its close button does: the
+    # last calculation is kept, also with a modal window open.
+    name, number, modal = row
+
+    def case(desk, program):
+        app = desk.launch(program)
+        app.wait_ready()
+        loan = app.find("Loan", role="text")
+        app.key("ctrl+a")
+        app.type("250000")
+        app.key("Tab")
+        app.wait_until(lambda: "786.70" not in app.grid()[6][4], what="the grid of the new loan")
+        if modal:
+            app.find("Input panel").right_click()
+            [about] = [c for c in app.menu().children() if c.name == "About..."]
+            about.click()
+            app.wait_until(lambda: any(w.name != desktop.MAIN_TITLE for w in app.windows()),
+                           what="the About box")
+        check(loan.text() == "250000.00", "loan field: %r" % loan.text())
+        os.kill(app.process.pid, number)
+        check(app.wait_exit() == 0, "the program did not end cleanly on %s" % name)
+        values = last_values(app)
+        check(values.get("Loan") == "250000", "saved %r on %s" % (values, name))
+    return case
+
+
+SESSION_END_ROWS = [("sigterm", signal.SIGTERM, False), ("sighup", signal.SIGHUP, False),
+                    ("sigterm_over_a_modal_box", signal.SIGTERM, True)]
 
 
 CENTRE = (6, 4)  # row, column of the highlighted centre cell
@@ -313,7 +378,7 @@ def start_box_centred(row):
         app = desk.launch(program, settings=settings)
         box = app.message_box(timeout=20)
         desk.screenshot("start-box-%s" % name)
-        check(box.message == message, "message: %r" % box.message)
+        check(box.message == message.format(ini=app.settings_path), "message: %r" % box.message)
         x, y, w, h = box.geometry()
         sw, sh = desk.size
         off = (abs(x + w // 2 - sw // 2), abs(y + h // 2 - sh // 2))
@@ -328,7 +393,8 @@ def start_box_centred(row):
 
 START_BOX_ROWS = [
     ("zero_term", b"[LastValues]\nTerm=0\n", "The number of years must be greater than 0."),
-    ("overflow", b"[LastValues]\nPayment=1E39\n", "Floating point overflow."),
+    ("overflow", b"[LastValues]\nPayment=1E39\n",
+     "Payment in {ini}: Floating point overflow.\nThe built-in value is used instead."),
 ]
 
 
@@ -386,6 +452,8 @@ CASES = {
     "unreadable_settings_file_left_alone": unreadable_settings_file_left_alone,
     **{"close_by_%s_keeps_last_calculation" % how: closing_keeps_last_calculation(how)
        for how in ("button", "alt_f4")},
+    "locale_switch_keeps_values": locale_switch_keeps_values,
+    **{"session_end_by_" + r[0]: session_end_keeps_last_values(r) for r in SESSION_END_ROWS},
 }
 
 if __name__ == "__main__":

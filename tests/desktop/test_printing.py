@@ -113,6 +113,18 @@ def nothing_printed_without_printer(app):
     app.key("Return")
 
 
+def print_from(app, ps, preview):
+    """Presses the preview's Print; the path of the PDF that reaches the queue (cups-pdf
+    names it for the job)."""
+    app.find("Print", role="push button", within=preview).click()
+    check(no_message_box(app), "a message appeared after Print")
+    check(ps.ask("idle") == "idle", "the queue did not finish the job")
+    pdfs = []
+    app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
+                   timeout=30, what="the printed PDF")
+    return os.path.join(ps.out, pdfs[0])
+
+
 def print_lands_at_the_printable_corner(desk, program):
     # The first print, without Print Setup: the queue's own paper, the chart at its
     # printable corner.
@@ -123,13 +135,7 @@ def print_lands_at_the_printable_corner(desk, program):
         desk.screenshot("print-preview")
         if not ps.real:
             return nothing_printed_without_printer(app)
-        app.find("Print", role="push button", within=preview).click()
-        check(no_message_box(app), "a message appeared after Print")
-        check(ps.ask("idle") == "idle", "the queue did not finish the job")
-        pdfs = []
-        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
-                       timeout=30, what="the printed PDF")
-        pdf = os.path.join(ps.out, pdfs[0])
+        pdf = print_from(app, ps, preview)
         info = pdf_info(pdf)
         check("612 x 792 pts" in info, "not on the queue's Letter paper: %s" % info)
         # The same chart on a whole Letter sheet, from the grid tool: across, each
@@ -178,7 +184,33 @@ def print_with_the_scheduler_gone(desk, program):
         ps.close()
 
 
+def print_after_typing_without_leaving(desk, program):
+    # A loan typed into its field, the focus still there, then the print button: the
+    # chart's header shows the values the grid was computed from, over its rows; the
+    # job is named for its document.
+    ps = PrintSystem()
+    try:
+        app = start(desk, program, ps)
+        loan = app.find("Loan", role="text")
+        loan.click()
+        app.key("ctrl+a")
+        app.type("150000")
+        app.wait_until(lambda: loan.text().startswith("150000"), what="the typed loan")
+        preview = open_preview(app)
+        if not ps.real:
+            return nothing_printed_without_printer(app)
+        pdf = print_from(app, ps, preview)
+        check("Payment_Chart" in pdf or "Payment Chart" in pdf, "the job's name: %r" % os.path.basename(pdf))
+        printed = words(pdf)
+        check("$100000" in printed, "the header does not show the loan of the grid: %r" % sorted(printed))
+        check("$150000" not in printed, "the header shows the typed loan the grid was not computed from")
+        check("$100,000" in printed and "$195,000" not in printed, "the rows are not the grid's")
+    finally:
+        ps.close()
+
+
 CASES = {
+    "print_after_typing_without_leaving": print_after_typing_without_leaving,
     "print_lands_at_the_printable_corner": print_lands_at_the_printable_corner,
     "print_with_the_scheduler_gone": print_with_the_scheduler_gone,
 }

@@ -3,10 +3,12 @@
 grid opens the schedule window, read back through the accessibility tree and
 compared with what tessaly-grid prints for the same loan; printing it through the
 preview to the test's own cups-pdf queue gives a PDF of several pages holding every
-row; Copy puts tab-separated text on the clipboard."""
+row; Copy puts tab-separated text on the clipboard; Save proposes a name for the
+loan, adds the extension and replaces no pipe."""
 
 import os
 import re
+import stat
 import subprocess
 import sys
 import time
@@ -201,6 +203,9 @@ def print_has_every_row(desk, program):
         app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
                        timeout=30, what="the printed PDF")
         pdf = os.path.join(ps.out, pdfs[0])
+        # cups-pdf names the file for the job, and the job is named for the loan.
+        print("printed as %s" % pdfs[0])
+        check("Schedule_100000_at_8.75" in pdfs[0], "the job's name: %r" % pdfs[0])
         text = pdf_text(pdf, "-layout")
         pages = [p for p in text.split("\f") if p.strip()]
         check(len(pages) > 1, "%d page(s)" % len(pages))
@@ -230,6 +235,28 @@ def copy_puts_tab_separated_text(desk, program):
     check(lines[1] == "1\t786.70\t729.17\t57.53\t99942.47", "first row %r" % lines[1])
     expected = tool(program, "--format", "csv").replace("\r\n", "\n").replace(",", "\t")
     check(pasted + "\n" == expected, "the clipboard differs from the tool's schedule")
+
+
+def ctrl_c_copies_the_selected_rows(desk, program):
+    """A click on a row and a shift+click on another select the rows between; Ctrl+C
+    puts those rows under the headings on the clipboard, the Copy button all of them."""
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+    table = app.find("Schedule", role="table", within=window)
+    table.cell_at(2, 1).click()
+    x, y = table.cell_at(4, 1).centre()
+    app.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y), "keydown", "shift", "click", "1",
+                    "keyup", "shift")
+    app.key("ctrl+c")
+    pasted = app.wait_until(lambda: desk.run("xclip", "-o", "-selection", "clipboard", check=False).strip(),
+                            what="text on the clipboard")
+    lines = pasted.splitlines()
+    check(lines[0] == "No.\tPayment\tInterest\tPrincipal\tBalance", "heading %r" % lines[0])
+    check([line.split("\t")[0] for line in lines[1:]] == ["3", "4", "5"], "copied %r" % lines)
+    app.find("Copy", role="push button", within=window).click()
+    app.wait_until(lambda: len(desk.run("xclip", "-o", "-selection", "clipboard", check=False).splitlines()) == 361,
+                   what="the whole schedule from the Copy button")
 
 
 def german_schedule_and_copy(desk, program):
@@ -281,7 +308,65 @@ def save_through_the_real_dialog(desk, program):
     check(no_message_box(app), "a message box after saving")
 
 
+def alert_text(app, timeout=5):
+    """The text of a message box (an alert) of the program."""
+    def find():
+        for w in app.windows():
+            if w.role == "alert":
+                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
+    found = desktop._poll(find, timeout)
+    check(found is not None, "no message box appeared")
+    return found
+
+
+def save_names_and_refusals(desk, program):
+    """The dialog proposes a name that says which loan; a name typed without an
+    extension gets .csv; a pipe typed into the dialog is not replaced, even after
+    Yes to "replace?", and the message names it."""
+    app = desk.launch(program)
+    app.wait_ready()
+    window = open_schedule(app, 6, 4)
+
+    def open_dialog():
+        app.find("Save", role="push button", within=window).click()
+        return app.window("Save Schedule")
+
+    dialog = open_dialog()
+    proposed = "Schedule 100000 at 8.75% for 30 years.csv"
+    app.wait_until(lambda: app.find_all(lambda c: c.role == "text" and c.text() == proposed, within=dialog),
+                   what="the proposed name %r" % proposed)
+    plain = os.path.join(desk.work, "plain")
+    app.key("ctrl+a")
+    app.type(plain)
+    app.key("Return")
+    app.wait_until(lambda: os.path.exists(plain + ".csv"), what="the file with .csv added")
+    check(not os.path.exists(plain), "a file without the extension")
+    check(no_message_box(app), "a message box after saving")
+
+    pipe = os.path.join(desk.work, "pipe.csv")
+    os.mkfifo(pipe)
+    app.wait_until(lambda: not any(w.name == "Save Schedule" for w in app.windows()), what="the dialog to close")
+    open_dialog()
+    app.key("ctrl+a")
+    app.type(pipe)
+    app.key("Return")
+    # The save dialog is a dialog of its own name; its question and the message are alerts.
+    question = alert_text(app)
+    check("already exists" in question, "no question before replacing: %r" % question)
+    app.key("alt+y")
+    message = app.wait_until(lambda: (lambda t: t if "could not be saved" in t else None)(alert_text(app)),
+                             timeout=10, what="the message of the refusal")
+    desk.screenshot("schedule-save-pipe-refused")
+    want = "The schedule could not be saved to %s: it is not a regular file." % pipe
+    check(message == want, "message: %r" % message)
+    app.key("Return")
+    check(stat.S_ISFIFO(os.lstat(pipe).st_mode), "the pipe was replaced")
+    check(sorted(os.listdir(desk.work)).count("pipe.csv") == 1, "something was left beside the pipe")
+
+
 CASES = {
+    "ctrl_c_copies_the_selected_rows": ctrl_c_copies_the_selected_rows,
+    "save_names_and_refusals": save_names_and_refusals,
     "save_through_the_real_dialog": save_through_the_real_dialog,
     "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,

@@ -54,19 +54,28 @@ std::optional<QString> numberText(double value)
     }
 }
 
-// Lines as the file holds them, broken at LF; a CR stays with its line.
+// Lines as the file holds them, each with its own line end: CR, LF or CRLF.
 QList<QByteArray> lines(const QByteArray &bytes)
 {
-    QList<QByteArray> out = bytes.split('\n');
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
+    QList<QByteArray> out;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        out.append(bytes.mid(begin, i + 1 - begin));
+        begin = i + 1;
+    }
+    if (begin < bytes.size())
+        out.append(bytes.mid(begin));
     return out;
 }
 
-// The line without the CRs at its end.
+// The line without its line end.
 QByteArray withoutCrs(QByteArray line)
 {
-    while (line.endsWith('\r'))
+    while (line.endsWith('\r') || line.endsWith('\n'))
         line.chop(1);
     return line;
 }
@@ -142,8 +151,8 @@ void checkBytesKept(const QByteArray &before, const QByteArray &after, const QLi
         if (owned[i])
             continue;
         // The last line may gain the line end it lacked.
-        const bool last = i == old.size() - 1 && !before.endsWith('\n');
-        while (at < now.size() && now[at] != old[i] && !(last && now[at] == old[i] + '\r'))
+        const bool last = i == old.size() - 1 && !before.endsWith('\n') && !before.endsWith('\r');
+        while (at < now.size() && now[at] != old[i] && !(last && withoutCrs(now[at]) == old[i]))
             ++at;
         FUZZ_CHECK(at < now.size(), QStringLiteral("line %1 '%2' of\n%3\nis lost in\n%4")
                                         .arg(i + 1).arg(show(old[i]), show(before), show(after)));
@@ -156,7 +165,7 @@ void checkBytesKept(const QByteArray &before, const QByteArray &after, const QLi
         const QByteArray line = withoutCrs(now[j]);
         bool known = isSectionOf(line, kSection) && line.trimmed().size() == kSection.size() + 2;
         // A line a key might own, kept as it was (a last line may have
-        // gained a line end behind a CR of its own).
+        // gained a line end).
         for (qsizetype i = 0; i < old.size() && !known; ++i)
             known = owned[i] && withoutCrs(old[i]) == withoutCrs(line);
         // A key keeps the spelling the file gave it.

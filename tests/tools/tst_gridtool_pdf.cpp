@@ -273,8 +273,8 @@ void TestGridToolPdf::unwritablePlace_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QByteArray>("before"); // what the file held before, if it was there
 
-    // Every write fails.
-    QTest::newRow("full device") << "/dev/full" << "No space left on device" << QByteArray();
+    // A device is not a file to replace: refused, and left as it is.
+    QTest::newRow("full device") << "/dev/full" << "it is not a regular file" << QByteArray();
     // The disk fills up halfway: the file may not grow past 4 KB.
     QTest::newRow("full halfway") << "limit/chart.pdf" << "File too large" << QByteArray();
     QTest::newRow("full halfway, file there") << "limit/old.pdf" << "File too large" << QByteArray("the old chart");

@@ -59,6 +59,9 @@ void TestLastValues::readBack_data()
                             << QByteArray("Loan=\"120000\"") << 0;
     QTest::newRow("quoted, changed on the way") << QByteArray("Term=\"30.6\"") << "edtTerm" << "31"
                                                 << QByteArray("Term=31") << 0;
+    // Written under a comma locale, read under a point one.
+    QTest::newRow("decimal comma") << QByteArray("Interest=7,125") << "edtInterest" << "7.125"
+                                   << QByteArray("Interest=7.125") << 0;
 }
 
 void TestLastValues::readBack()
@@ -100,32 +103,44 @@ void TestLastValues::otherContentSurvives()
 void TestLastValues::badValue_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters") << QByteArray("[LastValues]\nLoan=200000\nInterest=abc\n")
-                             << "'abc' is not a valid floating point value.";
-    QTest::newRow("empty value") << QByteArray("[LastValues]\nTerm=\n") << "'' is not a valid floating point value.";
-    QTest::newRow("other decimal separator") << QByteArray("[LastValues]\nInterest=8,75\n")
-                                             << "'8,75' is not a valid floating point value.";
-    QTest::newRow("beyond the 6-byte range") << QByteArray("[LastValues]\nPayment=1E39\n") << "Floating point overflow.";
+    QTest::addColumn<QString>("loan"); // the loan field: a good value in the file is kept
+    QTest::newRow("letters") << QByteArray("[LastValues]\nLoan=200000\nInterest=abc\n") << "Interest"
+                             << "'abc' is not a valid floating point value." << "200000.00";
+    QTest::newRow("empty value") << QByteArray("[LastValues]\nLoan=150000\nTerm=\n") << "Term"
+                                 << "'' is not a valid floating point value." << "150000.00";
+    QTest::newRow("grouped") << QByteArray("[LastValues]\nInterest=8.5\nLoan=1,000.5\n") << "Loan"
+                             << "'1,000.5' is not a valid floating point value." << "100000.00";
+    QTest::newRow("beyond the 6-byte range") << QByteArray("[LastValues]\nLoan=250000\nPayment=1E39\n") << "Payment"
+                                             << "Floating point overflow." << "250000.00";
 }
 
 void TestLastValues::badValue()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, key);
     QFETCH(QString, message);
+    QFETCH(QString, loan);
     MainWindowFixture f;
     f.writeIni(content);
     MainWindow &w = f.start();
     QCOMPARE(f.platform.messages.shown.size(), 1);
     const ShownMessage &m = f.platform.messages.shown.first();
-    QCOMPARE(m.text, message);
-    QCOMPARE(m.caption, QStringLiteral("Tessaly"));
-    QCOMPARE(m.icon, MessageIcon::Stop);
-    // No value of the file reaches the fields, and the window still computes.
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
-    QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
+    // The message names the key and the file; only that key is reset.
+    QCOMPARE(m.text, QStringLiteral("%1 in %2: %3\nThe built-in value is used instead.").arg(key, f.iniPath(), message));
+    QCOMPARE(m.icon, MessageIcon::Information);
+    QCOMPARE(w.inputPanel->loanEdit->text(), loan);
+    const QHash<QString, NumericEdit *> fields{{"Loan", w.inputPanel->loanEdit},
+                                               {"Interest", w.inputPanel->interestEdit},
+                                               {"Term", w.inputPanel->termEdit},
+                                               {"Payment", w.inputPanel->paymentEdit}};
+    const QHash<QString, QString> builtIn{{"Loan", "100000.00"}, {"Interest", "8.750"}, {"Term", "30"}, {"Payment", "786.70"}};
+    QCOMPARE(fields[key]->text(), builtIn[key]);
     QVERIFY(f.printingEnabled());
+    // Closing writes the built-in value of that key, the others as read.
+    w.close();
+    QVERIFY2(f.readIni().contains(QStringLiteral("\n%1=").arg(key).toUtf8()), f.readIni().constData());
 }
 
 void TestLastValues::unwritableFolder()
@@ -137,7 +152,10 @@ void TestLastValues::unwritableFolder()
     w.close();
     QVERIFY(!w.isVisible());
     QCOMPARE(f.platform.messages.shown.size(), 1);
-    QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("Unable to write to %1Vendax.Ini.").arg(missing));
+    QCOMPARE(f.platform.messages.shown[0].text,
+             QStringLiteral("Unable to write to %1Vendax.Ini: No such file or directory. "
+                            "The last values were not saved in %1Vendax.Ini.")
+                 .arg(missing));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
     QVERIFY(!QDir(missing).exists());
 }
@@ -158,7 +176,10 @@ void TestLastValues::unreadableFile()
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     w.close();
     QVERIFY(!w.isVisible());
-    QCOMPARE(f.platform.messages.shown.size(), 1); // told once
+    // Told again at the close: the values are not kept, and where.
+    QCOMPARE(f.platform.messages.shown.size(), 2);
+    QCOMPARE(f.platform.messages.shown[1].text,
+             QStringLiteral("Unable to read %1: it is a folder. The last values were not saved in %1.").arg(f.iniPath()));
     QVERIFY(QFileInfo(f.iniPath()).isDir());
     QCOMPARE(QDir(f.iniPath()).entryList(QDir::Files), QStringList{"kept"});
 }

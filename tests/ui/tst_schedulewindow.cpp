@@ -15,6 +15,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+
+#include <sys/stat.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
@@ -95,6 +99,14 @@ private slots:
     void copyGivesTabSeparatedText();
     void saveWritesCsv();
     void saveCancelledOrRefused();
+    void documentName_data();
+    void documentName();
+    void savedName_data();
+    void savedName();
+    void saveRefusesWhatIsNotAFile_data();
+    void saveRefusesWhatIsNotAFile();
+    void copyKeyTakesTheSelection_data();
+    void copyKeyTakesTheSelection();
     void printThroughThePreview();
     void controlsNamed();
     void namesApartFromTheMainWindow();
@@ -552,7 +564,7 @@ void TestScheduleWindow::saveWritesCsv()
     platform.files.answerPath = m_dir.filePath("schedule.csv");
     window.saveButton->click();
     QCOMPARE(platform.files.asked.size(), 1);
-    QCOMPARE(platform.files.asked[0].initialPath, QStringLiteral("Amortization Schedule.csv"));
+    QCOMPARE(platform.files.asked[0].initialPath, QStringLiteral("Schedule 100000 at 8.75% for 30 years.csv"));
     QVERIFY(platform.files.asked[0].filters.contains("*.csv"));
     QFile file(platform.files.answerPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -577,6 +589,141 @@ void TestScheduleWindow::saveCancelledOrRefused()
     QCOMPARE(platform.messages.shown.size(), 1);
     QVERIFY(platform.messages.shown[0].text.contains("schedule.csv"));
     QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Stop);
+}
+
+void TestScheduleWindow::documentName_data()
+{
+    QTest::addColumn<double>("loan");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("starting values") << 100000.0 << 8.75 << 360 << "Schedule 100000 at 8.75% for 30 years";
+    QTest::newRow("cents and one year") << 1234.5 << 7.125 << 12 << "Schedule 1234.5 at 7.125% for 1 year";
+    QTest::newRow("months that are no whole years") << 52333.0 << 9.0 << 100 << "Schedule 52333 at 9% for 100 months";
+}
+
+void TestScheduleWindow::documentName()
+{
+    QFETCH(double, loan);
+    QFETCH(double, rate);
+    QFETCH(int, months);
+    QFETCH(QString, name);
+    QCOMPARE(ScheduleWindow::documentName(scheduleForTerm(loan, rate, months)), name);
+}
+
+void TestScheduleWindow::savedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("CSV type adds its extension") << "schedule" << "CSV files (*.csv)" << "schedule.csv";
+    QTest::newRow("an extension of one's own stays") << "schedule.txt" << "CSV files (*.csv)" << "schedule.txt";
+    QTest::newRow("all files add nothing") << "schedule" << "All files (*)" << "schedule";
+}
+
+void TestScheduleWindow::savedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QTemporaryDir folder;
+    FakePlatform platform;
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    platform.files.answerPath = folder.filePath(typed);
+    platform.files.answerFilter = filter;
+    window.saveButton->click();
+    QVERIFY(platform.messages.shown.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+    QCOMPARE(readFile(folder.filePath(saved)), scheduleCsv(startingSchedule()).toUtf8());
+
+    // The name with the extension added is asked about before it is replaced.
+    if (saved == typed)
+        return;
+    QVERIFY(writeFile(folder.filePath(saved), "mine"));
+    platform.messages.answers.enqueue(MessageResult::No);
+    window.saveButton->click();
+    QCOMPARE(platform.messages.shown.size(), 1);
+    QCOMPARE(platform.messages.shown[0].text, saved + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    QCOMPARE(readFile(folder.filePath(saved)), QByteArray("mine"));
+}
+
+void TestScheduleWindow::saveRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a pipe") << "fifo" << "it is not a regular file";
+    QTest::newRow("a link to a pipe") << "link" << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "it is a folder";
+}
+
+void TestScheduleWindow::saveRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe.csv");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QString target = fifo;
+    if (kind == "link") {
+        target = folder.filePath("link.csv");
+        QVERIFY(QFile::link(fifo, target));
+    } else if (kind == "folder") {
+        target = folder.filePath("folder.csv");
+        QVERIFY(QDir(folder.path()).mkdir("folder.csv"));
+    }
+    FakePlatform platform;
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    platform.files.answerPath = target;
+    window.saveButton->click();
+    QCOMPARE(platform.messages.shown.size(), 1);
+    QCOMPARE(platform.messages.shown[0].text, QStringLiteral("The schedule could not be saved to %1: %2.").arg(target, why));
+    QCOMPARE(platform.messages.shown[0].icon, MessageIcon::Stop);
+    // The node is still what it was, and nothing was put beside it.
+    QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo(fifo).exists());
+    QCOMPARE(QFileInfo(target).isSymLink(), kind == "link");
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(),
+             kind == "fifo" ? 1 : 2);
+}
+
+void TestScheduleWindow::copyKeyTakesTheSelection_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // rows of the table
+    QTest::addColumn<QStringList>("numbers");  // the payment numbers copied
+    QTest::newRow("one row") << QList<int>{4} << QStringList{"5"};
+    QTest::newRow("rows apart, in the schedule's order") << QList<int>{9, 2} << QStringList{"3", "10"};
+    QTest::newRow("nothing selected: all") << QList<int>{} << QStringList{};
+}
+
+void TestScheduleWindow::copyKeyTakesTheSelection()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, numbers);
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QItemSelectionModel *selection = window.scheduleTable->selectionModel();
+    selection->clearSelection();
+    for (const int row : selected)
+        selection->select(window.tableModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.scheduleTable, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines[0], QStringLiteral("No.\tPayment\tInterest\tPrincipal\tBalance"));
+    if (numbers.isEmpty()) {
+        QCOMPARE(lines.size(), 361);
+    } else {
+        QStringList copied;
+        for (const QString &line : lines.mid(1))
+            copied << line.section('\t', 0, 0);
+        QCOMPARE(copied, numbers);
+    }
+    // The Copy button copies all, whatever is selected.
+    window.copyButton->click();
+    QCOMPARE(QApplication::clipboard()->text().count('\n'), 361);
 }
 
 void TestScheduleWindow::printThroughThePreview()
@@ -611,6 +758,9 @@ void TestScheduleWindow::printThroughThePreview()
     const QString all = printed.join('\n');
     QVERIFY(all.contains("$99,942.47"));
     QVERIFY(all.contains("$787.67"));
+    // The job and its document are named for the loan.
+    QVERIFY2(pdfInfo(pdf).contains(QRegularExpression("Title: +Schedule 100000 at 8.75% for 30 years\n")),
+             qPrintable(pdfInfo(pdf)));
 }
 
 void TestScheduleWindow::controlsNamed()

@@ -1,4 +1,5 @@
 // The settings file's reader and writer on the bytes a user may have left in it.
+#include "ui/lastvalues.h"
 #include "ui/settingsfile.h"
 
 #include "files.h"
@@ -6,9 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +47,10 @@ private slots:
     void missingFileCreated();
     void unreadable_data();
     void unreadable();
+    void neverWrittenPastTheCap();
+    void largestFileInBoundedMemory();
+    void place_data();
+    void place();
 };
 
 void TestSettingsFile::read_data()
@@ -68,6 +78,8 @@ void TestSettingsFile::read_data()
     QTest::newRow("unclosed bracket is no section")
         << QByteArray("[LastValues]\n[Broken\nLoan=5\n") << "Loan" << "5";
     QTest::newRow("no line end at the end") << QByteArray("[LastValues]\nLoan=5") << "Loan" << "5";
+    QTest::newRow("CR line ends") << QByteArray("[LastValues]\rTerm=9\rLoan=5\r") << "Loan" << "5";
+    QTest::newRow("CR ends a section line") << QByteArray("[Other]\rLoan=1\r\n[LastValues]\rLoan=5") << "Loan" << "5";
     QTest::newRow("cut to 1023 characters") << QByteArray("[LastValues]\nLoan=" + QByteArray(2000, '7') + "\n")
                                             << "Loan" << QString(1023, QLatin1Char('7'));
 }
@@ -126,6 +138,12 @@ void TestSettingsFile::write_data()
     QTest::newRow("key added to a last line without line end")
         << QByteArray("[LastValues]\nLoan=1")
         << QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n");
+    QTest::newRow("CR line ends kept, keys added in them")
+        << QByteArray("[LastValues]\rLoan=5000\rTerm=3\r")
+        << QByteArray("[LastValues]\rLoan=100000\rTerm=30\rInterest=8.75\rPayment=786.700000000186\r");
+    QTest::newRow("each line keeps its own end")
+        << QByteArray("[LastValues]\r\nLoan=1\rTerm=3\nInterest=2")
+        << QByteArray("[LastValues]\r\nLoan=100000\rTerm=30\nInterest=8.75\r\nPayment=786.700000000186\r\n");
     QTest::newRow("key added before the next section")
         << QByteArray("[LastValues]\nLoan=1\n\n[Other]\nA=1\n")
         << QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n\n[Other]\nA=1\n");
@@ -204,7 +222,7 @@ void TestSettingsFile::unreadable()
     } else if (kind == QLatin1String("large")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse: no disk is filled
+        QVERIFY(file.resize(IniFile::kLargestRead + 1)); // sparse: no disk is filled
     } else {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
@@ -221,12 +239,130 @@ void TestSettingsFile::unreadable()
     } else if (kind == QLatin1String("pipe")) {
         QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
     } else if (kind == QLatin1String("large")) {
-        QCOMPARE(QFileInfo(path).size(), 64 * 1024 * 1024 + 1);
+        QCOMPARE(QFileInfo(path).size(), IniFile::kLargestRead + 1);
     } else {
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readFile(path), content);
     }
 }
 
-QTEST_MAIN(TestSettingsFile)
+void TestSettingsFile::neverWrittenPastTheCap()
+{
+    // A file just under the cap that the four keys would take past it is
+    // not written: it still reads at the next start.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    const QByteArray content = "[Mine]\n" + QByteArray(IniFile::kLargestRead - 7 - 10, 'x') + "\n";
+    QVERIFY(writeFile(path, content));
+    IniFile ini(path);
+    QCOMPARE(ini.load(), IniFile::LoadResult::Read);
+    writeLastValues(ini);
+    QVERIFY(!ini.save());
+    QCOMPARE(ini.problem(), QStringLiteral("it would be larger than 64 MB"));
+    QCOMPARE(QFileInfo(path).size(), content.size());
+    IniFile again(path);
+    QCOMPARE(again.load(), IniFile::LoadResult::Read);
+}
+
+void TestSettingsFile::largestFileInBoundedMemory()
+{
+    // 64 MB of blank lines, read, changed and written through the last
+    // values' own path, in a child process whose address space is capped a
+    // few times the file's size above what it holds at the start.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vendax.Ini"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, '\n');
+        for (int i = 0; i < 64; ++i)
+            QVERIFY(file.write(block) == block.size());
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-and-write"), path});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QByteArray said = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0, said.constData());
+    QCOMPARE(QFileInfo(path).size(), IniFile::kLargestFile + qint64(QByteArray("[LastValues]\n").size())
+                                         + qint64(QByteArray("Loan=100000\nInterest=8.75\nTerm=30\n"
+                                                             "Payment=786.700000000186\n").size()));
+}
+
+void TestSettingsFile::place_data()
+{
+    QTest::addColumn<bool>("writable"); // the program's folder
+    QTest::newRow("portable: beside the program") << true;
+    QTest::newRow("installed: the user's configuration folder") << false;
+}
+
+void TestSettingsFile::place()
+{
+    QFETCH(bool, writable);
+    if (!writable && ::geteuid() == 0)
+        QSKIP("root writes to every folder; tests/packaging runs the installed program as another user");
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("lib/tessaly"));
+    QVERIFY(QDir().mkpath(program));
+    if (!writable)
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const SettingsPlace place = settingsPlace(program, dir.filePath(QStringLiteral("config")));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (writable) {
+        QCOMPARE(place.path, program + QStringLiteral("/Vendax.Ini"));
+        QVERIFY(place.firstValues.isEmpty());
+    } else {
+        QCOMPARE(place.path, dir.filePath(QStringLiteral("config/Tessaly/Vendax.Ini")));
+        QCOMPARE(place.firstValues, program + QStringLiteral("/Vendax.Ini"));
+        QVERIFY(place.createFolder);
+    }
+}
+
+// The size of this process's address space now, in bytes (-1 unknown).
+qint64 addressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// The child of largestFileInBoundedMemory.
+int readAndWriteUnderACap(const QString &path)
+{
+    const qint64 size = addressSpace();
+    const qint64 cap = size + 4 * IniFile::kLargestFile;
+    const rlimit limit{rlim_t(cap), rlim_t(cap)};
+    if (size <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+        std::printf("cannot cap the address space\n");
+        return 2;
+    }
+    const RegionalSettings regional;
+    QStringList said;
+    LastValuesFile file(SettingsPlace{path, {}, false}, regional, [&](const QString &text) { said << text; });
+    CalcState state;
+    if (!file.read(state) || state.lastLoan != 100000) {
+        std::printf("not read: %s\n", qPrintable(said.join('\n')));
+        return 1;
+    }
+    file.write(state);
+    if (!said.isEmpty()) {
+        std::printf("%s\n", qPrintable(said.join('\n')));
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--read-and-write") == 0) {
+        QCoreApplication app(argc, argv);
+        return readAndWriteUnderACap(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    TestSettingsFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settingsfile.moc"

@@ -1,6 +1,10 @@
 #include "gridtool.h"
 
+#include "files/safefile.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <QTextStream>
@@ -8,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -31,7 +36,19 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QTextStream out(stdout);
+    // The output is made whole in memory and then written with every write
+    // checked: a full disk or /dev/full is a failure, not a short file.
+    QByteArray output;
     QTextStream err(stderr);
-    return tessaly::runGridTool(QCoreApplication::arguments().mid(1), out, err);
+    int status = 0;
+    {
+        QTextStream out(&output, QIODevice::WriteOnly);
+        status = tessaly::runGridTool(QCoreApplication::arguments().mid(1), out, err);
+        out.flush();
+    }
+    if (const QString why = tessaly::writeAllTo(STDOUT_FILENO, output); !why.isEmpty()) {
+        err << "tessaly-grid: cannot write to standard output: " << why << Qt::endl;
+        return 1;
+    }
+    return status;
 }
