@@ -25,7 +25,11 @@ def activate(app, title):
 def help_command(app, letter):
     """Help > the item with this accelerator, from the main window's keyboard."""
     activate(app, None)
-    app.key("alt+h", letter)
+    app.key("alt+h")
+    # The item's letter only once the menu is on screen: on a loaded machine a
+    # letter sent at once can reach the field before the menu opens.
+    app.menu()
+    app.key(letter)
     return app.window(HELP_TITLE)
 
 
