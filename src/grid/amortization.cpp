@@ -504,21 +504,26 @@ Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int co
     const auto money = [&](const CellQuantity &q, qint64 &target) {
         return known(q, target) && target <= kMaxCents && target >= -kMaxCents;
     };
+    // The rate of the field or the axis, where the cell does not solve for it.
+    const auto takeRate = [&] {
+        if (!known(cell.rate, terms.rateUnits))
+            return false;
+        terms.annualRate = percentOf(terms.rateUnits);
+        return true;
+    };
     switch (frame.mode()) {
     case CalcMode::Payment: {
         if (!money(cell.loan, terms.loan))
             return refused(terms, amountLimitReason(rs));
-        if (!known(cell.rate, terms.rateUnits))
+        if (!takeRate())
             return refused(terms, rateLimitReason(rs));
-        terms.annualRate = percentOf(terms.rateUnits);
         return termSchedule(terms, rs);
     }
     case CalcMode::Loan: {
         if (!money(cell.payment, terms.payment))
             return refused(terms, amountLimitReason(rs));
-        if (!known(cell.rate, terms.rateUnits))
+        if (!takeRate())
             return refused(terms, rateLimitReason(rs));
-        terms.annualRate = percentOf(terms.rateUnits);
         if (terms.payment <= 0)
             return refused(terms, kPaymentNotPositive);
         if (const std::optional<QString> problem = termProblem(terms, rs))
@@ -557,9 +562,8 @@ Schedule cellSchedule(const GridFrame &frame, const RegionalSettings &rs, int co
     case CalcMode::Term: {
         if (!money(cell.loan, terms.loan) || !money(cell.payment, terms.payment))
             return refused(terms, amountLimitReason(rs));
-        if (!known(cell.rate, terms.rateUnits))
+        if (!takeRate())
             return refused(terms, rateLimitReason(rs));
-        terms.annualRate = percentOf(terms.rateUnits);
         if (terms.loan <= 0)
             return refused(terms, kLoanNotPositive);
         if (terms.payment <= 0)
