@@ -13,20 +13,34 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench clean configure-asan build-asan fuzz install uninstall package
+.PHONY: all deps configure build build-program run test bench clean configure-asan build-asan fuzz install uninstall package
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
+# A build folder is configured once, with Ninja where it is installed (a
+# build with nothing to do then takes hundredths of a second); after that
+# the build itself configures again when a CMake file changed.
+CONFIGURE = configure_once() { \
+	  test -f "$$1/CMakeCache.txt" && return 0; \
+	  dir=$$1; shift; \
+	  if command -v ninja >/dev/null 2>&1; then set -- -G Ninja "$$@"; fi; \
+	  cmake -S . -B "$$dir" "$$@" >/dev/null; \
+	}; configure_once
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON >/dev/null
+	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON
 
 build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What running needs: the program with its help, and the grid tool.
+build-program: configure
+	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) --target tessaly tessaly-grid
+
+run: build-program
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/tessaly; \
 	else \
@@ -36,8 +50,8 @@ run: build
 	fi
 
 configure-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON -DTESSALY_SANITIZE=ON \
-	  -DTESSALY_BENCHMARKS=OFF >/dev/null
+	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON -DTESSALY_SANITIZE=ON \
+	  -DTESSALY_BENCHMARKS=OFF
 
 build-asan: configure-asan
 	@MAKEFLAGS= cmake --build $(ASAN_BUILD) -j $(JOBS)

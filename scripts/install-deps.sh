@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  g++ cmake make pkg-config
+  # toolchain; Ninja makes a build with nothing to do take hundredths of a second
+  g++ cmake make ninja-build pkg-config
   # Qt 6 widgets, printing and networking
   qt6-base-dev libgl-dev
   # print jobs handed to the print system with their outcome known
@@ -57,11 +57,15 @@ packages=(
 # real system can have; each is generated once, skipped when present.
 test_locales=(de_DE.UTF-8 en_US.UTF-8)
 
+# One query for every package: a call per package made `make run` wait a
+# few seconds on a machine that already has them all.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "ii" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
