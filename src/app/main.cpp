@@ -1,4 +1,5 @@
 #include "branding/branding.h"
+#include "platform/displayloss.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
@@ -25,7 +26,10 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     tessaly::MainWindow window;
+    // A compositor or X server that goes away ends the program at once;
+    // the last values are written first, as closing would.
+    tessaly::saveOnDisplayLoss([&window] { window.saveLastValuesSilently(); });
     window.show();
-    splash.raise();
+    splash.stayInFrontOf(&window);
     return app.exec();
 }

@@ -297,8 +297,13 @@ void HelpWindow::reportProblem()
 
 void HelpWindow::bringToFront()
 {
-    if (!isVisible())
+    if (!isVisible()) {
         centreOnScreen(this);
+        // In front of the window it was asked from, where raise() is not
+        // honoured (Wayland); not a dialog's, which goes before it does.
+        if (QWidget *asking = frontWindow(); asking && !asking->inherits("QDialog"))
+            setOwnerWindow(this, asking);
+    }
     if (isMinimized())
         showNormal();
     else

@@ -1,8 +1,9 @@
 #include "windowstyle.h"
 
+#include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace tessaly {
 
@@ -17,6 +18,26 @@ void centreOnScreen(QWidget *window, ScreenArea area)
     const QRect within = area == ScreenArea::WorkArea ? screen->availableGeometry() : screen->geometry();
     window->move(within.x() + (within.width() - frame.width()) / 2,
                  within.y() + (within.height() - frame.height()) / 2);
+}
+
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void setOwnerWindow(QWidget *window, QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    QWidget *top = owner->window();
+    if (top == window || !top->isVisible())
+        return;
+    window->winId();
+    top->winId();
+    if (window->windowHandle() && top->windowHandle())
+        window->windowHandle()->setTransientParent(top->windowHandle());
 }
 
 QFrame *makeBevelledPanel(QWidget *parent, const QRect &geometry)

@@ -66,15 +66,12 @@ double LastValuesFile::parseStoredNumber(const QString &text) const
     }
 }
 
-void LastValuesFile::write(const CalcState &state)
+LastValuesFile::WriteResult LastValuesFile::store(const CalcState &state)
 {
     IniFile ini(m_path);
-    if (ini.load() == IniFile::LoadResult::Unreadable) {
-        // Writing would replace what the file holds with four values.
-        if (!m_unreadable)
-            m_inform(QStringLiteral("Unable to read %1.").arg(m_path));
-        return;
-    }
+    // Writing would replace what the file holds with four values.
+    if (ini.load() == IniFile::LoadResult::Unreadable)
+        return WriteResult::Unreadable;
     const auto writeValue = [&](const char *key, Real48 value) {
         ini.setValue(kLastValues, QString::fromLatin1(key), formatGeneral(value, 15, m_regional));
     };
@@ -82,11 +79,25 @@ void LastValuesFile::write(const CalcState &state)
     writeValue("Interest", state.lastInterest);
     writeValue("Term", state.lastTerm);
     writeValue("Payment", state.lastPayment);
-    if (!ini.save()) {
+    return ini.save() ? WriteResult::Written : WriteResult::Unwritable;
+}
+
+void LastValuesFile::write(const CalcState &state)
+{
+    switch (store(state)) {
+    case WriteResult::Written: break;
+    case WriteResult::Unreadable:
+        if (!m_unreadable)
+            m_inform(QStringLiteral("Unable to read %1.").arg(m_path));
+        break;
+    case WriteResult::Unwritable:
         // The program still ends: a folder that cannot be written must not
         // keep the user from closing it.
         m_inform(QStringLiteral("Unable to write to %1.").arg(m_path));
+        break;
     }
 }
+
+bool LastValuesFile::writeSilently(const CalcState &state) { return store(state) == WriteResult::Written; }
 
 } // namespace tessaly

@@ -26,8 +26,13 @@ public:
     // Writes the state's four values into the file, the rest of it as it was.
     // Says so when that fails; the program still ends.
     void write(const CalcState &state);
+    // The same write with no message, where none can be shown any more (the
+    // display is gone); true when the file holds the values.
+    bool writeSilently(const CalcState &state);
 
 private:
+    enum class WriteResult { Written, Unreadable, Unwritable };
+    WriteResult store(const CalcState &state);
     double parseStoredNumber(const QString &text) const;
 
     QString m_path;

@@ -239,6 +239,12 @@ void MainWindow::quitWithoutSaving()
     QCoreApplication::exit(0);
 }
 
+void MainWindow::saveLastValuesSilently()
+{
+    if (m_lastValues && !m_quitting)
+        m_lastValues->writeSilently(m_state);
+}
+
 void MainWindow::printChart() { m_chartPrinter->print(this, m_grid, inputPanel->inputs(), m_regional); }
 
 void MainWindow::choosePrinter() { m_chartPrinter->printerSetup(this); }

@@ -75,6 +75,9 @@ public:
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
     void quitWithoutSaving();
+    // Writes the last values as closing does, without any message: for the
+    // end of the display connection, when nothing can be shown.
+    void saveLastValuesSilently();
 
     // The window's parts; the objectNames (in brackets) are the ones they
     // have always carried.
