@@ -299,10 +299,9 @@ void HelpWindow::bringToFront()
 {
     if (!isVisible()) {
         centreOnScreen(this);
-        // In front of the window it was asked from, where raise() is not
-        // honoured (Wayland); not a dialog's, which goes before it does.
-        if (QWidget *asking = frontWindow(); asking && !asking->inherits("QDialog"))
-            setOwnerWindow(this, asking);
+        // Owned by the main window, in front of it also where raise() is
+        // not honoured (Wayland).
+        setOwnerWindow(this, mainWindow());
     }
     if (isMinimized())
         showNormal();

@@ -10,6 +10,7 @@ The keyboard cases run on a Weston whose seat is fed by XTEST (its X11 backend
 on an Xvfb of its own). One case per CTest test."""
 
 import os
+import re
 import sys
 import time
 
@@ -44,16 +45,60 @@ def view(app, title, timeout=10):
 
 
 def check_in_front(app, title, over=None):
-    """title is the program's top window, wholly on the output, and over the
-    window over when given."""
+    """title is the program's top window, wholly on the output, and in front
+    of the window over when given (where on the output is the compositor's
+    choice)."""
     shown = views(app)
     check(shown and shown[0].title == title, "%r is not in front: %r" % (title, shown))
     check(shown[0].inside(app.desktop.size), "%r is not inside the output: %r" % (title, shown[0]))
     if over is not None:
-        below = next((v for v in shown[1:] if v.title == over), None)
-        check(below is not None, "no %r under %r: %r" % (over, title, shown))
-        check(shown[0].covers(below), "%r is not over %r: %r" % (title, over, shown))
+        check(any(v.title == over for v in shown[1:]), "no %r behind %r: %r" % (over, title, shown))
     return shown[0]
+
+
+# The program's requests as libwayland logs them (WAYLAND_DEBUG=client), of
+# which these name a window's title and its owner.
+TRACE = {"WAYLAND_DEBUG": "client"}
+SET_TITLE = re.compile(r'xdg_toplevel@(\d+)\.set_title\("(.*)"\)$')
+SET_PARENT = re.compile(r'xdg_toplevel@(\d+)\.set_parent\((?:xdg_toplevel@(\d+)|nil)\)$')
+DESTROY = re.compile(r'xdg_toplevel@(\d+)\.destroy\(\)$')
+
+
+def owners(app):
+    """[window title, its owner's title or None] for every window the program
+    mapped, in order, from the trace of a program launched with TRACE."""
+    records, found = {}, []
+
+    def record(toplevel):
+        if toplevel not in records:
+            records[toplevel] = [None, None]
+            found.append(records[toplevel])
+        return records[toplevel]
+    for line in app.log().splitlines():
+        if " -> xdg_toplevel@" not in line:
+            continue
+        request = line.split(" -> ", 1)[1].strip()
+        if m := SET_PARENT.match(request):
+            parent = records.get(m.group(2)) if m.group(2) else None
+            record(m.group(1))[1] = parent[0] if parent else None
+        elif m := SET_TITLE.match(request):
+            record(m.group(1))[0] = m.group(2)
+        elif m := DESTROY.match(request):
+            records.pop(m.group(1), None)
+    return found
+
+
+def check_owned(app, title, by):
+    """The last window titled title was mapped as the transient of the window titled by."""
+    mine = [o for t, o in owners(app) if t == title]
+    check(mine and mine[-1] == by, "%r is owned by %r, not %r" % (title, mine[-1] if mine else None, by))
+
+
+def wait_active(app, name=MAIN):
+    app.wait_until(lambda: "active" in app.window(name).states(), what="%r to be active" % name)
+
+
+
 
 
 def gone(app, title, timeout=10):
@@ -76,7 +121,7 @@ def to_output(app, control, title=MAIN):
 
 def splash_in_front(desk, program):
     """Seen, not hidden under the main window, for its seven seconds; then gone."""
-    app = desk.launch(program)
+    app = desk.launch(program, env=TRACE)
     view(app, SPLASH, timeout=20)
     first = time.monotonic()
     samples = []
@@ -102,6 +147,7 @@ def splash_in_front(desk, program):
                                                                     samples[-1] if samples else -1))
     view(app, MAIN)
     app.wait_ready(focus=False)
+    check_owned(app, SPLASH, MAIN)
 
 
 def start_box_in_front(desk, program):
@@ -129,25 +175,26 @@ def close_with(name):
 
 
 WINDOW_ROWS = [
-    # name, opened by, title, closed by (None: stays open)
-    ("about", press("About...", role="menu item"), "About Tessaly, 1.6.07", close_with("Close")),
-    ("disclaimer", press("Disclaimer"), "Disclaimer", close_with("Close")),
-    ("help", press("Help"), "Tessaly Help", None),
-    ("preview", press("Print Preview"), PREVIEW, close_with("Close")),
-    ("print_menu", press("Print", role="menu item"), PREVIEW, close_with("Close")),
+    # name, opened by, title, its owner, closed by (None: stays open)
+    ("about", press("About...", role="menu item"), "About Tessaly, 1.6.07", MAIN, close_with("Close")),
+    ("disclaimer", press("Disclaimer"), "Disclaimer", MAIN, close_with("Close")),
+    ("help", press("Help"), "Tessaly Help", MAIN, None),
+    ("preview", press("Print Preview"), PREVIEW, MAIN, close_with("Close")),
+    ("print_menu", press("Print", role="menu item"), PREVIEW, MAIN, close_with("Close")),
 ]
 
 
 def window_in_front(row):
-    name, opener, title, closer = row
+    name, opener, title, owner, closer = row
 
     def case(desk, program):
-        app = desk.launch(program)
+        app = desk.launch(program, env=TRACE)
         app.wait_ready(focus=False)
         opener(app)
         view(app, title)
         app.window(NAMES.get(title, title))
         shown = check_in_front(app, title)
+        check_owned(app, title, owner)
         check(shown.rect[2] > 100 and shown.rect[3] > 100, "%r is too small: %r" % (title, shown))
         desk.screenshot("window-%s" % name)
         if closer:
@@ -178,7 +225,7 @@ def preview_fills_the_output(desk, program):
 
 def box_above_preview(desk, program):
     """A message box over the preview (Print with no printer) is in front of it."""
-    app = desk.launch(program)
+    app = desk.launch(program, env=TRACE)
     app.wait_ready(focus=False)
     press("Print Preview")(app)
     view(app, PREVIEW)
@@ -187,9 +234,32 @@ def box_above_preview(desk, program):
                                        and w.name not in (MAIN, PREVIEW_NAME)), None), what="a message box")
     view(app, box.name)
     check_in_front(app, box.name, over=PREVIEW)
+    check_owned(app, box.name, PREVIEW)
     app.find("OK", role="push button", within=box).do_action("Press")
     gone(app, box.name)
     check_in_front(app, PREVIEW)
+
+
+UPDATE_CENTER = "Orvanta Software Update Center"
+
+
+def update_windows_in_front(desk, program):
+    """Help > Check for Update: the Update Center in front of the main window,
+    its "Please Wait" window and the message of the failed check (the maker's
+    address does not resolve here) in front of the Update Center."""
+    app = desk.launch(program, env=TRACE)
+    app.wait_ready(focus=False)
+    press("Check for Update ...", role="menu item")(app)
+    view(app, UPDATE_CENTER)
+    check_owned(app, UPDATE_CENTER, MAIN)
+    app.wait_until(lambda: any(t == "Please Wait" for t, _ in owners(app)), what="the Please Wait window")
+    check_owned(app, "Please Wait", UPDATE_CENTER)
+    box = app.wait_until(lambda: next((w for w in app.windows() if w.role in ("alert", "dialog")
+                                       and w.name not in (MAIN, UPDATE_CENTER, "Please Wait")), None),
+                         timeout=60, what="the message of the failed check")
+    view(app, box.name)
+    check_in_front(app, box.name, over=UPDATE_CENTER)
+    check_owned(app, box.name, UPDATE_CENTER)
 
 
 # --- the compositor's end ---------------------------------------------------------
@@ -220,9 +290,11 @@ def keyboard_typing_and_tab(desk, program):
     app.key("ctrl+a")
     app.type("200000")
     app.key("Tab")
-    app.wait_until(lambda: app.grid()[6][0] == "$200,000", what="the grid for 200000: %r" % app.grid()[6][:2])
+    app.wait_until(lambda: app.grid()[6][0].strip() == "$200,000", what="the grid for 200000: %r" % app.grid()[6][:2])
     check(app.find("Years", role="text").focused(), "Tab went to %r" % app.focused())
-    app.key("alt+f", "x")
+    app.key("alt+f")
+    app.menu()
+    app.key("x")
     check(app.wait_exit() == 0, "File > Exit: exit status")
     check(b"Loan=200000" in app.settings_bytes(), "saved: %r" % app.settings_bytes())
 
@@ -242,7 +314,10 @@ def keyboard_menu_keys(desk, program):
     check(any(v.title == title for v in views(app)), "Escape closed the About window")
     app.key("alt+c")
     gone(app, title)
-    app.key("alt+f", "x")
+    wait_active(app)
+    app.key("alt+f")
+    app.menu()
+    app.key("x")
     check(app.wait_exit() == 0, "File > Exit: exit status")
 
 
@@ -264,7 +339,7 @@ def keyboard_preview_keys(desk, program):
     app.wait_until(lambda: not button("100%").enabled(), what="100%")
     bars = app.find_all(lambda c: c.role == "scroll bar", within=preview)
     vertical = [b for b in bars if b.geometry()[3] > b.geometry()[2]]
-    check(vertical, "no vertical scroll bar at 100%: %r" % bars)
+    check(vertical, "no vertical scroll bar at 100%%: %r" % bars)
     before = vertical[0].acc.queryValue().currentValue
     app.key("Down", "Down")
     app.wait_until(lambda: vertical[0].acc.queryValue().currentValue > before, what="Down to scroll")
@@ -275,7 +350,7 @@ def keyboard_preview_keys(desk, program):
 def keyboard_escape_in_message_box(desk, program):
     """A term of 0 typed and left: the message box in front of the main window,
     Esc closes it and the focus comes back to the field."""
-    app = desk.launch(program)
+    app = desk.launch(program, env=TRACE)
     app.wait_ready()
     app.key("Tab")
     check(app.find("Years", role="text").focused(), "Tab went to %r" % app.focused())
@@ -285,9 +360,35 @@ def keyboard_escape_in_message_box(desk, program):
     box = app.message_box()
     view(app, box.name)
     check_in_front(app, box.name, over=MAIN)
+    check_owned(app, box.name, MAIN)
     app.key("Escape")
     gone(app, box.name)
     app.wait_until(lambda: app.focused() is not None, what="the focus back in the window")
+
+
+def keyboard_help_key(desk, program):
+    """F1 from the main window: the help window in front of it, and its own."""
+    app = desk.launch(program, env=TRACE)
+    app.wait_ready()
+    app.key("F1")
+    view(app, "Tessaly Help")
+    check_in_front(app, "Tessaly Help", over=MAIN)
+    check_owned(app, "Tessaly Help", MAIN)
+
+
+def keyboard_schedule_by_double_click(desk, program):
+    """A double click on a grid cell (through the seat's pointer): the
+    schedule window, in front of the main window and its own."""
+    app = desk.launch(program, env=TRACE)
+    app.wait_ready()
+    cell = app.find("Loan grid", role="table").cell_at(6, 4)
+    x, y = to_output(app, cell)
+    desk.run("xdotool", "mousemove", "--sync", str(x), str(y))
+    desk.run("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+    title = "Amortization Schedule - Tessaly"
+    view(app, title)
+    check_in_front(app, title, over=MAIN)
+    check_owned(app, title, MAIN)
 
 
 CASES = {
@@ -295,11 +396,14 @@ CASES = {
     "start_box_in_front": start_box_in_front,
     "preview_fills_the_output": preview_fills_the_output,
     "box_above_preview": box_above_preview,
+    "update_windows_in_front": update_windows_in_front,
     "compositor_gone_keeps_last_values": compositor_gone_keeps_last_values,
     "keyboard_typing_and_tab": keyboard_typing_and_tab,
     "keyboard_menu_keys": keyboard_menu_keys,
     "keyboard_preview_keys": keyboard_preview_keys,
     "keyboard_escape_in_message_box": keyboard_escape_in_message_box,
+    "keyboard_help_key": keyboard_help_key,
+    "keyboard_schedule_by_double_click": keyboard_schedule_by_double_click,
 }
 CASES.update({"in_front_" + row[0]: window_in_front(row) for row in WINDOW_ROWS})
 
