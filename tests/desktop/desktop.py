@@ -33,6 +33,7 @@ Desktop(artefacts, size=(1280, 1024))
                             just before the start; returns an App
     screenshot(name)        saves artefacts/<name>.png of the whole screen
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+    display_gone()          ends the X server under the programs
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
     pump()                  delivers the accessibility events that have arrived
 
@@ -256,6 +257,10 @@ class Desktop:
         if self.work:
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
+
+    def display_gone(self):
+        """Ends the X server, as a crashed or logged-out session would."""
+        _end(self._xvfb)
 
     def run(self, *argv, check=True):
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
