@@ -322,6 +322,12 @@ class WaylandDesktop(Desktop):
     def program_env(self):
         env = dict(self.env)
         env.pop("DISPLAY", None)
+        # In the sanitizer build: no leak check at exit. Qt's Wayland platform
+        # leaves its keyboard compose state and protocol objects behind, and
+        # its plugin is unloaded before the check, so what it leaves cannot be
+        # told from a leak of ours by the library it comes from. Memory errors
+        # are still reported; the X11 tables check leaks.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
         return env
 
     def _start_display(self, env):
