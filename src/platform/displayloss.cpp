@@ -45,6 +45,7 @@ void runSaveOnce()
     }
     save();
     const std::lock_guard lock(p.mutex);
+    p.running = false;
     p.done = true;
     p.finished.notify_all();
 }
@@ -70,7 +71,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
                 PendingSave &p = pending();
                 std::unique_lock lock(p.mutex);
                 if (p.save || p.running)
-                    p.finished.wait_for(lock, std::chrono::seconds(5), [&p] { return p.done; });
+                    p.finished.wait_for(lock, std::chrono::seconds(5), [&p] { return p.done && !p.running; });
             }
         }
     }

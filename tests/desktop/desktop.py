@@ -183,10 +183,10 @@ class Desktop:
         self._start_display(env)
         self._start_bus(env)
 
-    def _start_xvfb(self, env):
+    def _start_xvfb(self, env, size=None):
         read_fd, write_fd = os.pipe()
         self._xvfb = _start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                             "%dx%dx24" % self.size, "-nolisten", "tcp"],
+                             "%dx%dx24" % (size or self.size), "-nolisten", "tcp"],
                             env, pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -304,7 +304,8 @@ class WaylandDesktop(Desktop):
     seat=True: Weston's X11 backend on an Xvfb of its own, one output as large
     as the X screen at its top-left corner, so that XTEST input (key, type,
     click) reaches Weston's seat and through it the program, at the same
-    coordinates as the output's.
+    coordinates as the output's (the X screen is 16 pixels wider, where the
+    pointer starts).
 
     scene()                 the program's windows, top first, as View(title, x, y, w, h)
                             in output coordinates (the compositor's placement)
@@ -312,6 +313,7 @@ class WaylandDesktop(Desktop):
     """
 
     platform = "wayland"
+    POINTER_STRIP = 16
 
     def __init__(self, artefacts, size=(1280, 1024), seat=False):
         super().__init__(artefacts, size)
@@ -332,7 +334,10 @@ class WaylandDesktop(Desktop):
 
     def _start_display(self, env):
         if self.seat:
-            self._start_xvfb(env)
+            # A strip of X screen beside the output, where the pointer waits:
+            # Weston takes pointer motion only after the pointer has entered
+            # its window, and an X pointer that starts inside never enters.
+            self._start_xvfb(env, (self.size[0] + self.POINTER_STRIP, self.size[1]))
         else:
             env.pop("DISPLAY", None)
         config = os.path.join(self.work, "weston.ini")
@@ -351,6 +356,19 @@ class WaylandDesktop(Desktop):
         if not _poll(lambda: "Output" in self._scene_text(env), 15):
             raise Failure("weston did not start\n" + self.weston_log())
         self._helpers.append(self._weston)
+        if self.seat:
+            subprocess.run(["xdotool", "mousemove", "--sync", str(self.size[0] + self.POINTER_STRIP // 2), "0"],
+                           env=env, capture_output=True, timeout=30)
+            # The keyboard goes to Weston's window wherever the pointer is
+            # (without a window manager it would follow the pointer).
+            def weston_window():
+                tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True,
+                                      timeout=30).stdout
+                return [line.split()[0] for line in tree.splitlines() if '"Weston Compositor' in line]
+            found = _poll(weston_window, 10)
+            if not found:
+                raise Failure("no window of weston on the X screen")
+            subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True, timeout=30)
 
     def weston_log(self):
         self._log.flush()

@@ -383,10 +383,12 @@ def keyboard_schedule_by_double_click(desk, program):
     app.wait_ready()
     cell = app.find("Loan grid", role="table").cell_at(6, 4)
     x, y = to_output(app, cell)
-    desk.run("xdotool", "mousemove", "--sync", str(x), str(y))
-    desk.run("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
     title = "Amortization Schedule - Tessaly"
-    view(app, title)
+    desk.run("xdotool", "mousemove", "--sync", str(x), str(y))
+    desk.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
+    if not desktop._poll(lambda: any(v.title == title for v in views(app)), 10):
+        raise Failure("no schedule after a double click at %r (cell at %r in the window at %r, frame %r)"
+                      % ((x, y), cell.geometry(), app.window(MAIN).geometry(), view(app, MAIN)))
     check_in_front(app, title, over=MAIN)
     check_owned(app, title, MAIN)
 
