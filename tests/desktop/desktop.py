@@ -72,6 +72,15 @@ Control (one accessible object)
     (its text) and cell_at(row, column) (its Control)
     click(button=1), right_click(), focus() (a click on it)
 
+WaylandDesktop(artefacts, size=(1280, 1024), seat=False)
+                            the same on a Weston of its own, the program on Qt's wayland
+                            platform (see the class); scene() the compositor's windows,
+                            top first; screenshot(name) also returns a Picture (pixel(x, y));
+                            compositor_gone() ends Weston under the program
+Control.do_action(*names)   runs an accessible action ("Press"): the way to work a
+                            control where there is no input device
+Desktop.display_gone()      ends the X server under the program
+
 Failure is the exception the harness raises for a check that does not hold;
 check(condition, message) raises it unless condition holds.
 run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
