@@ -27,6 +27,9 @@ packages=(
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus
   openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils xclip
+  # Wayland sessions: Qt's wayland platform, and a headless Weston (with its screenshooter
+  # and scene-graph reader) for the Wayland table of the real-desktop tests
+  qt6-wayland weston
   # the locales the regional tests run under (generated below)
   locales
   # checking the installed desktop entry and starting it as a desktop does

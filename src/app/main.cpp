@@ -1,6 +1,8 @@
 #include "branding/branding.h"
 #include "branding/typeface.h"
 #include "platform/sessionend.h"
+#include "platform/displayloss.h"
+#include "platform/windowstyle.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
@@ -118,6 +120,9 @@ int main(int argc, char *argv[])
     // Before the first window, so no widget is polished twice; the main
     // window's creation asks for it again and finds it done.
     tessaly::setToolTipDelay500();
+    // Dialogs and message boxes in front of the window they belong to, on
+    // every desktop.
+    tessaly::ownWindowsByTheirParents();
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::SplashScreen splash;
@@ -127,12 +132,16 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     tessaly::MainWindow window;
+    tessaly::setMainWindow(&window);
+    // A compositor or X server that goes away ends the program at once;
+    // the last values are written first, as closing would.
+    tessaly::saveOnDisplayLoss([&window] { window.saveLastValuesSilently(); });
     // The session's end keeps the last values as the close button does.
     tessaly::SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &tessaly::SessionEnd::endRequested, &window, &tessaly::MainWindow::endSession);
     QObject::connect(&sessionEnd, &tessaly::SessionEnd::saveRequested, &window,
                      &tessaly::MainWindow::saveLastValues, Qt::DirectConnection);
     window.show();
-    splash.raise();
+    splash.stayInFrontOf(&window);
     return app.exec();
 }

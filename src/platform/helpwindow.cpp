@@ -348,8 +348,12 @@ void HelpWindow::reportProblem()
 
 void HelpWindow::bringToFront()
 {
-    if (!isVisible())
+    if (!isVisible()) {
         centreOnScreen(this);
+        // Owned by the main window, in front of it also where raise() is
+        // not honoured (Wayland).
+        setOwnerWindow(this, mainWindow());
+    }
     if (isMinimized())
         showNormal();
     else

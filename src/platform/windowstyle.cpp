@@ -1,9 +1,12 @@
 #include "windowstyle.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QPointer>
+#include <QWindow>
 
 namespace tessaly {
 
@@ -18,6 +21,79 @@ void centreOnScreen(QWidget *window, ScreenArea area)
     const QRect within = area == ScreenArea::WorkArea ? screen->availableGeometry() : screen->geometry();
     window->move(within.x() + (within.width() - frame.width()) / 2,
                  within.y() + (within.height() - frame.height()) / 2);
+}
+
+namespace {
+QPointer<QWidget> &theMainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+void setMainWindow(QWidget *window) { theMainWindow() = window; }
+
+QWidget *mainWindow() { return theMainWindow(); }
+
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return mainWindow();
+}
+
+void setOwnerWindow(QWidget *window, QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    QWidget *top = owner->window();
+    if (top == window || !top->isVisible())
+        return;
+    window->winId();
+    top->winId();
+    if (window->windowHandle() && top->windowHandle())
+        window->windowHandle()->setTransientParent(top->windowHandle());
+}
+
+namespace {
+
+// Whose transient a window becomes when it is shown without one: its parent's
+// window, or for a dialog made without a parent the window it is opened from.
+QWidget *ownerFor(const QWidget *window)
+{
+    if (window->parentWidget())
+        return window->parentWidget();
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Dialog || type == Qt::Sheet)
+        return frontWindow();
+    return nullptr;
+}
+
+class OwnedWindows : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A widget's show event comes before its native window is mapped.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->windowHandle() && !widget->windowHandle()->transientParent())
+                setOwnerWindow(widget, ownerFor(widget));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void ownWindowsByTheirParents()
+{
+    if (auto *app = QCoreApplication::instance())
+        app->installEventFilter(new OwnedWindows(app));
 }
 
 QFrame *makeBevelledPanel(QWidget *parent, const QRect &geometry)

@@ -14,8 +14,29 @@ enum class ScreenArea { WorkArea, WholeScreen };
 
 // Moves a top-level window so that its frame, title bar included once the
 // window manager has given it one, is centred in the area of the screen it
-// is on (the primary screen before it is on any).
+// is on (the primary screen before it is on any). Where the compositor
+// places windows (Wayland) this does nothing, and nothing depends on it.
 void centreOnScreen(QWidget *window, ScreenArea area = ScreenArea::WorkArea);
+
+// The program's main window, once it is there: the owner of the help
+// window, and of a window opened when no window of the program is active.
+void setMainWindow(QWidget *window);
+QWidget *mainWindow();
+
+// The window of the program that a new top-level window belongs in front of:
+// the modal window open, else the active window, else the main window.
+QWidget *frontWindow();
+
+// Makes window a transient of owner's top-level window, so that it stays in
+// front of it: window managers keep transients above their owners, and a
+// Wayland compositor, which ignores raise(), stay-on-top and positions set
+// by the window, does so too. Takes effect when window is next shown.
+void setOwnerWindow(QWidget *window, QWidget *owner);
+
+// From now on every top-level window that is shown with no owner becomes the
+// transient of its parent's window, and a dialog made without a parent that
+// of the window it is opened from (frontWindow()).
+void ownWindowsByTheirParents();
 
 // The white panel of the information windows: a one-pixel lowered outer
 // bevel around a one-pixel raised inner one.

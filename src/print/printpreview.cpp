@@ -172,15 +172,22 @@ void PrintPreview::resetForShowing()
 
 void PrintPreview::coverWorkArea()
 {
-    // The work area is the screen less the desktop's panels, wherever they
-    // sit; the window's frame goes round the client area inside it.
-    if (QScreen *where = screen()) {
-        const QRect work = where->availableGeometry();
-        const QRect frame = frameGeometry();
-        const QRect client = geometry();
-        const QMargins frameMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                    frame.right() - client.right(), frame.bottom() - client.bottom());
-        setGeometry(work.marginsRemoved(frameMargins));
+    // Maximised, the window covers the work area (the screen less the
+    // desktop's panels, wherever they sit) with its frame inside it: only
+    // the window manager or compositor knows that frame, and a Wayland
+    // compositor ignores sizes and positions a window sets on itself. A
+    // window sized by hand since is maximised again.
+    QWindow *native = windowHandle();
+    if (!native) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    } else {
+        // Straight to the native window: the widget may have taken a size
+        // set by hand for the end of the maximised state while its native
+        // window has not.
+        const Qt::WindowStates normal = native->windowStates() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (screen() && frameGeometry() != screen()->availableGeometry())
+            native->setWindowStates(normal);
+        native->setWindowStates(normal | Qt::WindowMaximized);
     }
     placeRightButtons();
 }

@@ -42,8 +42,14 @@ public:
     // Says so, naming the file, when the values were not kept; the program
     // still ends.
     void write(const CalcState &state);
+    // The same write with no message, where none can be shown any more (the
+    // display is gone); true when the file holds the values.
+    bool writeSilently(const CalcState &state);
 
 private:
+    // The write, its failures said through inform; true when the file holds
+    // the values.
+    bool store(const CalcState &state, const std::function<void(const QString &)> &inform);
     double parseStoredNumber(const QString &text) const;
 
     SettingsPlace m_place;

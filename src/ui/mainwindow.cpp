@@ -266,6 +266,12 @@ void MainWindow::quitWithoutSaving()
     QCoreApplication::exit(0);
 }
 
+void MainWindow::saveLastValuesSilently()
+{
+    if (m_lastValues && !m_quitting)
+        m_lastValues->writeSilently(m_state);
+}
+
 // The chart's header shows the values the grid was computed from, not a
 // field's text that has not been left yet.
 void MainWindow::printChart() { m_chartPrinter->print(this, m_grid, m_gridInputs, m_regional); }

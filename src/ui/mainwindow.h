@@ -84,6 +84,9 @@ public:
     // Ends the program as its close button does, from any state (a modal
     // window open included): for the end of the session.
     void endSession();
+    // Writes the last values as closing does, without any message: for the
+    // end of the display connection, when nothing can be shown.
+    void saveLastValuesSilently();
 
     // The window's parts; the objectNames (in brackets) are the ones they
     // have always carried.

@@ -6,6 +6,7 @@
 #include "platform/windowstyle.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -98,6 +99,19 @@ SplashScreen::SplashScreen(QWidget *parent)
 
 QString SplashScreen::subtitle() { return QStringLiteral("Loan grid calculator ") + kAppVersion; }
 QRect SplashScreen::subtitleArea() { return QRect(0, kBandHeight + 4, 300, 18); }
+
+void SplashScreen::stayInFrontOf(QWidget *window)
+{
+    if (!isVisible())
+        return;
+    setOwnerWindow(this, window);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        hide();
+        show();
+        repaint();
+    }
+    raise();
+}
 
 void SplashScreen::hideSplash()
 {

@@ -23,6 +23,12 @@ public:
     static constexpr int kBorderWidth = 5; // silver, between the two bevels
     static constexpr int kBandHeight = 86; // the blue band behind the name
 
+    // Keeps the splash in front of the main window for the rest of its time:
+    // it becomes that window's transient. Stay-on-top and raise() are wishes
+    // a Wayland compositor does not grant, and it takes a window's owner only
+    // when the window is mapped, so there the splash is mapped again.
+    void stayInFrontOf(QWidget *window);
+
 public slots:
     // What the timer (objectName Timer1) does when it fires.
     void hideSplash();

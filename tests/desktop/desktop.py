@@ -34,6 +34,7 @@ Desktop(artefacts, size=(1280, 1024))
     screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
                             the area (x, y, width, height); name may hold a folder
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+    display_gone()          ends the X server under the programs
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
     pump()                  delivers the accessibility events that have arrived
 
@@ -71,6 +72,15 @@ Control (one accessible object)
     children(), parent(); for tables table_size() -> (rows, columns), cell(row, column)
     (its text) and cell_at(row, column) (its Control)
     click(button=1), right_click(), focus() (a click on it)
+
+WaylandDesktop(artefacts, size=(1280, 1024), seat=False)
+                            the same on a Weston of its own, the program on Qt's wayland
+                            platform (see the class); scene() the compositor's windows,
+                            top first; screenshot(name) also returns a Picture (pixel(x, y));
+                            compositor_gone() ends Weston under the program
+Control.do_action(*names)   runs an accessible action ("Press"): the way to work a
+                            control where there is no input device
+Desktop.display_gone()      ends the X server under the program
 
 Failure is the exception the harness raises for a check that does not hold;
 check(condition, message) raises it unless condition holds.
@@ -141,6 +151,8 @@ def _poll(predicate, timeout, interval=0.1):
 
 
 class Desktop:
+    platform = "xcb"  # the Qt platform the program runs on
+
     def __init__(self, artefacts, size=(1280, 1024)):
         self.artefacts = artefacts
         self.size = size
@@ -178,10 +190,13 @@ class Desktop:
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         env["HOME"] = os.path.join(self.work, "home")
         os.makedirs(env["HOME"])
+        self._start_display(env)
+        self._start_bus(env)
 
+    def _start_xvfb(self, env, size=None):
         read_fd, write_fd = os.pipe()
         self._xvfb = _start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                             "%dx%dx24" % self.size, "-nolisten", "tcp"],
+                             "%dx%dx24" % (size or self.size), "-nolisten", "tcp"],
                             env, pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -194,12 +209,15 @@ class Desktop:
         self.display = ":" + number.decode().strip()
         env["DISPLAY"] = self.display
 
+    def _start_display(self, env):
+        self._start_xvfb(env)
         ready = os.path.join(self.work, "wm-ready")
         self._wm = _start(["openbox", "--sm-disable", "--startup", "touch " + ready], env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not _poll(lambda: os.path.exists(ready), 10):
             raise Failure("openbox did not start")
 
+    def _start_bus(self, env):
         self._bus = _start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         address = self._bus.stdout.readline().decode().strip()
@@ -212,7 +230,10 @@ class Desktop:
                        stdout=subprocess.DEVNULL, timeout=20)
         self.env = env
         # pyatspi finds the buses through the environment when it is first imported.
-        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
+                           if k in env})
+        if "DISPLAY" not in env:  # else the tree would be looked for on that display's bus
+            os.environ.pop("DISPLAY", None)
         global pyatspi, GLib
         import pyatspi  # noqa: F401  (module-level for the Control class)
         from gi.repository import GLib  # noqa: F401
@@ -228,6 +249,10 @@ class Desktop:
         except Exception:
             pass
 
+    def program_env(self):
+        """The environment a program of the desktop starts with."""
+        return dict(self.env)
+
     def pump(self):
         """Hands the accessibility events that have arrived to their listeners."""
         context = GLib.MainContext.default()
@@ -242,6 +267,10 @@ class Desktop:
         if self.work:
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
+
+    def display_gone(self):
+        """Ends the X server, as a crashed or logged-out session would."""
+        _end(self._xvfb)
 
     def run(self, *argv, check=True):
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
@@ -274,6 +303,214 @@ class Desktop:
         app = App(self, program, settings, extra_files, env or {}, args, name, prepare)
         self._apps.append(app)
         return app
+
+
+class WaylandDesktop(Desktop):
+    """A Wayland session: a Weston of its own with the pixman renderer, never
+    idle, started with --debug so that its screenshooter and its scene graph
+    answer (weston-screenshooter, weston-debug scene-graph). The program runs
+    with QT_QPA_PLATFORM=wayland and has no DISPLAY.
+
+    seat=False: the headless backend, which has no input devices: controls
+    are worked through the accessibility tree's actions (Control.do_action).
+    seat=True: Weston's X11 backend on an Xvfb of its own, one output as large
+    as the X screen at its top-left corner, so that XTEST input (key, type,
+    click) reaches Weston's seat and through it the program, at the same
+    coordinates as the output's (the X screen is 16 pixels wider, where the
+    pointer starts).
+
+    scene()                 the program's windows, top first, as View(title, x, y, w, h)
+                            in output coordinates (the compositor's placement)
+    screenshot(name)        artefacts/<name>.png of the output, also returned as a Picture
+    """
+
+    platform = "wayland"
+    POINTER_STRIP = 16
+
+    def __init__(self, artefacts, size=(1280, 1024), seat=False):
+        super().__init__(artefacts, size)
+        self.seat = seat
+        self._weston = None
+        self.socket = None
+
+    def program_env(self):
+        env = dict(self.env)
+        env.pop("DISPLAY", None)
+        # In the sanitizer build: no leak check at exit. Qt's Wayland platform
+        # leaves its keyboard compose state and protocol objects behind, and
+        # its plugin is unloaded before the check, so what it leaves cannot be
+        # told from a leak of ours by the library it comes from. Memory errors
+        # are still reported; the X11 tables check leaks.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        return env
+
+    def _start_display(self, env):
+        if self.seat:
+            # A strip of X screen beside the output, where the pointer waits:
+            # Weston takes pointer motion only after the pointer has entered
+            # its window, and an X pointer that starts inside never enters.
+            self._start_xvfb(env, (self.size[0] + self.POINTER_STRIP, self.size[1]))
+        else:
+            env.pop("DISPLAY", None)
+        config = os.path.join(self.work, "weston.ini")
+        with open(config, "w") as f:
+            # No panel: the work area is the whole output, as on the desktops
+            # that place their panels in layer-shell surfaces of their own.
+            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
+        self.socket = "wayland-tessaly"
+        backend = "x11-backend.so" if self.seat else "headless-backend.so"
+        self._log = open(os.path.join(self.work, "weston.log"), "wb")
+        self._weston = _start(["weston", "--backend=" + backend, "--use-pixman", "--idle-time=0",
+                               "--socket=" + self.socket, "--config=" + config, "--debug",
+                               "--width=%d" % self.size[0], "--height=%d" % self.size[1]],
+                              env, stdout=self._log, stderr=subprocess.STDOUT)
+        env["WAYLAND_DISPLAY"] = self.socket
+        if not _poll(lambda: "Output" in self._scene_text(env), 15):
+            raise Failure("weston did not start\n" + self.weston_log())
+        self._helpers.append(self._weston)
+        if self.seat:
+            subprocess.run(["xdotool", "mousemove", "--sync", str(self.size[0] + self.POINTER_STRIP // 2), "0"],
+                           env=env, capture_output=True, timeout=30)
+            # The keyboard goes to Weston's window wherever the pointer is
+            # (without a window manager it would follow the pointer).
+            def weston_window():
+                tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True,
+                                      timeout=30).stdout
+                return [line.split()[0] for line in tree.splitlines() if '"Weston Compositor' in line]
+            found = _poll(weston_window, 10)
+            if not found:
+                raise Failure("no window of weston on the X screen")
+            subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True, timeout=30)
+
+    def weston_log(self):
+        self._log.flush()
+        with open(self._log.name, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def compositor_gone(self):
+        """Ends the compositor, as a crashed or logged-out session would."""
+        _end(self._weston)
+
+    def close(self):
+        super().close()
+        if getattr(self, "_log", None):
+            self._log.close()
+
+    def _scene_text(self, env=None):
+        result = subprocess.run(["weston-debug", "scene-graph"], env=env or self.env, capture_output=True,
+                                text=True, timeout=10)
+        return result.stdout
+
+    def scene(self, pid=None):
+        """Toplevel windows on the output, top first, as View tuples; only
+        those of process pid when it is given."""
+        views = []
+        current = None
+        for line in self._scene_text().splitlines():
+            line = line.strip()
+            if line.startswith("View "):
+                current = None
+                head = line.split("(", 1)[1]
+                if "role xdg_toplevel" in head and " PID " in head:
+                    view_pid = int(head.split(" PID ", 1)[1].split(",", 1)[0])
+                    title = head.split("top-level window '", 1)[1].rsplit("' of ", 1)[0] \
+                        if "top-level window '" in head else ""
+                    if pid is None or view_pid == pid:
+                        current = {"title": title}
+            elif line.startswith("position:") and current is not None:
+                a, b = line.split(":", 1)[1].split("->")
+                x1, y1 = [int(v) for v in a.strip(" ()").split(",")]
+                x2, y2 = [int(v) for v in b.strip(" ()").split(",")]
+                views.append(View(current["title"], x1, y1, x2 - x1, y2 - y1))
+                current = None
+        return views
+
+    def screenshot(self, name):
+        folder = tempfile.mkdtemp(prefix="shot-", dir=self.work)
+        result = subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True,
+                                timeout=30)
+        shots = [f for f in os.listdir(folder) if f.endswith(".png")]
+        if result.returncode != 0 or not shots:
+            raise Failure("weston-screenshooter took no picture: %s" % result.stderr.decode(errors="replace"))
+        target = os.path.join(self.artefacts, name + ".png")
+        shutil.move(os.path.join(folder, shots[0]), target)
+        return Picture(target)
+
+
+class View(tuple):
+    """One window as the compositor shows it: title and its rectangle."""
+    __slots__ = ()
+
+    def __new__(cls, title, x, y, w, h):
+        return tuple.__new__(cls, (title, x, y, w, h))
+
+    title = property(lambda self: self[0])
+    rect = property(lambda self: tuple(self[1:]))
+
+    def inside(self, size):
+        x, y, w, h = self.rect
+        return x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1]
+
+    def covers(self, other):
+        """True when this view overlaps other's rectangle."""
+        x, y, w, h = self.rect
+        ox, oy, ow, oh = other.rect
+        return x < ox + ow and ox < x + w and y < oy + oh and oy < y + h
+
+
+class Picture:
+    """The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced)."""
+
+    def __init__(self, path):
+        import struct
+        import zlib
+        with open(path, "rb") as f:
+            data = f.read()
+        check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
+        at, idat = 8, b""
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            body = data[at + 8:at + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+                check(depth == 8 and colour in (2, 6) and not interlace, "unexpected PNG format")
+                self._bpp = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                idat += body
+            at += 12 + length
+        raw = zlib.decompress(idat)
+        stride = self.width * self._bpp
+        bpp = self._bpp
+        rows = []
+        previous = bytearray(stride)
+        for y in range(self.height):
+            kind = raw[y * (stride + 1)]
+            line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+            if kind == 1:
+                for i in range(bpp, stride):
+                    line[i] = (line[i] + line[i - bpp]) & 255
+            elif kind == 2:
+                line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+            elif kind == 3:
+                for i in range(stride):
+                    left = line[i - bpp] if i >= bpp else 0
+                    line[i] = (line[i] + ((left + previous[i]) >> 1)) & 255
+            elif kind == 4:
+                for i in range(stride):
+                    a = line[i - bpp] if i >= bpp else 0
+                    b = previous[i]
+                    c = previous[i - bpp] if i >= bpp else 0
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            rows.append(line)
+            previous = line
+        self._rows = rows
+
+    def pixel(self, x, y):
+        """(r, g, b) at x, y."""
+        at = x * self._bpp
+        return tuple(self._rows[y][at:at + 3])
 
 
 # The roles of what lies inside a table on the accessibility bus.
@@ -365,6 +602,29 @@ class Control:
     def right_click(self):
         self.click(button=3)
 
+    def actions(self):
+        action = self._fresh().queryAction()
+        return [action.getName(i) for i in range(action.nActions)]
+
+    def do_action(self, *names):
+        """Runs the first of the control's accessible actions named one of
+        names (any letter case), as an assistive tool would: no input device
+        needed."""
+        action = self._fresh().queryAction()
+        wanted = [n.lower() for n in names]
+        for i in range(action.nActions):
+            if action.getName(i).lower() in wanted:
+                try:
+                    action.doAction(i)
+                except GLib.GError as e:
+                    # An action that opens a modal window answers when that
+                    # window closes; the program goes on meanwhile.
+                    if "did not receive a reply" not in str(e).lower():
+                        raise
+                time.sleep(0.3)
+                return
+        raise Failure("%r has no action %r (it has %r)" % (self, names, self.actions()))
+
     focus = click
 
 
@@ -384,7 +644,7 @@ class App:
                 f.write(settings)
         if prepare:
             prepare(self)
-        run_env = dict(desktop.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+        run_env = dict(desktop.program_env(), QT_QPA_PLATFORM=desktop.platform, QT_ACCESSIBILITY="1",
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         run_env.update(env)
         self._log = open(os.path.join(desktop.work, name + ".log"), "wb")
@@ -538,7 +798,7 @@ class App:
             raise Failure("timed out waiting for " + what)
         return result
 
-    def wait_ready(self, timeout=30):
+    def wait_ready(self, timeout=30, focus=True):
         def main_or_box():
             for w in self.windows():
                 if w.name == MAIN_TITLE or w.role in ("alert", "dialog"):
@@ -551,7 +811,8 @@ class App:
         # main window once it is gone.
         self.wait_until(lambda: all(w.name == MAIN_TITLE or w.role in ("alert", "dialog")
                                     for w in self.windows()), timeout=15, what="the splash to go")
-        self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
+        if focus:
+            self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
         return main
 
     # --- input ---------------------------------------------------------------
@@ -610,8 +871,18 @@ class App:
         self.key("alt+F4")
 
 
-def run_cases(cases, argv=None):
-    """main() of a table of desktop cases: --list, or --case NAME PROGRAM ARTEFACTS."""
+def _try_screenshot(desk, name):
+    # A picture for looking at afterwards; a case that ended its display has none.
+    try:
+        desk.screenshot(name)
+    except (Failure, OSError, subprocess.SubprocessError):
+        pass
+
+
+def run_cases(cases, argv=None, make_desktop=None):
+    """main() of a table of desktop cases: --list, or --case NAME PROGRAM ARTEFACTS.
+    make_desktop(name, artefacts) gives the desktop a case runs on (an X11
+    Desktop when it is None)."""
     argv = sys.argv[1:] if argv is None else argv
     if argv and argv[0] == "--list":
         print(";".join(cases))
@@ -620,15 +891,15 @@ def run_cases(cases, argv=None):
         print("usage: --list | --case NAME PROGRAM ARTEFACTS", file=sys.stderr)
         return 2
     name, program, artefacts = argv[1], argv[2], argv[3]
-    with Desktop(artefacts) as desk:
+    with (make_desktop or (lambda _, folder: Desktop(folder)))(name, artefacts) as desk:
         try:
             cases[name](desk, program)
         except Failure as e:
-            desk.screenshot(name + "-failed")
+            _try_screenshot(desk, name + "-failed")
             print("FAIL: %s: %s" % (name, e))
             for app in desk._apps:
                 print("--- program output\n" + app.log())
             return 1
-        desk.screenshot(name + "-end")
+        _try_screenshot(desk, name + "-end")
     print("PASS: " + name)
     return 0

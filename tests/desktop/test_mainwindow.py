@@ -437,7 +437,24 @@ def field_shows_edit_menu(desk, program):
     app.key("Escape")
 
 
+def x_server_gone_keeps_last_values(desk, program):
+    """The X server goes away under the program: before it ends, the
+    settings file gets the last calculation, as closing writes it."""
+    app = desk.launch(program, settings=b"[LastValues]\r\nTerm=15\r\n")
+    app.wait_ready()
+    app.key("ctrl+a")
+    app.type("200000")
+    app.key("Tab")
+    app.wait_until(lambda: app.grid()[6][0].strip() == "$200,000", what="the grid for 200000")
+    desk.display_gone()
+    check(app.wait_exit() != 0, "the program ended with status 0 when its display went")
+    check("The X11 connection broke" in app.log(), "output: %r" % app.log())
+    check(last_values(app).get("Loan") == "200000" and last_values(app).get("Term") == "15",
+          "saved %r" % last_values(app))
+
+
 CASES = {
+    "x_server_gone_keeps_last_values": x_server_gone_keeps_last_values,
     **{"menu_not_leaving_" + r[0]: menu_is_not_leaving_field(r) for r in MENU_ROWS},
     "menu_bar_then_other_field_leaves": menu_bar_then_other_field_leaves,
     "help_and_back_runs_leave_calculation": help_and_back_runs_leave_calculation,

@@ -209,8 +209,34 @@ def print_after_typing_without_leaving(desk, program):
         ps.close()
 
 
+
+def preview_fills_the_work_area(desk, program):
+    """Maximised by the window manager, frame and all: the whole screen (this
+    desktop has no panel), at the first opening as at the next."""
+    app = desk.launch(program)
+    app.wait_ready()
+    for opening in (1, 2):
+        preview = open_preview(app)
+        xid = app.xid("Print Preview - Tessaly")
+
+        def outer():
+            extents = desk.run("xprop", "-id", xid, "_NET_FRAME_EXTENTS")
+            left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
+            x, y, w, h = preview.geometry()
+            return (x - left, y - top, w + left + right, h + top + bottom)
+        whole = (0, 0) + tuple(desk.size)
+        app.wait_until(lambda: outer() == whole, what="opening %d: the preview's frame to cover the screen, "
+                       "not %r" % (opening, outer()))
+        state = desk.run("xprop", "-id", xid, "_NET_WM_STATE")
+        check("MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state, "opening %d: %s" % (opening, state))
+        app.find("Close", role="push button", within=preview).click()
+        app.wait_until(lambda: all(w.name != PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+
+
+
 CASES = {
     "print_after_typing_without_leaving": print_after_typing_without_leaving,
+    "preview_fills_the_work_area": preview_fills_the_work_area,
     "print_lands_at_the_printable_corner": print_lands_at_the_printable_corner,
     "print_with_the_scheduler_gone": print_with_the_scheduler_gone,
 }
