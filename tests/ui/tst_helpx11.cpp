@@ -148,6 +148,9 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_COMPARE(visibleWindows(title).size(), 1);
+        // On a loaded machine the window manager frames the window a moment
+        // after it is exposed; the picture is of the framed window.
+        QTRY_VERIFY(dialog->frameGeometry().size() != dialog->geometry().size());
         QApplication::processEvents();
 
         const QImage shot = photograph(dialog.get(), artefact);
