@@ -169,8 +169,7 @@ struct CurlCallbacks {
     }
 };
 
-// The two notifiers of one socket curl wants watched. Not the client's
-// children: one may outlive it by a turn of the loop (see watchSocket).
+// The two notifiers of one socket curl wants watched.
 class HttpClient::SocketWatch {
 public:
     SocketWatch(HttpClient *client, qintptr socket)
@@ -223,6 +222,7 @@ HttpClient::~HttpClient()
         curl_multi_cleanup(m_multi);
     curl_slist_free_all(static_cast<curl_slist *>(m_requestHeaders));
     qDeleteAll(m_sockets);
+    qDeleteAll(m_retired);
 }
 
 void HttpClient::startGet()
@@ -329,7 +329,13 @@ void HttpClient::watchSocket(qintptr socket, int what)
         // socket and may open another with its number.
         watch->read.setEnabled(false);
         watch->write.setEnabled(false);
-        QTimer::singleShot(0, [watch] { delete watch; });
+        if (m_retired.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                qDeleteAll(m_retired);
+                m_retired.clear();
+            });
+        }
+        m_retired.append(watch);
         return;
     }
     if (!watch) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -131,6 +132,8 @@ private:
     void *m_easy = nullptr;
     void *m_requestHeaders = nullptr;
     QHash<qintptr, SocketWatch *> m_sockets;
+    // Sockets curl has let go of, their notifiers to be deleted next turn.
+    QList<SocketWatch *> m_retired;
     QTimer m_curlTimer;
     QPointer<QIODevice> m_receiveTarget;
     QTimer m_idleTimer;
