@@ -42,10 +42,10 @@ enum class HttpError : quint16 {
 // One GET at a time (libcurl carries it: HTTP/1.1, TLS for https, the
 // proxy), on the thread that owns it. Everything arrives through the event
 // loop, which also drives the transfer, so nothing here ever blocks:
-// dataReceived after each chunk of the body, requestDone once at the end,
-// however the request ended. Failures of the transport itself look like a
-// 404 from the server, with the reason telling what happened, so callers
-// need only look at the status. What the server sends before the body is
+// dataReceived after each step that brought body bytes, requestDone once at
+// the end, however the request ended. Failures of the transport itself look
+// like a 404 from the server, with the reason telling what happened, so
+// callers need only look at the status. What the server sends before the body is
 // bounded as the body is: a status line and headers past kMaxHeaderBytes, or
 // more than kMaxHeaderFields fields, end the request at once.
 class HttpClient : public QObject {
