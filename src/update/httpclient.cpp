@@ -273,11 +273,13 @@ void HttpClient::startHop(const QUrl &url)
         return;
     }
     m_easy = easy;
+    static_assert(sizeof m_curlError >= CURL_ERROR_SIZE);
     const QByteArray address = url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
     const QByteArray agent = QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion).toUtf8();
     curl_easy_setopt(easy, CURLOPT_URL, address.constData());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Relocations are ours to follow: each is checked, counted and reported

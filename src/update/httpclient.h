@@ -45,9 +45,10 @@ enum class HttpError : quint16 {
 // dataReceived after each step that brought body bytes, requestDone once at
 // the end, however the request ended. Failures of the transport itself look
 // like a 404 from the server, with the reason telling what happened, so
-// callers need only look at the status. What the server sends before the body is
-// bounded as the body is: a status line and headers past kMaxHeaderBytes, or
-// more than kMaxHeaderFields fields, end the request at once.
+// callers need only look at the status. What the server sends before the
+// body is bounded as the body is: a status line and headers past
+// kMaxHeaderBytes, or more than kMaxHeaderFields fields, end the request at
+// once.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -164,7 +165,7 @@ private:
     QByteArray m_location;
     bool m_chunked = false;
     bool m_newData = false;
-    char m_curlError[256] = {};
+    char m_curlError[256] = {}; // curl's CURL_ERROR_SIZE
     // Set when a callback ended the transfer: the next hop, or the failure.
     QUrl m_nextHop;
     bool m_ending = false;
