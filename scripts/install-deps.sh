@@ -12,6 +12,8 @@ packages=(
   libcups2-dev
   # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
   qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools libqt6sql6-sqlite
+  # the web update's transfers (HTTP and HTTPS, proxy, bounded headers)
+  libcurl4-openssl-dev
   # signatures of downloaded updates
   libsodium-dev minisign
   # Arial-compatible metrics for the chart and the window

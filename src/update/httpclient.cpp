@@ -3,11 +3,14 @@
 #include "branding/branding.h"
 
 #include <QIODevice>
-#include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QSslError>
+
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace tessaly {
@@ -23,12 +26,9 @@ const QString kTooManyRedirects = QStringLiteral("Too many redirects");
 const QString kCutShort = QStringLiteral("Connection closed before the transfer completed");
 const QString kBadAnswer = QStringLiteral("The server's answer is not HTTP");
 constexpr int kTransportFailure = 404;
-// The most the client reads at once, and the most the socket may hold for
-// it before it reads: a fast server cannot pile up data faster than we look.
-constexpr qint64 kChunkBytes = 64 * 1024;
-constexpr qint64 kReadBufferBytes = 4 * kChunkBytes;
-// A chunk-size line is a number and perhaps an extension: never long.
-constexpr qsizetype kMaxChunkLine = 1024;
+// The most curl reads at once: its one receive buffer, which every chunk of
+// the body passes through on its way to the target.
+constexpr long kChunkBytes = 64 * 1024;
 
 // "can't connect: Connection refused (Error #111)": the system's own words
 // for the socket error, as its error number says them.
@@ -56,22 +56,6 @@ bool isWebAddress(const QUrl &url)
 bool isSecure(const QUrl &url)
 {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
-
-quint16 portOf(const QUrl &url)
-{
-    return quint16(url.port(isSecure(url) ? 443 : 80));
-}
-
-// "host" or "host:port", as the Host header and a tunnel name it.
-QByteArray authority(const QUrl &url)
-{
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (url.port() != -1)
-        host += ':' + QByteArray::number(url.port());
-    return host;
 }
 
 } // namespace
@@ -111,12 +95,118 @@ QString standardReasonPhrase(int status)
     }
 }
 
+namespace {
+
+// What OpenSSL's verification of the server's certificate found (the
+// X509_V_ERR_* number curl hands on), in the words Qt's TLS names it by.
+QString certificateProblem(long verifyResult)
+{
+    QSslError::SslError error = QSslError::NoError;
+    switch (verifyResult) {
+    case 2: error = QSslError::UnableToGetIssuerCertificate; break;
+    case 4: error = QSslError::UnableToDecryptCertificateSignature; break;
+    case 6: error = QSslError::UnableToDecodeIssuerPublicKey; break;
+    case 7: error = QSslError::CertificateSignatureFailed; break;
+    case 9: error = QSslError::CertificateNotYetValid; break;
+    case 10: error = QSslError::CertificateExpired; break;
+    case 13: error = QSslError::InvalidNotBeforeField; break;
+    case 14: error = QSslError::InvalidNotAfterField; break;
+    case 18: error = QSslError::SelfSignedCertificate; break;
+    case 19: error = QSslError::SelfSignedCertificateInChain; break;
+    case 20: error = QSslError::UnableToGetLocalIssuerCertificate; break;
+    case 21: error = QSslError::UnableToVerifyFirstCertificate; break;
+    case 23: error = QSslError::CertificateRevoked; break;
+    case 24: error = QSslError::InvalidCaCertificate; break;
+    case 25: error = QSslError::PathLengthExceeded; break;
+    case 26: error = QSslError::InvalidPurpose; break;
+    case 27: error = QSslError::CertificateUntrusted; break;
+    case 28: error = QSslError::CertificateRejected; break;
+    case 62: error = QSslError::HostNameMismatch; break;
+    default: return {};
+    }
+    return QSslError(error).errorString();
+}
+
+// curl refuses a single header line longer than it will hold; newer
+// versions say so with a code of their own.
+bool isHeaderRefusal(CURLcode result)
+{
+#if LIBCURL_VERSION_NUM >= 0x080600
+    if (result == CURLE_TOO_LARGE)
+        return true;
+#endif
+    return result == CURLE_OUT_OF_MEMORY;
+}
+
+} // namespace
+
+// The C callbacks curl calls, each handing on to its client.
+struct CurlCallbacks {
+    static size_t header(char *data, size_t size, size_t count, void *client)
+    {
+        const qint64 bytes = qint64(size * count);
+        return static_cast<HttpClient *>(client)->takeHeaderLine(data, bytes) ? size_t(bytes) : 0;
+    }
+    static size_t body(char *data, size_t size, size_t count, void *client)
+    {
+        const qint64 bytes = qint64(size * count);
+        return static_cast<HttpClient *>(client)->takeBody(data, bytes) ? size_t(bytes) : 0;
+    }
+    static int socket(CURL *, curl_socket_t socket, int what, void *client, void *)
+    {
+        static_cast<HttpClient *>(client)->watchSocket(qintptr(socket), what);
+        return 0;
+    }
+    static int timer(CURLM *, long milliseconds, void *client)
+    {
+        // Never a step from inside curl: the timer takes it, from the loop.
+        QTimer &timer = static_cast<HttpClient *>(client)->m_curlTimer;
+        if (milliseconds < 0)
+            timer.stop();
+        else
+            timer.start(int(std::min(milliseconds, long(INT_MAX))));
+        return 0;
+    }
+};
+
+// The two notifiers of one socket curl wants watched.
+class HttpClient::SocketWatch {
+public:
+    SocketWatch(HttpClient *client, qintptr socket)
+        : read(socket, QSocketNotifier::Read), write(socket, QSocketNotifier::Write)
+    {
+        QObject::connect(&read, &QSocketNotifier::activated, client,
+                         [client, socket] { client->driveTransfer(socket, CURL_CSELECT_IN); });
+        QObject::connect(&write, &QSocketNotifier::activated, client,
+                         [client, socket] { client->driveTransfer(socket, CURL_CSELECT_OUT); });
+    }
+    QSocketNotifier read;
+    QSocketNotifier write;
+};
+
 HttpClient::HttpClient(QObject *owner) : QObject(owner)
 {
+    // Once for the process, before the first handle.
+    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(curlReady);
+
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &HttpClient::abortForTimeout);
     m_deadlineTimer.setSingleShot(true);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &HttpClient::abortForTimeout);
+    m_curlTimer.setSingleShot(true);
+    connect(&m_curlTimer, &QTimer::timeout, this, [this] { driveTransfer(CURL_SOCKET_TIMEOUT, 0); });
+
+    m_multi = curl_multi_init();
+    if (m_multi) {
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlCallbacks::socket);
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlCallbacks::timer);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    }
+    // The bytes on the wire are the bytes of the file: the counts match the
+    // announced length and the signature covers exactly what was sent.
+    m_requestHeaders = curl_slist_append(nullptr, "Accept-Encoding: identity");
 }
 
 void HttpClient::setSizeLimit(qint64 bytes, const QString &reason)
@@ -127,7 +217,12 @@ void HttpClient::setSizeLimit(qint64 bytes, const QString &reason)
 
 HttpClient::~HttpClient()
 {
-    dropSocket();
+    dropTransfer();
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    curl_slist_free_all(static_cast<curl_slist *>(m_requestHeaders));
+    qDeleteAll(m_sockets);
+    qDeleteAll(m_retired);
 }
 
 void HttpClient::startGet()
@@ -136,6 +231,7 @@ void HttpClient::startGet()
         throw ClientBusyError(QStringLiteral("HTTP component is busy"));
 
     m_busy = true;
+    ++m_request;
     m_statusCode = 0;
     m_reasonPhrase.clear();
     m_receivedCount = 0;
@@ -157,67 +253,311 @@ void HttpClient::startGet()
 
 void HttpClient::startHop(const QUrl &url)
 {
-    dropSocket();
+    dropTransfer();
     m_hopUrl = url;
-    m_phase = Phase::Head;
-    m_line.clear();
     m_headBytes = 0;
     m_headFields = 0;
     m_statusRead = false;
+    m_headDone = false;
     m_location.clear();
     m_chunked = false;
-    m_bodyLeft = -1;
     m_contentLength = -1;
-    m_tlsErrors.clear();
+    m_newData = false;
+    m_curlError[0] = '\0';
+    m_nextHop.clear();
+    m_ending = false;
 
-    m_socket = new QSslSocket(this);
-    m_socket->setReadBufferSize(kReadBufferBytes);
-    connect(m_socket, &QSslSocket::readyRead, this, &HttpClient::readSocket);
-    connect(m_socket, &QSslSocket::errorOccurred, this, &HttpClient::socketError);
-    connect(m_socket, &QSslSocket::disconnected, this, &HttpClient::socketClosed);
-    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-        for (const QSslError &error : errors)
-            m_tlsErrors << error.errorString();
-    });
+    CURL *easy = m_multi ? curl_easy_init() : nullptr;
+    if (!easy) {
+        breakOff(QStringLiteral("The transfer could not be set up"), HttpError::TransferFailed);
+        return;
+    }
+    m_easy = easy;
+    static_assert(sizeof m_curlError >= CURL_ERROR_SIZE);
+    const QByteArray address = url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    const QByteArray agent = QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion).toUtf8();
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Relocations are ours to follow: each is checked, counted and reported
+    // as the hop it leads to.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(m_requestHeaders));
+    // Every hop on a connection of its own, closed when it ends.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kChunkBytes);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlCallbacks::header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlCallbacks::body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
-    bool portOk = false;
-    const uint proxyPort = m_proxyPort.trimmed().toUInt(&portOk);
-    const QNetworkProxy proxy(QNetworkProxy::HttpProxy, m_proxy, quint16(portOk && proxyPort <= 65535 ? proxyPort : 80));
-    // Through a proxy, plain HTTP asks the proxy for the whole address; TLS
-    // goes through a tunnel the socket asks the proxy for.
-    m_viaProxy = !m_proxy.isEmpty() && !isSecure(url);
-    if (isSecure(url)) {
-        m_socket->setProxy(m_proxy.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy);
-        connect(m_socket, &QSslSocket::encrypted, this, &HttpClient::sendRequest);
-        m_socket->connectToHostEncrypted(url.host(), portOf(url));
+    if (m_proxy.isEmpty()) {
+        // Direct means direct, whatever proxy the environment names.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
     } else {
-        m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        connect(m_socket, &QSslSocket::connected, this, &HttpClient::sendRequest);
-        if (m_viaProxy)
-            m_socket->connectToHost(proxy.hostName(), proxy.port());
-        else
-            m_socket->connectToHost(url.host(), portOf(url));
+        // Through a proxy, plain HTTP asks the proxy for the whole address;
+        // TLS goes through a tunnel curl asks the proxy for. The proxy's own
+        // answer to that is not the server's and is not counted as its head.
+        bool portOk = false;
+        const uint port = m_proxyPort.trimmed().toUInt(&portOk);
+        QString host = m_proxy;
+        if (host.contains(QLatin1Char(':')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        const QByteArray proxy = (QStringLiteral("http://") + host).toUtf8();
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(portOk && port <= 65535 ? port : 80));
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+        breakOff(QStringLiteral("The transfer could not be set up"), HttpError::TransferFailed);
+}
+
+void HttpClient::watchSocket(qintptr socket, int what)
+{
+    SocketWatch *watch = m_sockets.value(socket);
+    if (what == CURL_POLL_REMOVE) {
+        if (!watch)
+            return;
+        m_sockets.remove(socket);
+        // Perhaps the very notifier whose signal runs now: it goes once
+        // that is over, and stops watching at once, since curl closes the
+        // socket and may open another with its number.
+        watch->read.setEnabled(false);
+        watch->write.setEnabled(false);
+        if (m_retired.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                qDeleteAll(m_retired);
+                m_retired.clear();
+            });
+        }
+        m_retired.append(watch);
+        return;
+    }
+    if (!watch) {
+        watch = new SocketWatch(this, socket);
+        m_sockets.insert(socket, watch);
+    }
+    watch->read.setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    watch->write.setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+}
+
+void HttpClient::driveTransfer(qintptr socket, int events)
+{
+    if (!m_multi)
+        return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, curl_socket_t(socket), events, &running);
+    afterStep();
+}
+
+void HttpClient::afterStep()
+{
+    // Signals only from here, outside curl: a slot may abort, start the
+    // next request or delete the client.
+    const QPointer<HttpClient> alive(this);
+    const quint64 request = m_request;
+    if (m_newData) {
+        m_newData = false;
+        emit dataReceived(this);
+        if (!alive || m_request != request || !m_busy)
+            return;
+    }
+    int left = 0;
+    while (m_multi && m_easy) {
+        CURLMsg *message = curl_multi_info_read(m_multi, &left);
+        if (!message)
+            return;
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
+            transferDone(int(message->data.result));
+            return;
+        }
     }
 }
 
-void HttpClient::sendRequest()
+bool HttpClient::endWith(const QString &reason, HttpError error)
 {
-    if (!m_socket)
-        return;
+    m_ending = true;
+    m_endReason = reason;
+    m_endError = error;
+    return false;
+}
+
+bool HttpClient::takeHeaderLine(const char *data, qint64 count)
+{
     m_idleTimer.start(m_idleTimeout);
-    QByteArray target = m_viaProxy
-                            ? m_hopUrl.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
-                            : m_hopUrl.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty())
-        target = "/";
-    QByteArray request = "GET " + target + " HTTP/1.1\r\n";
-    request += "Host: " + authority(m_hopUrl) + "\r\n";
-    request += "User-Agent: " + QStringLiteral("%1/%2").arg(kAppTitle, kAppVersion).toUtf8() + "\r\n";
-    // The bytes on the wire are the bytes of the file: the counts match the
-    // announced length and the signature covers exactly what was sent.
-    request += "Accept-Encoding: identity\r\n";
-    request += "Connection: close\r\n\r\n";
-    m_socket->write(request);
+    // The whole head is held, so the whole head is what is counted; the
+    // trailer after a chunked body is counted the same way.
+    m_headBytes += count;
+    if (m_headBytes > kMaxHeaderBytes)
+        return endWith(headersTooLarge(), HttpError::HeadersTooLarge);
+    QByteArray line(data, count);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+
+    if (m_headDone) {
+        if (!line.isEmpty() && ++m_headFields > kMaxHeaderFields)
+            return endWith(headersTooLarge(), HttpError::HeadersTooLarge);
+        return true;
+    }
+    if (!m_statusRead) {
+        // "HTTP/1.1 200 OK"; servers that send nothing else are not HTTP.
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = false;
+        const int status = parts.value(1).toInt(&ok);
+        if (!line.startsWith("HTTP/") || !ok || status < 100 || status > 999)
+            return endWith(kBadAnswer, HttpError::TransferFailed);
+        m_statusCode = status;
+        const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
+        m_reasonPhrase = reasonAt < 0 ? QString() : QString::fromLatin1(line.mid(reasonAt + 1)).trimmed();
+        m_statusRead = true;
+        return true;
+    }
+    if (line.isEmpty()) {
+        // An interim answer (100 Continue) is followed by the real one.
+        if (m_statusCode < 200) {
+            m_statusRead = false;
+            m_headFields = 0;
+            return true;
+        }
+        return headersComplete();
+    }
+    if (++m_headFields > kMaxHeaderFields)
+        return endWith(headersTooLarge(), HttpError::HeadersTooLarge);
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return true;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-length") {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        m_contentLength = ok && length >= 0 ? length : -1;
+    } else if (name == "transfer-encoding") {
+        m_chunked = value.toLower().contains("chunked");
+    } else if (name == "location") {
+        m_location = value;
+    }
+    return true;
+}
+
+bool HttpClient::headersComplete()
+{
+    if (m_reasonPhrase.isEmpty())
+        m_reasonPhrase = standardReasonPhrase(m_statusCode);
+
+    const bool relocation = m_statusCode == 301 || m_statusCode == 302 || m_statusCode == 303 ||
+                            m_statusCode == 307 || m_statusCode == 308;
+    if (relocation && !m_location.isEmpty()) {
+        const QUrl target = m_hopUrl.resolved(QUrl::fromEncoded(m_location, QUrl::TolerantMode));
+        // One we would not go to is the server's answer, status and reason
+        // as it sent them.
+        if (isWebAddress(target)) {
+            if (isSecure(m_hopUrl) && !isSecure(target))
+                return endWith(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
+            if (++m_relocations > kMaxRelocations)
+                return endWith(kTooManyRedirects, HttpError::RedirectRefused);
+            // Nothing of this answer's body is wanted: this hop ends here.
+            m_nextHop = target;
+            return false;
+        }
+    }
+
+    if (m_chunked)
+        m_contentLength = -1;
+    // More than we would take: no need to read any of it.
+    if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit)
+        return endWith(m_tooLargeReason, HttpError::TooLarge);
+    m_headDone = true;
+    m_headBytes = 0;
+    m_headFields = 0;
+    return true;
+}
+
+bool HttpClient::takeBody(const char *data, qint64 count)
+{
+    m_idleTimer.start(m_idleTimeout);
+    if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit)
+        return endWith(m_tooLargeReason, HttpError::TooLarge);
+    if (m_receiveTarget && m_receiveTarget->write(data, count) != count)
+        return endWith(QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString()),
+                       HttpError::WriteFailed);
+    m_receivedCount += count;
+    if (count > 0)
+        m_newData = true;
+    return true;
+}
+
+void HttpClient::transferDone(int curlResult)
+{
+    const auto result = CURLcode(curlResult);
+    if (m_nextHop.isValid()) {
+        m_idleTimer.start(m_idleTimeout);
+        const QUrl next = m_nextHop;
+        startHop(next);
+        return;
+    }
+    if (m_ending) {
+        breakOff(m_endReason, m_endError);
+        return;
+    }
+    if (result == CURLE_OK) {
+        dropTransfer();
+        finish(m_statusCode, m_reasonPhrase, HttpError::None);
+        return;
+    }
+
+    long osError = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+    const QString said = m_curlError[0] ? QString::fromUtf8(m_curlError).trimmed()
+                                        : QString::fromUtf8(curl_easy_strerror(result));
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        breakOff(kNoLookup, HttpError::LookupFailed);
+        return;
+    case CURLE_COULDNT_CONNECT:
+        breakOff(osError ? cantConnect(int(osError)) : QStringLiteral("can't connect: %1").arg(said),
+                 HttpError::ConnectFailed);
+        return;
+    case CURLE_OPERATION_TIMEDOUT:
+        breakOff(cantConnect(ETIMEDOUT), HttpError::ConnectFailed);
+        return;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR: {
+        long verified = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verified);
+        const QString problem = certificateProblem(verified);
+        breakOff(QStringLiteral("SSL handshake failed: %1").arg(problem.isEmpty() ? said : problem),
+                 HttpError::TransferFailed);
+        return;
+    }
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+        // The address was checked before: what curl refused is the answer.
+        breakOff(kBadAnswer, HttpError::TransferFailed);
+        return;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+        breakOff(kCutShort, HttpError::TransferFailed);
+        return;
+    case CURLE_RECV_ERROR:
+        breakOff(osError == ECONNRESET ? kCutShort : said, HttpError::TransferFailed);
+        return;
+    default:
+        if (!m_headDone && isHeaderRefusal(result)) {
+            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
+            return;
+        }
+        breakOff(said, HttpError::TransferFailed);
+        return;
+    }
 }
 
 void HttpClient::failSoon(const QString &reason, HttpError error)
@@ -225,7 +565,7 @@ void HttpClient::failSoon(const QString &reason, HttpError error)
     // Even a request that cannot start ends through the event loop, like
     // every other, so callers wait for it the same way.
     QTimer::singleShot(0, this, [this, reason, error] {
-        if (m_busy && !m_socket)
+        if (m_busy && !m_easy)
             finish(kTransportFailure, reason, error);
     });
 }
@@ -239,320 +579,24 @@ void HttpClient::abort()
 
 void HttpClient::abortForTimeout()
 {
-    if (!m_busy || !m_socket)
+    if (!m_busy || !m_easy)
         return;
     breakOff(kTimedOut, HttpError::TimedOut);
 }
 
-void HttpClient::dropSocket()
+void HttpClient::dropTransfer()
 {
-    if (!m_socket)
+    if (!m_easy)
         return;
-    QSslSocket *socket = m_socket;
-    m_socket = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-}
-
-void HttpClient::readSocket()
-{
-    if (!m_socket)
-        return;
-    m_idleTimer.start(m_idleTimeout);
-    if (m_phase == Phase::Head && !readHeadLines())
-        return;
-    if (m_socket && m_phase != Phase::Head)
-        readBody();
-}
-
-bool HttpClient::takeHeadLine(QByteArray *line)
-{
-    // A byte at a time up to the line's end, and never past the bound: the
-    // whole head is held, so the whole head is what is counted.
-    char c = 0;
-    while (m_socket && m_socket->bytesAvailable() > 0) {
-        if (m_socket->read(&c, 1) != 1)
-            return false;
-        if (++m_headBytes > kMaxHeaderBytes) {
-            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
-            return false;
-        }
-        if (c == '\n') {
-            if (m_line.endsWith('\r'))
-                m_line.chop(1);
-            *line = m_line;
-            m_line.clear();
-            return true;
-        }
-        m_line.append(c);
-    }
-    return false;
-}
-
-bool HttpClient::readHeadLines()
-{
-    QByteArray line;
-    while (m_phase == Phase::Head && takeHeadLine(&line)) {
-        if (!m_statusRead) {
-            // "HTTP/1.1 200 OK"; servers that send nothing else are not HTTP.
-            const QList<QByteArray> parts = line.split(' ');
-            bool ok = false;
-            const int status = parts.value(1).toInt(&ok);
-            if (!line.startsWith("HTTP/") || !ok || status < 100 || status > 999) {
-                breakOff(kBadAnswer, HttpError::TransferFailed);
-                return false;
-            }
-            m_statusCode = status;
-            const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
-            m_reasonPhrase = reasonAt < 0 ? QString() : QString::fromLatin1(line.mid(reasonAt + 1)).trimmed();
-            m_statusRead = true;
-            continue;
-        }
-        if (line.isEmpty()) {
-            // An interim answer (100 Continue) is followed by the real one.
-            if (m_statusCode < 200) {
-                m_statusRead = false;
-                m_headFields = 0;
-                continue;
-            }
-            headersComplete();
-            return m_busy && m_socket;
-        }
-        if (++m_headFields > kMaxHeaderFields) {
-            breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
-            return false;
-        }
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            bool ok = false;
-            const qint64 length = value.toLongLong(&ok);
-            m_contentLength = ok && length >= 0 ? length : -1;
-        } else if (name == "transfer-encoding") {
-            m_chunked = value.toLower().contains("chunked");
-        } else if (name == "location") {
-            m_location = value;
-        }
-    }
-    return m_busy && m_socket && m_phase != Phase::Head;
-}
-
-void HttpClient::headersComplete()
-{
-    if (m_reasonPhrase.isEmpty())
-        m_reasonPhrase = standardReasonPhrase(m_statusCode);
-
-    const bool relocation = m_statusCode == 301 || m_statusCode == 302 || m_statusCode == 303 ||
-                            m_statusCode == 307 || m_statusCode == 308;
-    if (relocation && !m_location.isEmpty()) {
-        const QUrl target = m_hopUrl.resolved(QUrl::fromEncoded(m_location, QUrl::TolerantMode));
-        // One we would not go to is the server's answer, status and reason
-        // as it sent them.
-        if (isWebAddress(target)) {
-            if (isSecure(m_hopUrl) && !isSecure(target)) {
-                breakOff(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
-                return;
-            }
-            if (++m_relocations > kMaxRelocations) {
-                breakOff(kTooManyRedirects, HttpError::RedirectRefused);
-                return;
-            }
-            m_idleTimer.start(m_idleTimeout);
-            startHop(target);
-            return;
-        }
-    }
-
-    if (m_chunked)
-        m_contentLength = -1;
-    // More than we would take: no need to read any of it.
-    if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit) {
-        breakOff(m_tooLargeReason, HttpError::TooLarge);
-        return;
-    }
-    if (m_statusCode == 204 || m_statusCode == 304 || m_contentLength == 0) {
-        completeBody();
-        return;
-    }
-    m_phase = m_chunked ? Phase::ChunkSize : Phase::Body;
-    m_bodyLeft = m_chunked ? 0 : m_contentLength;
-}
-
-void HttpClient::deliver(const char *data, qint64 count)
-{
-    if (m_sizeLimit >= 0 && m_receivedCount + count > m_sizeLimit) {
-        breakOff(m_tooLargeReason, HttpError::TooLarge);
-        return;
-    }
-    if (m_receiveTarget && m_receiveTarget->write(data, count) != count) {
-        const QString why = QStringLiteral("Can't write received data: %1").arg(m_receiveTarget->errorString());
-        breakOff(why, HttpError::WriteFailed);
-        return;
-    }
-    m_receivedCount += count;
-}
-
-void HttpClient::readBody()
-{
-    if (m_chunk.size() != kChunkBytes)
-        m_chunk.resize(kChunkBytes);
-    const qint64 before = m_receivedCount;
-    if (m_chunked) {
-        if (!readChunkedBody())
-            return;
-    } else {
-        while (m_socket && m_socket->bytesAvailable() > 0 && m_bodyLeft != 0) {
-            // With a limit, never read more than one byte past it.
-            qint64 wanted = kChunkBytes;
-            if (m_bodyLeft > 0)
-                wanted = std::min(wanted, m_bodyLeft);
-            if (m_sizeLimit >= 0)
-                wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
-            const qint64 count = m_socket->read(m_chunk.data(), wanted);
-            if (count <= 0)
-                break;
-            deliver(m_chunk.constData(), count);
-            if (!m_busy)
-                return;
-            if (m_bodyLeft > 0)
-                m_bodyLeft -= count;
-        }
-    }
-    if (m_receivedCount > before)
-        emit dataReceived(this);
-    if (m_busy && m_socket && !m_chunked && m_bodyLeft == 0)
-        completeBody();
-}
-
-bool HttpClient::readChunkedBody()
-{
-    QByteArray line;
-    while (m_busy && m_socket) {
-        switch (m_phase) {
-        case Phase::ChunkSize: {
-            if (!takeHeadLine(&line))
-                return m_busy;
-            bool ok = false;
-            const qint64 size = line.split(';').value(0).trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0 || line.size() > kMaxChunkLine) {
-                breakOff(kBadAnswer, HttpError::TransferFailed);
-                return false;
-            }
-            // The chunk lines count towards the head's bound only while they
-            // are read: reset, so a long body of small chunks stays allowed.
-            m_headBytes = 0;
-            m_bodyLeft = size;
-            m_phase = size == 0 ? Phase::Trailer : Phase::ChunkData;
-            break;
-        }
-        case Phase::ChunkData: {
-            if (m_socket->bytesAvailable() <= 0)
-                return true;
-            qint64 wanted = std::min(kChunkBytes, m_bodyLeft);
-            if (m_sizeLimit >= 0)
-                wanted = std::min(wanted, m_sizeLimit - m_receivedCount + 1);
-            const qint64 count = m_socket->read(m_chunk.data(), wanted);
-            if (count <= 0)
-                return true;
-            deliver(m_chunk.constData(), count);
-            if (!m_busy)
-                return false;
-            m_bodyLeft -= count;
-            if (m_bodyLeft == 0)
-                m_phase = Phase::ChunkEnd;
-            break;
-        }
-        case Phase::ChunkEnd:
-            if (!takeHeadLine(&line))
-                return m_busy;
-            m_phase = Phase::ChunkSize;
-            break;
-        case Phase::Trailer:
-            // Trailer fields, bounded like the head, up to the empty line.
-            if (!takeHeadLine(&line))
-                return m_busy;
-            if (line.isEmpty()) {
-                completeBody();
-                return false;
-            }
-            if (++m_headFields > kMaxHeaderFields) {
-                breakOff(headersTooLarge(), HttpError::HeadersTooLarge);
-                return false;
-            }
-            break;
-        default:
-            return true;
-        }
-    }
-    return false;
-}
-
-void HttpClient::completeBody()
-{
-    dropSocket();
-    finish(m_statusCode, m_reasonPhrase, HttpError::None);
-}
-
-void HttpClient::socketClosed()
-{
-    // Whatever is still buffered belongs to the answer.
-    if (m_socket && m_socket->bytesAvailable() > 0)
-        readSocket();
-    if (!m_busy || !m_socket)
-        return;
-    // An answer without a length ends when the server closes; any other
-    // that has not ended was cut short.
-    if (m_phase == Phase::Body && m_bodyLeft < 0) {
-        completeBody();
-        return;
-    }
-    breakOff(kCutShort, HttpError::TransferFailed);
-}
-
-void HttpClient::socketError()
-{
-    if (!m_socket)
-        return;
-    const QAbstractSocket::SocketError error = m_socket->error();
-    QString reason;
-    HttpError code = HttpError::ConnectFailed;
-    switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
-        socketClosed();
-        return;
-    case QAbstractSocket::HostNotFoundError:
-    case QAbstractSocket::ProxyNotFoundError:
-        reason = kNoLookup;
-        code = HttpError::LookupFailed;
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-        reason = cantConnect(ECONNREFUSED);
-        break;
-    case QAbstractSocket::SocketTimeoutError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-        reason = cantConnect(ETIMEDOUT);
-        break;
-    case QAbstractSocket::SslHandshakeFailedError:
-        reason = QStringLiteral("SSL handshake failed: %1")
-                     .arg(m_tlsErrors.isEmpty() ? m_socket->errorString() : m_tlsErrors.join(QStringLiteral(", ")));
-        code = HttpError::TransferFailed;
-        break;
-    default:
-        reason = m_socket->errorString();
-        code = HttpError::TransferFailed;
-        break;
-    }
-    breakOff(reason, code);
+    CURL *easy = m_easy;
+    m_easy = nullptr;
+    curl_multi_remove_handle(m_multi, easy);
+    curl_easy_cleanup(easy);
 }
 
 void HttpClient::breakOff(const QString &reason, HttpError error)
 {
-    dropSocket();
+    dropTransfer();
     finish(kTransportFailure, reason, error);
 }
 
@@ -560,7 +604,6 @@ void HttpClient::finish(int status, const QString &reason, HttpError error)
 {
     m_idleTimer.stop();
     m_deadlineTimer.stop();
-    m_phase = Phase::Idle;
     m_statusCode = status;
     m_reasonPhrase = reason;
     m_busy = false;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSslSocket>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -39,14 +39,16 @@ enum class HttpError : quint16 {
     HeadersTooLarge = 10,   // the server's status line and headers past their limits
 };
 
-// One GET at a time (HTTP/1.1 over a socket of its own, TLS for https), on
-// the thread that owns it. Everything arrives through the event loop:
-// dataReceived after each chunk of the body, requestDone once at the end,
-// however the request ended. Failures of the transport itself look like a
-// 404 from the server, with the reason telling what happened, so callers
-// need only look at the status. What the server sends before the body is
-// bounded as the body is: a status line and headers past kMaxHeaderBytes, or
-// more than kMaxHeaderFields fields, end the request at once.
+// One GET at a time (libcurl carries it: HTTP/1.1, TLS for https, the
+// proxy), on the thread that owns it. Everything arrives through the event
+// loop, which also drives the transfer, so nothing here ever blocks:
+// dataReceived after each step that brought body bytes, requestDone once at
+// the end, however the request ended. Failures of the transport itself look
+// like a 404 from the server, with the reason telling what happened, so
+// callers need only look at the status. What the server sends before the
+// body is bounded as the body is: a status line and headers past
+// kMaxHeaderBytes, or more than kMaxHeaderFields fields, end the request at
+// once.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -102,29 +104,38 @@ signals:
     void requestDone(tessaly::HttpClient *sender, tessaly::HttpError error);
 
 private:
-    enum class Phase { Idle, Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
+    friend struct CurlCallbacks;
+    class SocketWatch;
 
     void startHop(const QUrl &url);
-    void sendRequest();
-    void readSocket();
-    // The status line and header lines; false once the request has ended.
-    bool readHeadLines();
-    bool takeHeadLine(QByteArray *line);
-    void headersComplete();
-    void readBody();
-    bool readChunkedBody();
-    void deliver(const char *data, qint64 count);
-    void socketError();
-    void socketClosed();
-    void completeBody();
+    // One step of the transfer for a socket that is ready (or for curl's
+    // timer), then what that step brought.
+    void driveTransfer(qintptr socket, int events);
+    void afterStep();
+    void transferDone(int curlResult);
+    // What curl's callbacks hand over; false ends the transfer.
+    bool takeHeaderLine(const char *data, qint64 count);
+    bool headersComplete();
+    bool takeBody(const char *data, qint64 count);
+    // Remembers why the transfer is to end, for when curl reports it ended.
+    bool endWith(const QString &reason, HttpError error);
+    void watchSocket(qintptr socket, int what);
     void abortForTimeout();
-    void dropSocket();
-    // Ends the request as a failure of the transport, the socket let go.
+    void dropTransfer();
+    // Ends the request as a failure of the transport, the transfer let go.
     void breakOff(const QString &reason, HttpError error);
     void finish(int status, const QString &reason, HttpError error);
     void failSoon(const QString &reason, HttpError error);
 
-    QPointer<QSslSocket> m_socket;
+    // libcurl's multi and easy handles (both plain pointers in its API), and
+    // the extra request header every hop sends.
+    void *m_multi = nullptr;
+    void *m_easy = nullptr;
+    void *m_requestHeaders = nullptr;
+    QHash<qintptr, SocketWatch *> m_sockets;
+    // Sockets curl has let go of, their notifiers to be deleted next turn.
+    QList<SocketWatch *> m_retired;
+    QTimer m_curlTimer;
     QPointer<QIODevice> m_receiveTarget;
     QTimer m_idleTimer;
     QTimer m_deadlineTimer;
@@ -135,10 +146,10 @@ private:
     qint64 m_sizeLimit = -1;
     QString m_tooLargeReason;
     int m_deadline = 0;
-    // Every read of the body lands here first: one buffer for the whole
-    // transfer, never a new one per chunk.
-    QByteArray m_chunk;
     bool m_busy = false;
+    // Counts the requests, so that a step that outlived its request (ended
+    // by a slot it signalled) touches nothing of the next one.
+    quint64 m_request = 0;
     int m_statusCode = 0;
     QString m_reasonPhrase;
     qint64 m_receivedCount = 0;
@@ -147,16 +158,19 @@ private:
     // The hop now running: where to, how far its answer has come.
     QUrl m_hopUrl;
     int m_relocations = 0;
-    bool m_viaProxy = false;
-    Phase m_phase = Phase::Idle;
-    QByteArray m_line;
     qint64 m_headBytes = 0;
     int m_headFields = 0;
     bool m_statusRead = false;
+    bool m_headDone = false;
     QByteArray m_location;
     bool m_chunked = false;
-    qint64 m_bodyLeft = -1; // of the body or of the current chunk; -1: until the server closes
-    QStringList m_tlsErrors;
+    bool m_newData = false;
+    char m_curlError[256] = {}; // curl's CURL_ERROR_SIZE
+    // Set when a callback ended the transfer: the next hop, or the failure.
+    QUrl m_nextHop;
+    bool m_ending = false;
+    QString m_endReason;
+    HttpError m_endError = HttpError::None;
 };
 
 // The standard reason phrase of an HTTP status, for servers (and HTTP/2)

@@ -1,8 +1,9 @@
 // Keeps the update tests on this machine: a name under the reserved
 // .invalid domain never resolves (RFC 6761), but the system's resolver would
 // still ask the configured name server about it. Defined in the test
-// program, this getaddrinfo is the one Qt's host lookup calls; it answers
-// "no such name" for .invalid itself and hands every other name on.
+// program, this getaddrinfo is the one the HTTP client's host lookup calls
+// (curl's resolver thread); it answers "no such name" for .invalid itself
+// and hands every other name on.
 
 #include <cstring>
 #include <dlfcn.h>

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,7 @@ private slots:
     void readMe();
     void proxy_data();
     void proxy();
+    void environmentProxyIgnored();
 
 private:
     QString base() const { return m_server.url(QString()); }
@@ -1107,6 +1109,35 @@ void TestUpdateWeb::proxy()
         const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(m_server.tlsPort());
         QTRY_COMPARE(readFile(m_dir.filePath(QStringLiteral("tinyproxy.log"))).mid(proxyLog.size()).contains(connect),
                      useProxy);
+    }
+}
+
+void TestUpdateWeb::environmentProxyIgnored()
+{
+    // Without a proxy of its own the check goes direct, even where the
+    // environment names one (here one that nobody listens on).
+    const QByteArray nobody = QStringLiteral("http://127.0.0.1:%1").arg(closedPort()).toUtf8();
+    const QList<const char *> names{"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    for (const char *name : names)
+        qputenv(name, nobody);
+    const auto restore = qScopeGuard([&] {
+        for (const char *name : names)
+            qunsetenv(name);
+    });
+
+    FakePlatform platform;
+    for (const bool tls : {false, true}) {
+        UpdateChecker info;
+        configure(info, tls ? QStringLiteral("https://127.0.0.1:%1/via.htm").arg(m_server.tlsPort())
+                            : base() + QStringLiteral("via.htm"));
+        QCOMPARE(info.readVersionPage(), !tls);
+        if (tls) {
+            // Up to the server's own certificate, not refused by the proxy.
+            QCOMPARE(info.lastError(),
+                     QStringLiteral("SSL handshake failed: The certificate is self-signed, and untrusted"));
+        } else {
+            QCOMPARE(info.page().productName, QStringLiteral("none"));
+        }
     }
 }
 
