@@ -459,58 +459,17 @@ class View(tuple):
 
 
 class Picture:
-    """The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced)."""
+    """The pixels of a PNG screenshot, read with Pillow."""
 
     def __init__(self, path):
-        import struct
-        import zlib
-        with open(path, "rb") as f:
-            data = f.read()
-        check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
-        at, idat = 8, b""
-        while at < len(data):
-            length, kind = struct.unpack(">I4s", data[at:at + 8])
-            body = data[at + 8:at + 8 + length]
-            if kind == b"IHDR":
-                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-                check(depth == 8 and colour in (2, 6) and not interlace, "unexpected PNG format")
-                self._bpp = 3 if colour == 2 else 4
-            elif kind == b"IDAT":
-                idat += body
-            at += 12 + length
-        raw = zlib.decompress(idat)
-        stride = self.width * self._bpp
-        bpp = self._bpp
-        rows = []
-        previous = bytearray(stride)
-        for y in range(self.height):
-            kind = raw[y * (stride + 1)]
-            line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-            if kind == 1:
-                for i in range(bpp, stride):
-                    line[i] = (line[i] + line[i - bpp]) & 255
-            elif kind == 2:
-                line = bytearray((a + b) & 255 for a, b in zip(line, previous))
-            elif kind == 3:
-                for i in range(stride):
-                    left = line[i - bpp] if i >= bpp else 0
-                    line[i] = (line[i] + ((left + previous[i]) >> 1)) & 255
-            elif kind == 4:
-                for i in range(stride):
-                    a = line[i - bpp] if i >= bpp else 0
-                    b = previous[i]
-                    c = previous[i - bpp] if i >= bpp else 0
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-            rows.append(line)
-            previous = line
-        self._rows = rows
+        from PIL import Image
+        with Image.open(path) as image:
+            self._image = image.convert("RGB")
+        self.width, self.height = self._image.size
 
     def pixel(self, x, y):
         """(r, g, b) at x, y."""
-        at = x * self._bpp
-        return tuple(self._rows[y][at:at + 3])
+        return self._image.getpixel((x, y))
 
 
 # The roles of what lies inside a table on the accessibility bus.
