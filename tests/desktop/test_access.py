@@ -82,7 +82,8 @@ def focused_in(window):
 def tab_round(app, window, first=None, presses=40):
     """Tab from the first control (or the focused one) until the focus comes back to it:
     the controls passed, in order. Every focusable button of the window is among them."""
-    start = app.wait_until(lambda: focused_in(window), what="the focus in %r" % window.name)
+    # A window just activated on a loaded machine takes a moment to have it.
+    start = app.wait_until(lambda: focused_in(window), timeout=15, what="the focus in %r" % window.name)
     if first is not None:
         start = first
     passed = [start]
