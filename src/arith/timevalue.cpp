@@ -156,6 +156,11 @@ long double periodsLog(std::int32_t months, long double rate)
 
 } // namespace
 
+long double paidOffFraction(std::int32_t months, long double monthlyRate)
+{
+    return -checked::finite(std::expm1(-periodsLog(months, monthlyRate)));
+}
+
 Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
 {
     if (months == 0)
@@ -171,7 +176,7 @@ Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate)
         // an overflow, and a rate too small to move it off 1 no payment.
         if (store48(checked::exp(-nlnq)) == 1)
             throw MathError(MathError::DivisionByZero);
-        cache.paidOff = -checked::finite(std::expm1(-nlnq));
+        cache.paidOff = paidOffFraction(months, monthlyRate);
         cache.months = months;
         cache.rate = monthlyRate;
         cache.valid = true;
@@ -189,7 +194,7 @@ Real48 presentValue(std::int32_t months, Real48 futureValue, Real48 annualPercen
     if (!cache.valid || cache.months != months || cache.rate != annualPercent) {
         cache.valid = false;
         const long double nlnq = periodsLog(months, r);
-        cache.paidOff = -checked::finite(std::expm1(-nlnq));
+        cache.paidOff = paidOffFraction(months, r);
         cache.discount = store48(checked::exp(-nlnq));
         cache.growth = checked::exp(nlnq);
         cache.months = months;

@@ -16,6 +16,11 @@ namespace tessaly {
 // conversion loses nothing before the product is stored.
 constexpr long double kPercentPerYearToMonthly = 1.0L / 1200.0L;
 
+// 1 - (1 + r)^-N for a monthly rate r > -1, in extended precision and
+// without a rounded 1 + r: what N payments of 1 repay, times r. MathError
+// for r <= -1 or a result beyond the range.
+long double paidOffFraction(std::int32_t months, long double monthlyRate);
+
 // Monthly payment for N months on the principal at the monthly rate (a fraction).
 Real48 monthlyPayment(std::int32_t months, Real48 principal, Real48 monthlyRate);
 

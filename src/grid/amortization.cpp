@@ -152,6 +152,26 @@ QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &r
     });
 }
 
+namespace {
+
+// One month of a schedule: its interest, and what is paid. The last payment,
+// when the balance and its interest are at most the payment or at the last
+// month the terms allow, is the balance and its interest.
+struct Month {
+    qint64 interest;
+    qint64 paid;
+    bool last;
+};
+
+Month monthOf(qint64 balance, int number, const ScheduleTerms &terms)
+{
+    const qint64 interest = monthInterest(balance, terms.rateUnits);
+    const bool last = balance + interest <= terms.payment || number == terms.maxPayments;
+    return {interest, last ? balance + interest : terms.payment, last};
+}
+
+} // namespace
+
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
 {
     if (terms.loan <= 0)
@@ -184,11 +204,11 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         if (number > limit)
             return refused(terms, QStringLiteral("This payment takes more than %L1 months to repay the loan.")
                                       .arg(kMaxSchedulePayments));
+        const Month month = monthOf(balance, number, terms);
         ScheduleRow row;
         row.number = number;
-        row.interest = monthInterest(balance, terms.rateUnits);
-        const bool last = balance + row.interest <= terms.payment || number == terms.maxPayments;
-        row.payment = last ? balance + row.interest : terms.payment;
+        row.interest = month.interest;
+        row.payment = month.paid;
         row.principal = row.payment - row.interest;
         balance -= row.principal;
         row.balance = balance;
@@ -223,17 +243,18 @@ struct Trial {
     bool neverRepaid = false; // the first month's interest takes the payment
 };
 
+// Over a term: t.maxPayments > 0.
 Trial trial(const ScheduleTerms &t)
 {
     qint64 balance = t.loan;
     for (int number = 1;; ++number) {
-        const qint64 interest = monthInterest(balance, t.rateUnits);
-        if (balance + interest <= t.payment || number >= t.maxPayments)
-            return {number, balance + interest, false};
+        const Month month = monthOf(balance, number, t);
+        if (month.last)
+            return {number, month.paid, false};
         // A balance that does not fall in the first month never does.
-        if (number == 1 && t.payment <= interest)
+        if (number == 1 && t.payment <= month.interest)
             return {number, 0, true};
-        balance -= t.payment - interest;
+        balance -= month.paid - month.interest;
     }
 }
 
@@ -352,14 +373,14 @@ std::optional<qint64> rateUnitsOf(double annualRate)
     return std::llround(static_cast<long double>(annualRate) * kRateUnitsPerPercent);
 }
 
-// The monthly rate of whole rate units, and N ln(1 + r) from it.
+// The monthly rate of whole rate units, and 1 - (1 + r)^-N from it.
 long double monthlyRate(qint64 rateUnits)
 {
     return static_cast<long double>(rateUnits) / kMonthlyDenominator;
 }
-long double paidOffFraction(qint64 rateUnits, qint32 months) // 1 - (1 + r)^-N
+long double paidOffFraction(qint64 rateUnits, qint32 months)
 {
-    return -std::expm1(-months * std::log1p(monthlyRate(rateUnits)));
+    return tessaly::paidOffFraction(months, monthlyRate(rateUnits));
 }
 
 // The checks every term schedule makes before it solves anything.
@@ -448,21 +469,38 @@ Schedule termSchedule(ScheduleTerms terms, const RegionalSettings &rs)
 
 } // namespace
 
+namespace {
+
+// The terms of amounts and a rate given as numbers (the tool's): the loan
+// and payment to the cent, the rate in its units; the reason when they are
+// beyond what a schedule holds.
+std::optional<QString> readTerms(ScheduleTerms &terms, double loan, double annualRate, double payment,
+                                 const RegionalSettings &rs)
+{
+    terms.annualRate = annualRate;
+    const std::optional<qint64> loanCents = roundToUnits(loan, 2);
+    const std::optional<qint64> paymentCents = roundToUnits(payment, 2);
+    const std::optional<qint64> units = rateUnitsOf(annualRate);
+    if (!units)
+        return rateLimitReason(rs);
+    if (!loanCents || !paymentCents)
+        return amountLimitReason(rs);
+    terms.loan = *loanCents;
+    terms.payment = *paymentCents;
+    terms.rateUnits = *units;
+    terms.annualRate = percentOf(*units);
+    return std::nullopt;
+}
+
+} // namespace
+
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs)
 {
     ScheduleTerms terms;
     terms.termMonths = months;
     terms.maxPayments = months;
-    terms.annualRate = annualRate;
-    const std::optional<qint64> loanCents = roundToUnits(loan, 2);
-    const std::optional<qint64> units = rateUnitsOf(annualRate);
-    if (!units)
-        return refused(terms, rateLimitReason(rs));
-    if (!loanCents)
-        return refused(terms, amountLimitReason(rs));
-    terms.loan = *loanCents;
-    terms.rateUnits = *units;
-    terms.annualRate = percentOf(*units);
+    if (const std::optional<QString> problem = readTerms(terms, loan, annualRate, 0, rs))
+        return refused(terms, *problem);
     return termSchedule(terms, rs);
 }
 
@@ -472,18 +510,8 @@ Schedule scheduleForPayment(double loan, double annualRate, double payment, qint
     ScheduleTerms terms;
     terms.maxPayments = maxPayments;
     terms.termMonths = maxPayments;
-    terms.annualRate = annualRate;
-    const std::optional<qint64> loanCents = roundToUnits(loan, 2);
-    const std::optional<qint64> paymentCents = roundToUnits(payment, 2);
-    const std::optional<qint64> units = rateUnitsOf(annualRate);
-    if (!units)
-        return refused(terms, rateLimitReason(rs));
-    if (!loanCents || !paymentCents)
-        return refused(terms, amountLimitReason(rs));
-    terms.loan = *loanCents;
-    terms.payment = *paymentCents;
-    terms.rateUnits = *units;
-    terms.annualRate = percentOf(*units);
+    if (const std::optional<QString> problem = readTerms(terms, loan, annualRate, payment, rs))
+        return refused(terms, *problem);
     return computeSchedule(terms, rs);
 }
 
