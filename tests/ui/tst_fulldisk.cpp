@@ -3,6 +3,7 @@
 // the disk, at no room at all, 4 KiB, and one byte less than the content.
 // Each must say that it failed, naming the file, and leave the old bytes as
 // they were; the grid tool must end with status 1.
+#include "filesizelimit.h"
 #include "chartfixture.h"
 #include "fakeprinterdialogs.h"
 #include "mainwindowfixture.h"
@@ -41,29 +42,6 @@ QByteArray oldSettings()
 }
 
 const QByteArray kOldFile = "the old file, which must survive\n";
-
-// The file size limit of this process while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_before.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = SIG_DFL;
-};
 
 // The window's print button with a PDF file as the printer, and the
 // preview's Print pressed.
@@ -251,7 +229,7 @@ void TestFullDisk::writers()
     if (write) {
         bool reported = false;
         {
-            const FileSizeLimit full{rlim_t(bytes)};
+            const FileSizeLimit full{qint64(bytes)};
             reported = write(target);
         }
         // A PDF holds the time it was made, and its compressed streams can
@@ -265,7 +243,7 @@ void TestFullDisk::writers()
             contentSize = QFileInfo(measured).size();
             QVERIFY(writeFile(target, old));
             fixture->platform.messages.shown.clear();
-            const FileSizeLimit full{rlim_t(contentSize - 1)};
+            const FileSizeLimit full{qint64(contentSize - 1)};
             reported = write(target);
         }
         QVERIFY2(reported, qPrintable(QStringLiteral("the failure was not reported as expected: ")

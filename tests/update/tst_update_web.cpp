@@ -3,6 +3,7 @@
 // failures of every kind, the error hook, downloads with progress and
 // Cancel, signatures, starting the update and the read-me.
 
+#include "filesizelimit.h"
 #include "errorrecorder.h"
 #include "fakeplatform.h"
 #include "localweb.h"
@@ -818,36 +819,6 @@ void TestUpdateWeb::oldFileKept_data()
         << "legacy.htm" << qint64(-1)
         << "Signature check failed for \"%TARGET%\": the signature is of the legacy form, which is not accepted";
 }
-
-// A file limit of the process stands for a full disk: writes past it fail
-// (with SIGXFSZ ignored, as a program that does not die of it sees them).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        m_ignored = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        if (bytes >= 0) {
-            const rlimit cap{rlim_t(bytes), m_old.rlim_max};
-            m_set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
-        } else {
-            m_set = true;
-        }
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_ignored);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_ignored)(int) = nullptr;
-    bool m_set = false;
-};
 
 void TestUpdateWeb::oldFileKept()
 {
