@@ -37,14 +37,17 @@ QString programFontFamily()
 {
     QString &family = chosenFamily();
     if (family.isEmpty())
-        family = chooseProgramFontFamily(QFontDatabase::families(), systemSansFamily());
+        family = chooseProgramFontFamily(QFontDatabase::families(), QString());
+    // Matching the system's sans family costs a font look-up: only without
+    // either typeface.
+    if (family.isEmpty())
+        family = systemSansFamily();
     return family;
 }
 
 bool programFontIsMetricCompatible()
 {
-    const QString family = programFontFamily();
-    return family.compare(kArial, Qt::CaseInsensitive) == 0 || family.compare(kLiberationSans, Qt::CaseInsensitive) == 0;
+    return !chooseProgramFontFamily({programFontFamily()}, QString()).isEmpty();
 }
 
 void setProgramFontFamily(const QString &family)

@@ -34,8 +34,8 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
     if (g_signalPipe[0] >= 0) {
         for (const int fd : g_signalPipe)
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::readSignal);
+        auto *notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &SessionEnd::readSignal);
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);

@@ -26,8 +26,6 @@ signals:
 
 private:
     void readSignal();
-
-    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace tessaly

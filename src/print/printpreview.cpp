@@ -49,7 +49,7 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
         silver.setColor(QPalette::Active, role, Qt::black);
         silver.setColor(QPalette::Inactive, role, Qt::black);
         // Greyed captions that still read on the silver.
-        silver.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
+        silver.setColor(QPalette::Disabled, role, kTextGrey);
     }
     setPalette(silver);
     setAutoFillBackground(true);

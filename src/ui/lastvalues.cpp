@@ -119,31 +119,29 @@ void LastValuesFile::write(const CalcState &state)
     store(state, m_inform);
 }
 
-bool LastValuesFile::writeSilently(const CalcState &state)
+void LastValuesFile::writeSilently(const CalcState &state)
 {
-    return store(state, [](const QString &) {});
+    store(state, [](const QString &) {});
 }
 
-bool LastValuesFile::store(const CalcState &state, const std::function<void(const QString &)> &inform)
+void LastValuesFile::store(const CalcState &state, const std::function<void(const QString &)> &inform)
 {
     IniFile ini(m_place.path);
     if (ini.load() == IniFile::LoadResult::Unreadable) {
         // Writing would replace what the file holds with four values.
         inform(QStringLiteral("Unable to read %1: %2. %3").arg(ini.path(), ini.problem(), notSaved(ini.path())));
-        return false;
+        return;
     }
     for (const Key &key : kKeys)
         ini.setValue(kLastValues, QString::fromLatin1(key.name), formatGeneral(state.*key.value, 15, m_regional));
     const QString folder = QFileInfo(m_place.path).path();
-    if (m_place.createFolder && !QFileInfo::exists(folder))
+    if (m_place.createFolder)
         QDir().mkpath(folder);
     if (!ini.save()) {
         // The program still ends: a folder that cannot be written must not
         // keep the user from closing it.
         inform(QStringLiteral("Unable to write to %1: %2. %3").arg(m_place.path, ini.problem(), notSaved(m_place.path)));
-        return false;
     }
-    return true;
 }
 
 } // namespace tessaly

@@ -43,13 +43,12 @@ public:
     // still ends.
     void write(const CalcState &state);
     // The same write with no message, where none can be shown any more (the
-    // display is gone); true when the file holds the values.
-    bool writeSilently(const CalcState &state);
+    // display is gone).
+    void writeSilently(const CalcState &state);
 
 private:
-    // The write, its failures said through inform; true when the file holds
-    // the values.
-    bool store(const CalcState &state, const std::function<void(const QString &)> &inform);
+    // The write, its failures said through inform.
+    void store(const CalcState &state, const std::function<void(const QString &)> &inform);
     double parseStoredNumber(const QString &text) const;
 
     SettingsPlace m_place;

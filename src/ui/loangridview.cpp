@@ -2,6 +2,7 @@
 
 #include "loangridaccessible.h"
 #include "platform/errorhook.h"
+#include "platform/windowstyle.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -16,8 +17,6 @@ namespace tessaly {
 
 namespace {
 const QColor kCrossYellow(0xff, 0xff, 0x00);
-// A red dark enough to read on the yellow (6:1); pure red gives only 3.7:1.
-const QColor kSelectedRed(0xc0, 0x00, 0x00);
 // Draws a cell in its own colours only: the keyboard's frame is the view's,
 // drawn once over the cell, so no style's focus fill dims the cell's text.
 class CellDelegate : public QStyledItemDelegate {
@@ -72,7 +71,7 @@ QColor GridTableModel::foreground(int column, int row) const
     if (column == 0 || row == 0)
         return QApplication::palette().color(QPalette::ButtonText);
     if (column == m_grid.selectedColumn() && row == m_grid.selectedRow())
-        return kSelectedRed;
+        return kTextRed;
     if (background(column, row) == kCrossYellow)
         return Qt::black;
     return QApplication::palette().color(QPalette::Text);

@@ -107,7 +107,6 @@ void MainWindow::connectPanel()
             [this](int column, int row) { guarded(gridView, [&] { showSchedule(column, row); }); });
 }
 
-QString MainWindow::settingsFilePath() const { return m_lastValues ? m_lastValues->path() : QString(); }
 
 QList<QWidget *> MainWindow::focusOrder() const { return inputPanel->focusOrder(); }
 

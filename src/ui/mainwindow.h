@@ -42,7 +42,6 @@ public:
     ~MainWindow() override;
 
     const QString &appPath() const { return m_appPath; }
-    QString settingsFilePath() const;
     const CalcState &state() const { return m_state; }
     const GridModel &grid() const { return m_grid; }
     const RegionalSettings &regional() const { return m_regional; }

@@ -1,6 +1,7 @@
 #include "windowcommands.h"
 
 #include "branding/branding.h"
+#include "loangridview.h"
 #include "mainwindow.h"
 #include "platform/errorhook.h"
 #include "platform/helpviewer.h"
@@ -167,7 +168,7 @@ void WindowCommands::setPrintingAllowed(bool allowed)
 
 void WindowCommands::setScheduleCell(int column, int row)
 {
-    const bool data = column > 0 && row > 0;
+    const bool data = LoanGridView::isDataCell(column, row);
     m_scheduleColumn = data ? column : -1;
     m_scheduleRow = data ? row : -1;
     shortcutScheduleAction->setEnabled(data);
