@@ -16,6 +16,8 @@ QString systemWords(int cause)
     return QString::fromLocal8Bit(std::strerror(cause));
 }
 
+} // namespace
+
 // Qt's file leaves no error for a short write, and calls some failed writes
 // (a file grown past its limit) an unknown error; the system's own words say
 // which.
@@ -28,8 +30,6 @@ QString writeError(const QFileDevice &file, int cause)
         return QStringLiteral("only part of it was written");
     return file.errorString();
 }
-
-} // namespace
 
 QString notReplaceable(const QString &path)
 {

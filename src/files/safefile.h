@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
+
 namespace tessaly {
 
 // Writes bytes as the whole new content of the file at path, so that every
@@ -18,6 +20,11 @@ namespace tessaly {
 // system's words ("No space left on device", "File too large", "it is not a
 // regular file").
 QString replaceFile(const QString &path, const QByteArray &bytes);
+
+// Why a write to the file did not reach it, in the system's words where Qt's
+// file has none (a short write, a file grown past its limit); cause is the
+// errno of the write.
+QString writeError(const QFileDevice &file, int cause);
 
 // Why a file at path is not one to replace, or empty when it may be replaced
 // (a regular file, or nothing there yet).

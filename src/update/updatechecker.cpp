@@ -7,12 +7,12 @@
 #include "versionpage.h"
 
 #include "branding/branding.h"
+#include "files/safefile.h"
 #include "platform/platform.h"
 #include "platform/tempfolder.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -20,7 +20,6 @@
 #include <QWidget>
 
 #include <cerrno>
-#include <cstring>
 
 namespace tessaly {
 
@@ -61,25 +60,18 @@ QString nativePath(const QString &path)
 // regular file (or nothing) may stand at its name.
 QString notARegularFile(const QString &path)
 {
-    const QFileInfo target(path);
-    if (!target.exists() || target.isFile())
+    if (notReplaceable(path).isEmpty())
         return {};
     return QStringLiteral("Cannot create file \"%1\". It is not a regular file, and it is left as it is.")
         .arg(nativePath(path));
 }
 
-// Why a write did not reach the file. A short write leaves no error in Qt's
-// file, and a file grown past its limit is an unknown error there; the
-// system's own words say which.
+// Why a write did not reach the file, as the file's own writer says it.
 QString writeFailure(const QFileDevice &file, int cause)
 {
-    QString why;
-    if ((file.error() == QFileDevice::NoError || file.error() == QFileDevice::WriteError) && cause != 0)
-        why = QString::fromLocal8Bit(std::strerror(cause));
-    else if (file.error() == QFileDevice::NoError)
-        why = QStringLiteral("Only part of the data was written");
-    else
-        why = file.errorString();
+    QString why = writeError(file, cause);
+    if (!why.isEmpty())
+        why[0] = why[0].toUpper();
     return QStringLiteral("Cannot write file \"%1\". %2").arg(nativePath(file.fileName()), why);
 }
 
@@ -404,11 +396,6 @@ bool UpdateChecker::isNewVersion() const
 
 // ---- downloads ---------------------------------------------------------------
 
-bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, const QString &caption)
-{
-    return downloadFile(url, filePath, caption, QString());
-}
-
 bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, const QString &caption,
                                  const QString &signatureKind)
 {
@@ -592,8 +579,9 @@ bool UpdateChecker::openReadMeDocument()
     if (folder.isEmpty() || name.isEmpty())
         return false;
     const QString local = folder + name;
+    // The download is checked against its signature before it takes the name.
     return downloadFile(m_page.readMeExt, local, QStringLiteral("Downloading ReadMe"), kReadMeSignature) &&
-           verifySignature(m_page.readMeExt, local, kReadMeSignature) && Platform::shell().openDocument(local);
+           Platform::shell().openDocument(local);
 }
 
 void UpdateChecker::showPlainReadMe()

@@ -133,9 +133,8 @@ public:
     // arrives reaches filePath only once every byte has been written; with
     // a signatureKind, only once it has also passed the check of
     // verifySignature, so a download that fails it leaves the old file.
-    bool downloadFile(const QString &url, const QString &filePath, const QString &caption);
     bool downloadFile(const QString &url, const QString &filePath, const QString &caption,
-                      const QString &signatureKind);
+                      const QString &signatureKind = {});
     // Into path (a folder when it ends with a separator), signed as the
     // update.
     bool downloadUpdate(const QString &path);

@@ -30,11 +30,9 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <system_error>
 
-#include <sys/resource.h>
 
 using namespace tessaly;
 using namespace tessaly::testing;
