@@ -89,7 +89,7 @@ def tab_round(app, window, first=None, presses=40):
     passed = [start]
     for _ in range(presses):
         app.key("Tab")
-        now = app.wait_until(lambda: focused_in(window), what="the focus after Tab in %r" % window.name)
+        now = app.wait_until(lambda: focused_in(window), timeout=15, what="the focus after Tab in %r" % window.name)
         if now == start:
             break
         passed.append(now)
