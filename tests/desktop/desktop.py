@@ -656,49 +656,37 @@ class App:
             raise Failure("no window titled %r; showing: %r" % (title, self.windows()))
         return found
 
-    def find_all(self, predicate, within=None):
-        found = []
-
+    def _matching(self, predicate, within, into_tables):
+        """The controls under within (or every window) that predicate takes,
+        depth first, lazily; a control whose predicate or children fail is
+        left out with what lies under it. into_tables=False leaves out the
+        cells of tables."""
         def walk(c, depth=0):
             if depth > 30:
                 return
             try:
-                if predicate(c):
-                    found.append(c)
-                kids = c.children()
+                hit = predicate(c)
+            except Exception:
+                return
+            if hit:
+                yield c
+            try:
+                kids = [] if not into_tables and c.role == "table" else c.children()
             except Exception:
                 return
             for k in kids:
-                walk(k, depth + 1)
+                yield from walk(k, depth + 1)
         for top in ([within] if within else self.windows()):
-            walk(top)
-        return found
+            yield from walk(top)
+
+    def find_all(self, predicate, within=None, into_tables=True):
+        return list(self._matching(predicate, within, into_tables))
 
     def find_first(self, predicate, within=None, into_tables=True):
         """The first control find_all would list, without walking the rest of
         the tree; into_tables=False leaves out the cells of tables, which are
         most of a schedule window's nodes."""
-        def walk(c, depth=0):
-            if depth > 30:
-                return None
-            try:
-                if predicate(c):
-                    return c
-                if not into_tables and c.role == "table":
-                    return None
-                kids = c.children()
-            except Exception:
-                return None
-            for k in kids:
-                hit = walk(k, depth + 1)
-                if hit is not None:
-                    return hit
-            return None
-        for top in ([within] if within else self.windows()):
-            hit = walk(top)
-            if hit is not None:
-                return hit
-        return None
+        return next(self._matching(predicate, within, into_tables), None)
 
     def find(self, name, role=None, within=None, showing=True, timeout=5):
         def match(c):

@@ -129,19 +129,12 @@ def money(text):
     return round(float(text.replace("$", "").replace(",", "")) * 100)
 
 
-def controls(window):
+def controls(app, window):
     """The window's controls by name and role, walked once and without going
     into the schedule's table, whose cells make a whole-tree walk slow."""
     found = {}
-
-    def walk(c, depth=0):
-        if depth > 30:
-            return
+    for c in app.find_all(lambda c: True, within=window, into_tables=False):
         found.setdefault((c.name, c.role), c)
-        if c.role != "table":
-            for k in c.children():
-                walk(k, depth + 1)
-    walk(window)
     return found
 
 
@@ -158,7 +151,7 @@ def rate_and_loan_cells_read_their_loan(desk, program):
         grid = app.grid()
         window = open_schedule(app, row, column)
         app.wait_until(lambda: field(app, window, "Loan amount"), what="the schedule's values")
-        found = controls(window)
+        found = controls(app, window)
         shown = {name: found[(name, "text")].text() for name in
                  ("Loan amount", "Annual rate", "Monthly payment", "Number of payments", "Total paid",
                   "Total interest", "Last payment")}
