@@ -26,3 +26,12 @@ function(finish_checks what)
     message(FATAL_ERROR "${failures} ${what} check(s) failed")
   endif()
 endfunction()
+
+# Runs a command that must succeed; its standard output in out.
+function(run out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "FAIL: ${ARGN} ended with ${status}:\n${output}${errors}")
+  endif()
+  set(${out} "${output}" PARENT_SCOPE)
+endfunction()
