@@ -148,9 +148,17 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_COMPARE(visibleWindows(title).size(), 1);
-        // On a loaded machine the window manager frames the window a moment
-        // after it is exposed; the picture is of the framed window.
-        QTRY_VERIFY(dialog->frameGeometry().size() != dialog->geometry().size());
+        // On a loaded machine the window manager frames (and the window may
+        // size) the window a moment after it is exposed; the picture is of
+        // the framed window once its frame stays put.
+        QRect lastFrame;
+        QTRY_VERIFY([&] {
+            QApplication::processEvents();
+            const QRect frame = dialog->frameGeometry();
+            const bool settled = frame == lastFrame && frame.size() != dialog->geometry().size();
+            lastFrame = frame;
+            return settled;
+        }());
         QApplication::processEvents();
 
         const QImage shot = photograph(dialog.get(), artefact);
