@@ -6,6 +6,7 @@
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
+#include "updatesettings.h"
 
 #include <QApplication>
 #include <QList>
@@ -133,6 +134,9 @@ int main(int argc, char *argv[])
 
     tessaly::MainWindow window;
     tessaly::setMainWindow(&window);
+    // The update component learns this program's version, page and key
+    // from the program, not from the window that keeps it.
+    tessaly::applyUpdateSettings(window.updateChecker());
     // A compositor or X server that goes away ends the program at once;
     // the last values are written first, as closing would.
     tessaly::saveOnDisplayLoss([&window] { window.saveLastValuesSilently(); });

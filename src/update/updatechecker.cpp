@@ -232,8 +232,7 @@ void UpdateChecker::ensureClient()
         return;
     m_client = new HttpClient(this);
     m_client->setIdleTimeout(m_idleTimeout);
-    connect(m_client, &HttpClient::requestDone, this,
-            [this](HttpClient *, HttpError error) { guarded(this, [&] { endRequest(error); }); });
+    connectGuarded(m_client, &HttpClient::requestDone, this, [this](HttpClient *, HttpError error) { endRequest(error); });
     applyProxy();
 }
 
@@ -422,7 +421,7 @@ bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, co
     m_client->setSizeLimit(-1, QString());
     m_client->setDeadline(0);
     m_progressConnection =
-        connect(m_client, &HttpClient::dataReceived, this, [this] { guarded(this, [this] { reportProgress(); }); });
+        connectGuarded(m_client, &HttpClient::dataReceived, this, [this] { reportProgress(); });
     const auto detach = qScopeGuard([&] {
         QObject::disconnect(m_progressConnection);
         if (m_client)
