@@ -1,7 +1,9 @@
 #include "branding/branding.h"
 #include "branding/typeface.h"
+#include "help/helpviewerfactory.h"
 #include "platform/sessionend.h"
 #include "platform/displayloss.h"
+#include "platform/platform.h"
 #include "platform/windowstyle.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
@@ -124,6 +126,9 @@ int main(int argc, char *argv[])
     // Dialogs and message boxes in front of the window they belong to, on
     // every desktop.
     tessaly::ownWindowsByTheirParents();
+    // Help opens in the program's own help window, made on the first help
+    // command.
+    tessaly::Platform::setHelpViewerFactory(tessaly::makeHelpViewer);
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::SplashScreen splash;
