@@ -141,7 +141,7 @@ void UpdateChecker::setHomeUrl(const QString &url)
 
 void UpdateChecker::setOptions(UpdateOptions options)
 {
-    m_options = options.with(UpdateOptions::DisplayUi);
+    m_options = options | UpdateOption::DisplayUi;
 }
 
 QFont UpdateChecker::uiFont()
@@ -367,7 +367,7 @@ bool UpdateChecker::readVersionPage()
         if (m_lastError.isEmpty()) {
             m_page = readPageValues(splitPageLines(body), m_tags);
             // The values stand even when the date then fails to decode.
-            m_page.date = pageDate(m_page.dateText, m_dateFormat);
+            m_page.date = pageDate(m_page.dateText, dateFormat());
             m_downloadFileName = lastPathSegment(m_page.downloadUrl);
         }
 
@@ -388,8 +388,6 @@ bool UpdateChecker::readVersionPage()
 
 bool UpdateChecker::isNewVersion() const
 {
-    if (m_versionFormat == VersionFormat::SimpleString)
-        return isNewerSimpleString(m_currentVersion, m_page.version);
     return isNewerBuildNumber(m_currentVersion, m_page.version);
 }
 

@@ -707,7 +707,7 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
     QItemSelectionModel *selection = window.scheduleTable->selectionModel();
     selection->clearSelection();
     for (const int row : selected)
-        selection->select(window.tableModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(window.scheduleTable->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
     QTest::keyClick(window.scheduleTable, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
