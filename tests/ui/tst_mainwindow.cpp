@@ -34,6 +34,8 @@ class TestMainWindow : public QObject {
 private slots:
     void startsComputed();
     void gridModelSignalsReachable();
+    void windowIcon_data();
+    void windowIcon();
     void panelPerMode_data();
     void panelPerMode();
     void focusOrderPerMode_data();
@@ -741,6 +743,32 @@ void TestMainWindow::gridModelSignalsReachable()
     model->gridLayoutChanged();
     QCOMPARE(resets, 1);
     QCOMPARE(layouts, 1);
+}
+
+// The window's icon is the picture the icon theme gets (resources/tessaly.svg),
+// drawn at every size: the tile, a bar and the base line where the file has them.
+void TestMainWindow::windowIcon_data()
+{
+    QTest::addColumn<int>("side");
+    for (const int side : {32, 64, 256})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pixels").arg(side))) << side;
+}
+
+void TestMainWindow::windowIcon()
+{
+    QFETCH(int, side);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    const QImage picture = w.windowIcon().pixmap(QSize(side, side), 1.0).toImage();
+    QCOMPARE(picture.size(), QSize(side, side));
+    const auto at = [&](double x, double y) { return picture.pixelColor(int(x * side / 64), int(y * side / 64)); };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+    };
+    QVERIFY2(near(at(5, 32), QColor(0x1f, 0x4e, 0x8c)), qPrintable(at(5, 32).name()));
+    QVERIFY2(near(at(51, 30), QColor(0xff, 0xd6, 0x40)), qPrintable(at(51, 30).name()));
+    QVERIFY2(near(at(32, 51.5), Qt::white), qPrintable(at(32, 51.5).name()));
+    QCOMPARE(at(0.5, 0.5).alpha(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)
