@@ -70,8 +70,8 @@ struct GuardedSlot {
 
 // QObject::connect for a slot that may throw: whatever the functor throws
 // goes to the error chain as coming from context, which also ends the
-// connection when it is destroyed. Every signal the program handles is
-// connected through here, so that no slot escapes the chain.
+// connection when it is destroyed. The program connects every slot of its
+// own through here, so that none escapes the chain.
 template <typename Signal, typename Functor>
 QMetaObject::Connection connectGuarded(const typename QtPrivate::FunctionPointer<Signal>::Object *sender,
                                        Signal signal, QObject *context, Functor &&functor,

@@ -106,7 +106,7 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
 
     resize(630, kToolbarHeight);
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+    connectGuarded(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
         if (!window || window != windowHandle())
             m_focusWasOurs = window != nullptr;
     });

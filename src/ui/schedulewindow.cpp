@@ -235,7 +235,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
-        connect(s, &QShortcut::activated, button, [button] {
+        connectGuarded(s, &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
