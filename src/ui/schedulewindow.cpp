@@ -235,7 +235,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
-        connect(s, &QShortcut::activated, button, [button] {
+        connectGuarded(s, &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
@@ -246,7 +246,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     connect(help, &QShortcut::activated, this, &ScheduleWindow::helpRequested);
     // Ctrl+C copies what is selected, as in any table; the button copies all.
     auto *copyKey = new QShortcut(QKeySequence(QKeySequence::Copy), this);
-    connect(copyKey, &QShortcut::activated, this, [this] { guarded(scheduleTable, [this] { copySelection(); }); });
+    connectGuarded(copyKey, &QShortcut::activated, scheduleTable, [this] { copySelection(); });
 
     resize(640, 560);
 }
@@ -275,9 +275,7 @@ QPushButton *ScheduleWindow::addButton(QBoxLayout *row, const QString &caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, button, command] {
-        guarded(button, [&] { (this->*command)(); });
-    });
+    connectGuarded(button, &QPushButton::clicked, button, [this, command] { (this->*command)(); });
     row->addWidget(button);
     return button;
 }

@@ -63,7 +63,6 @@ public:
 
     void setSchedule(Schedule schedule, const RegionalSettings &regional);
     const Schedule &schedule() const { return m_schedule; }
-    ScheduleTableModel *tableModel() const { return m_model; }
 
     // The commands of the buttons.
     void printSchedule();

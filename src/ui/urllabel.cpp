@@ -75,7 +75,7 @@ UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
     m_menu->setAccessibleName(QStringLiteral("Link menu"));
     QAction *copy = m_menu->addAction(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("mnuUrlCopy"));
-    connect(copy, &QAction::triggered, this, [this] { guarded(this, [this] { copyCaption(); }); });
+    connectGuarded(copy, &QAction::triggered, this, [this] { copyCaption(); });
 }
 
 void UrlLabel::setTarget(const QString &target) { m_target = target; }

@@ -61,9 +61,6 @@ public:
     QAction *shortcutExitAction = nullptr;    // (mnuPopExit)
 
 private:
-    template <typename Sender, typename Signal, typename Command>
-    void onSignal(Sender *sender, Signal signal, Command command);
-
     MainWindow &m_window;
     int m_scheduleColumn = -1;
     int m_scheduleRow = -1;

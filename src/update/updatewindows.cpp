@@ -111,7 +111,7 @@ DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setGeometry(102, 94, 68, 22);
     setTabOrder(m_progressBar, m_cancelButton);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { cancel(); }); });
+    connectGuarded(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 
     centreOnScreen(this, ScreenArea::WholeScreen);
 }
