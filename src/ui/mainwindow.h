@@ -88,8 +88,8 @@ public:
     void saveLastValuesSilently();
 
     // The window's parts; the objectNames (in brackets) are the ones they
-    // have always carried.
-    InputPanel *inputPanel = nullptr;    // (pnlInput)
+    // have always carried, and the panel's is its own name.
+    InputPanel *inputPanel = nullptr;    // (inputPanel)
     LoanGridView *gridView = nullptr;    // (grdLS)
     StatusLine *statusLine = nullptr;    // (NStatusLine1)
     WindowCommands *commands = nullptr;  // the toolbar strip (Panel1) and the menus
