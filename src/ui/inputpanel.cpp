@@ -38,7 +38,7 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 
 InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWidget(parent), m_regional(regional)
 {
-    setObjectName(QStringLiteral("pnlInput"));
+    setObjectName(QStringLiteral("inputPanel"));
     setAccessibleName(QStringLiteral("Input panel"));
     setGeometry(0, 32, 612, 97);
 

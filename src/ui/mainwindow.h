@@ -113,7 +113,7 @@ private:
 
     // The window's parts; the objectNames (in brackets) are the ones they
     // have always carried.
-    InputPanel *m_inputPanel = nullptr;   // (pnlInput)
+    InputPanel *m_inputPanel = nullptr;   // (inputPanel)
     LoanGridView *m_gridView = nullptr;   // (grdLS)
     StatusLine *m_statusLine = nullptr;   // (NStatusLine1)
     WindowCommands *m_commands = nullptr; // the toolbar strip (Panel1) and the menus

@@ -148,7 +148,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     // A child of the main window: every objectName here is one that no
     // control of the main window carries, so a look-up by name there finds
     // the main window's own control.
-    setObjectName(QStringLiteral("frmSchedule"));
+    setObjectName(QStringLiteral("scheduleWindow"));
     setWindowTitle(caption());
     setAccessibleName(caption());
     setModal(false);
@@ -158,39 +158,39 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     layout->addLayout(top);
 
     auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
-    loanBox->setObjectName(QStringLiteral("grpScheduleLoan"));
+    loanBox->setObjectName(QStringLiteral("scheduleLoanBox"));
     auto *loanGrid = new QGridLayout(loanBox);
-    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtScheduleLoanAmount",
+    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "scheduleLoanAmountField",
                              QStringLiteral("Loan amount"));
-    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtScheduleAnnualRate",
+    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "scheduleAnnualRateField",
                              QStringLiteral("Annual rate"));
-    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtScheduleTerm", QStringLiteral("Term"));
-    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtScheduleMonthlyPayment",
+    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "scheduleTermField", QStringLiteral("Term"));
+    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "scheduleMonthlyPaymentField",
                                  QStringLiteral("Monthly payment"));
     top->addWidget(loanBox);
 
     auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
-    summaryBox->setObjectName(QStringLiteral("grpScheduleSummary"));
+    summaryBox->setObjectName(QStringLiteral("scheduleSummaryBox"));
     auto *summaryGrid = new QGridLayout(summaryBox);
-    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtScheduleNumberOfPayments",
-                                   QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "edtScheduleTotalPaid",
+    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"),
+                                 "scheduleNumberOfPaymentsField", QStringLiteral("Number of payments"));
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "scheduleTotalPaidField",
                             QStringLiteral("Total paid"));
-    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtScheduleTotalInterest",
+    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "scheduleTotalInterestField",
                                 QStringLiteral("Total interest"));
-    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtScheduleLastPayment",
+    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "scheduleLastPaymentField",
                               QStringLiteral("Last payment"));
     top->addWidget(summaryBox);
 
     notesLabel = new QLabel(this);
-    notesLabel->setObjectName(QStringLiteral("lblScheduleNotes"));
+    notesLabel->setObjectName(QStringLiteral("scheduleNotesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
     notesLabel->hide();
     layout->addWidget(notesLabel);
 
     scheduleTable = new QTableView(this);
-    scheduleTable->setObjectName(QStringLiteral("tblSchedule"));
+    scheduleTable->setObjectName(QStringLiteral("scheduleTable"));
     scheduleTable->setAccessibleName(QStringLiteral("Schedule"));
     scheduleTable->setModel(m_model);
     scheduleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -215,15 +215,15 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnSchedulePrint", QStringLiteral("Print"),
+    printButton = addButton(buttons, QStringLiteral("&Print..."), "schedulePrintButton", QStringLiteral("Print"),
                          &ScheduleWindow::printSchedule);
-    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnScheduleCopy", QStringLiteral("Copy"),
+    copyButton = addButton(buttons, QStringLiteral("&Copy"), "scheduleCopyButton", QStringLiteral("Copy"),
                         &ScheduleWindow::copySchedule);
-    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnScheduleSave", QStringLiteral("Save"),
+    saveButton = addButton(buttons, QStringLiteral("&Save..."), "scheduleSaveButton", QStringLiteral("Save"),
                         &ScheduleWindow::saveSchedule);
     buttons->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Cl&ose"), this);
-    closeButton->setObjectName(QStringLiteral("btnScheduleClose"));
+    closeButton->setObjectName(QStringLiteral("scheduleCloseButton"));
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);

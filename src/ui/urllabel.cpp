@@ -71,10 +71,10 @@ UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
     setFont(underlined);
     setPressed(false);
 
-    m_menu->setObjectName(QStringLiteral("mnuUrlPop"));
+    m_menu->setObjectName(QStringLiteral("urlMenu"));
     m_menu->setAccessibleName(QStringLiteral("Link menu"));
     QAction *copy = m_menu->addAction(QStringLiteral("Copy"));
-    copy->setObjectName(QStringLiteral("mnuUrlCopy"));
+    copy->setObjectName(QStringLiteral("urlCopyAction"));
     connectGuarded(copy, &QAction::triggered, this, [this] { copyCaption(); });
 }
 

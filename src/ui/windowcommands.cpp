@@ -137,13 +137,13 @@ void WindowCommands::buildMenus()
                            [this] { m_window.showUpdateCenter(); });
     addSeparator(helpMenu, QStringLiteral("N9"));
     // The toolbar's Disclaimer button takes no focus: this is its keyboard way.
-    disclaimerAction = addItem(helpMenu, QStringLiteral("mnuHelpDisclaimer"), QStringLiteral("&Disclaimer..."),
+    disclaimerAction = addItem(helpMenu, QStringLiteral("disclaimerAction"), QStringLiteral("&Disclaimer..."),
                                [this] { m_window.showDisclaimer(); });
     addItem(helpMenu, QStringLiteral("About1"), QStringLiteral("&About..."), about);
 
     shortcutMenu = new QMenu(&m_window);
     shortcutMenu->setObjectName(QStringLiteral("mnuPop"));
-    shortcutScheduleAction = addItem(shortcutMenu, QStringLiteral("mnuPopSchedule"),
+    shortcutScheduleAction = addItem(shortcutMenu, QStringLiteral("shortcutScheduleAction"),
                                      QStringLiteral("Amortization &Schedule"),
                                      [this] { m_window.showSchedule(m_scheduleColumn, m_scheduleRow); });
     shortcutScheduleAction->setEnabled(false);

@@ -169,7 +169,7 @@ void TestCommands::rightClickOpensShortcutMenu_data()
     QTest::addColumn<QString>("where");
     QTest::newRow("grid") << "grid";
     QTest::newRow("radio item") << "rgLoan_2";
-    QTest::newRow("input panel") << "pnlInput";
+    QTest::newRow("input panel") << "inputPanel";
     QTest::newRow("toolbar strip") << "Panel1";
 }
 
@@ -277,7 +277,7 @@ void TestCommands::disclaimerFromToolbarAndMenu()
     ModalCloser<DisclaimerWindow> closer;
     closer.arm();
     if (fromMenu)
-        w.findChild<QAction *>(QStringLiteral("mnuHelpDisclaimer"))->trigger();
+        w.findChild<QAction *>(QStringLiteral("disclaimerAction"))->trigger();
     else
         w.commands()->disclaimerButton->click();
     QCOMPARE(closer.seen.size(), 1);

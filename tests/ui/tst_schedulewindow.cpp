@@ -767,7 +767,7 @@ void TestScheduleWindow::controlsNamed()
 {
     ScheduleWindow window(nullptr);
     window.setSchedule(startingSchedule(), RegionalSettings());
-    QCOMPARE(window.objectName(), QStringLiteral("frmSchedule"));
+    QCOMPARE(window.objectName(), QStringLiteral("scheduleWindow"));
     QVERIFY(!window.printButton->isEnabled()); // no printer given
     const QList<QPair<QWidget *, QString>> expected{
         {window.loanAmountField, "Loan amount"},   {window.annualRateField, "Annual rate"},

@@ -481,7 +481,7 @@ void TestUpdateWeb::waitWindow()
     QStringList texts;
     m_extraHook = [&](QDialog *window) {
         seen << window;
-        texts << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+        texts << window->findChild<QLabel *>(QStringLiteral("waitLabel"))->text();
         QCOMPARE(window->size(), QSize(240, 100));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
@@ -1009,7 +1009,7 @@ void TestUpdateWeb::readMe()
             QCOMPARE(readMe->okButton()->text(), QStringLiteral("&Ok"));
             windowChecks << QStringLiteral("read me");
         } else if (window->windowTitle() == QLatin1String("Please Wait")) {
-            windowChecks << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+            windowChecks << window->findChild<QLabel *>(QStringLiteral("waitLabel"))->text();
         }
     };
 
