@@ -488,18 +488,16 @@ ReplyConclusion concludeReply(const QUrl &hopUrl, const ReplyHead &head, int rel
 
 bool HttpClient::headersComplete()
 {
-    const ReplyConclusion conclusion = concludeReply(
-        m_hopUrl, {m_statusCode, m_reasonPhrase, m_location, m_contentLength, m_chunked}, m_relocations, m_sizeLimit,
-        m_tooLargeReason);
+    const ReplyConclusion conclusion =
+        concludeReply(m_hopUrl, {m_statusCode, m_reasonPhrase, m_location, m_contentLength, m_chunked}, m_relocations,
+                      m_sizeLimit, m_tooLargeReason);
     switch (conclusion.step) {
-    case ReplyConclusion::Step::Refuse:
-        return endWith(conclusion.reason, conclusion.error);
+    case ReplyConclusion::Step::Refuse: return endWith(conclusion.reason, conclusion.error);
     case ReplyConclusion::Step::Follow:
         ++m_relocations;
         m_nextHop = conclusion.next;
         return false;
-    case ReplyConclusion::Step::ReadBody:
-        break;
+    case ReplyConclusion::Step::ReadBody: break;
     }
     m_reasonPhrase = conclusion.reasonPhrase;
     m_contentLength = conclusion.contentLength;

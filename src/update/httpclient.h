@@ -179,10 +179,10 @@ QString standardReasonPhrase(int status);
 // acts on.
 struct ReplyHead {
     int status = 0;
-    QString reasonPhrase;       // as sent; empty when the server sent none
-    QByteArray location;        // the Location field; empty when absent
-    qint64 contentLength = -1;  // -1 when not announced
-    bool chunked = false;       // Transfer-Encoding names chunked
+    QString reasonPhrase;      // as sent; empty when the server sent none
+    QByteArray location;       // the Location field; empty when absent
+    qint64 contentLength = -1; // -1 when not announced
+    bool chunked = false;      // Transfer-Encoding names chunked
 };
 
 // What the client does once a hop's head is complete.

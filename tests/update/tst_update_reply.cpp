@@ -31,7 +31,7 @@ void TestUpdateReply::concludeReply_data()
     QTest::addColumn<int>("relocations"); // followed before this hop
     QTest::addColumn<qint64>("sizeLimit");
     QTest::addColumn<Step>("step");
-    QTest::addColumn<QString>("text"); // ReadBody: the reason phrase; Follow: the next address; Refuse: why
+    QTest::addColumn<QString>("text");  // ReadBody: the reason phrase; Follow: the next address; Refuse: why
     QTest::addColumn<qint64>("length"); // ReadBody: the body's length as the client counts on it
     QTest::addColumn<HttpError>("error");
 
@@ -45,69 +45,66 @@ void TestUpdateReply::concludeReply_data()
 
     QTest::newRow("200 with its reason") << http << 200 << "OK" << QByteArray() << qint64(120) << false << 0 << none
                                          << Step::ReadBody << "OK" << qint64(120) << E;
-    QTest::newRow("the server's own reason stands")
-        << http << 410 << "Gone Fishing" << QByteArray() << none << false << 0 << none << Step::ReadBody
-        << "Gone Fishing" << none << E;
+    QTest::newRow("the server's own reason stands") << http << 410 << "Gone Fishing" << QByteArray() << none << false
+                                                    << 0 << none << Step::ReadBody << "Gone Fishing" << none << E;
     QTest::newRow("no reason: the standard one") << http << 404 << "" << QByteArray() << none << false << 0 << none
                                                  << Step::ReadBody << "Not Found" << none << E;
-    QTest::newRow("no reason for an unknown status")
-        << http << 599 << "" << QByteArray() << none << false << 0 << none << Step::ReadBody << "HTTP status 599"
-        << none << E;
+    QTest::newRow("no reason for an unknown status") << http << 599 << "" << QByteArray() << none << false << 0 << none
+                                                     << Step::ReadBody << "HTTP status 599" << none << E;
     for (const int status : {301, 302, 303, 307, 308}) {
-        QTest::addRow("%d followed", status) << http << status << "Moved" << QByteArray("/other/page.htm") << none
-                                             << false << 0 << none << Step::Follow
-                                             << "http://www.orvanta.example/other/page.htm" << none << E;
+        QTest::addRow("%d followed", status)
+            << http << status << "Moved" << QByteArray("/other/page.htm") << none << false << 0 << none << Step::Follow
+            << "http://www.orvanta.example/other/page.htm" << none << E;
     }
     QTest::newRow("relative to the hop's folder")
         << http << 302 << "Found" << QByteArray("next.htm") << none << false << 0 << none << Step::Follow
         << "http://www.orvanta.example/Vendax/next.htm" << none << E;
-    QTest::newRow("to another host") << http << 301 << "" << QByteArray("https://mirror.orvanta.example/v.htm")
-                                     << none << false << 0 << none << Step::Follow
-                                     << "https://mirror.orvanta.example/v.htm" << none << E;
+    QTest::newRow("to another host") << http << 301 << "" << QByteArray("https://mirror.orvanta.example/v.htm") << none
+                                     << false << 0 << none << Step::Follow << "https://mirror.orvanta.example/v.htm"
+                                     << none << E;
     // Not relocations: the server's answer, read as it came.
-    QTest::newRow("300 with a Location") << http << 300 << "Multiple Choices" << QByteArray("/a.htm") << none
-                                         << false << 0 << none << Step::ReadBody << "Multiple Choices" << none << E;
+    QTest::newRow("300 with a Location") << http << 300 << "Multiple Choices" << QByteArray("/a.htm") << none << false
+                                         << 0 << none << Step::ReadBody << "Multiple Choices" << none << E;
     QTest::newRow("304 with a Location") << http << 304 << "" << QByteArray("/a.htm") << none << false << 0 << none
                                          << Step::ReadBody << "Not Modified" << none << E;
     QTest::newRow("302 without a Location") << http << 302 << "" << QByteArray() << qint64(0) << false << 0 << none
                                             << Step::ReadBody << "Found" << qint64(0) << E;
-    QTest::newRow("relocation to a local file") << http << 302 << "Found" << QByteArray("file:///etc/passwd")
-                                                << none << false << 0 << none << Step::ReadBody << "Found" << none
-                                                << E;
+    QTest::newRow("relocation to a local file") << http << 302 << "Found" << QByteArray("file:///etc/passwd") << none
+                                                << false << 0 << none << Step::ReadBody << "Found" << none << E;
     QTest::newRow("relocation to ftp") << http << 301 << "" << QByteArray("ftp://www.orvanta.example/v.htm") << none
                                        << false << 0 << none << Step::ReadBody << "Moved Permanently" << none << E;
     // Relocations the client will not follow.
-    QTest::newRow("https to http refused") << https << 302 << "Found" << QByteArray("http://www.orvanta.example/")
-                                           << none << false << 0 << none << Step::Refuse << insecure << none
-                                           << HttpError::RedirectRefused;
+    QTest::newRow("https to http refused")
+        << https << 302 << "Found" << QByteArray("http://www.orvanta.example/") << none << false << 0 << none
+        << Step::Refuse << insecure << none << HttpError::RedirectRefused;
     QTest::newRow("https to http by a relative address keeps https")
         << https << 302 << "Found" << QByteArray("/x.htm") << none << false << 0 << none << Step::Follow
         << "https://www.orvanta.example/x.htm" << none << E;
-    QTest::newRow("http to https followed") << http << 307 << "" << QByteArray("https://www.orvanta.example/")
-                                            << none << false << 0 << none << Step::Follow
-                                            << "https://www.orvanta.example/" << none << E;
-    QTest::newRow("eighth relocation followed") << http << 302 << "" << QByteArray("/9.htm") << none << false << 7
-                                                << none << Step::Follow << "http://www.orvanta.example/9.htm" << none
-                                                << E;
-    QTest::newRow("ninth relocation refused") << http << 302 << "" << QByteArray("/10.htm") << none << false << 8
-                                              << none << Step::Refuse << "Too many redirects" << none
-                                              << HttpError::RedirectRefused;
+    QTest::newRow("http to https followed")
+        << http << 307 << "" << QByteArray("https://www.orvanta.example/") << none << false << 0 << none << Step::Follow
+        << "https://www.orvanta.example/" << none << E;
+    QTest::newRow("eighth relocation followed")
+        << http << 302 << "" << QByteArray("/9.htm") << none << false << 7 << none << Step::Follow
+        << "http://www.orvanta.example/9.htm" << none << E;
+    QTest::newRow("ninth relocation refused")
+        << http << 302 << "" << QByteArray("/10.htm") << none << false << 8 << none << Step::Refuse
+        << "Too many redirects" << none << HttpError::RedirectRefused;
     QTest::newRow("a refused relocation past the limit is still not followed")
         << https << 302 << "" << QByteArray("http://x.example/") << none << false << 8 << none << Step::Refuse
         << insecure << none << HttpError::RedirectRefused;
     // The size limit against the announced length.
     QTest::newRow("length at the limit") << http << 200 << "OK" << QByteArray() << qint64(4096) << false << 0
                                          << qint64(4096) << Step::ReadBody << "OK" << qint64(4096) << E;
-    QTest::newRow("length past the limit") << http << 200 << "OK" << QByteArray() << qint64(4097) << false << 0
-                                           << qint64(4096) << Step::Refuse << tooLarge << qint64(-1)
-                                           << HttpError::TooLarge;
-    QTest::newRow("an error page past the limit too") << http << 404 << "" << QByteArray() << qint64(5000) << false
-                                                      << 0 << qint64(4096) << Step::Refuse << tooLarge
-                                                      << qint64(-1) << HttpError::TooLarge;
+    QTest::newRow("length past the limit")
+        << http << 200 << "OK" << QByteArray() << qint64(4097) << false << 0 << qint64(4096) << Step::Refuse << tooLarge
+        << qint64(-1) << HttpError::TooLarge;
+    QTest::newRow("an error page past the limit too")
+        << http << 404 << "" << QByteArray() << qint64(5000) << false << 0 << qint64(4096) << Step::Refuse << tooLarge
+        << qint64(-1) << HttpError::TooLarge;
     QTest::newRow("limit of nothing") << http << 200 << "OK" << QByteArray() << qint64(1) << false << 0 << qint64(0)
                                       << Step::Refuse << tooLarge << qint64(-1) << HttpError::TooLarge;
-    QTest::newRow("no limit") << http << 200 << "OK" << QByteArray() << terabyte << false << 0 << none
-                              << Step::ReadBody << "OK" << terabyte << E;
+    QTest::newRow("no limit") << http << 200 << "OK" << QByteArray() << terabyte << false << 0 << none << Step::ReadBody
+                              << "OK" << terabyte << E;
     QTest::newRow("no length announced") << http << 200 << "OK" << QByteArray() << none << false << 0 << qint64(10)
                                          << Step::ReadBody << "OK" << none << E;
     QTest::newRow("chunked: the announced length does not count")
