@@ -12,11 +12,6 @@ using namespace tessaly::testing;
 class TestUpdateCheck : public UpdateWebFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void getInfo_data();
     void getInfo();
     void redirectPageStandsAlone();
@@ -28,26 +23,6 @@ private slots:
     void busyAtStart();
     void otherErrorsPassOn();
 };
-
-void TestUpdateCheck::initTestCase()
-{
-    startSite();
-}
-
-void TestUpdateCheck::cleanupTestCase()
-{
-    stopSite();
-}
-
-void TestUpdateCheck::init()
-{
-    watchWindows();
-}
-
-void TestUpdateCheck::cleanup()
-{
-    stopWatching();
-}
 
 void TestUpdateCheck::getInfo_data()
 {

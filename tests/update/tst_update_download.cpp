@@ -17,11 +17,6 @@ using namespace tessaly::testing;
 class TestUpdateDownload : public UpdateWebFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void offerUpdate_data();
     void offerUpdate();
     void saveDialog_data();
@@ -32,26 +27,6 @@ private slots:
     void folderTarget();
     void uncreatableTarget();
 };
-
-void TestUpdateDownload::initTestCase()
-{
-    startSite();
-}
-
-void TestUpdateDownload::cleanupTestCase()
-{
-    stopSite();
-}
-
-void TestUpdateDownload::init()
-{
-    watchWindows();
-}
-
-void TestUpdateDownload::cleanup()
-{
-    stopWatching();
-}
 
 void TestUpdateDownload::offerUpdate_data()
 {

@@ -12,35 +12,10 @@ using namespace tessaly::testing;
 class TestUpdateProxy : public UpdateWebFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void proxy_data();
     void proxy();
     void environmentProxyIgnored();
 };
-
-void TestUpdateProxy::initTestCase()
-{
-    startSite();
-}
-
-void TestUpdateProxy::cleanupTestCase()
-{
-    stopSite();
-}
-
-void TestUpdateProxy::init()
-{
-    watchWindows();
-}
-
-void TestUpdateProxy::cleanup()
-{
-    stopWatching();
-}
 
 void TestUpdateProxy::proxy_data()
 {

@@ -15,34 +15,9 @@ using namespace tessaly::testing;
 class TestUpdateReadMe : public UpdateWebFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void readMe_data();
     void readMe();
 };
-
-void TestUpdateReadMe::initTestCase()
-{
-    startSite();
-}
-
-void TestUpdateReadMe::cleanupTestCase()
-{
-    stopSite();
-}
-
-void TestUpdateReadMe::init()
-{
-    watchWindows();
-}
-
-void TestUpdateReadMe::cleanup()
-{
-    stopWatching();
-}
 
 void TestUpdateReadMe::readMe_data()
 {

@@ -3,10 +3,9 @@
 // The update tests against a real web server (and a real proxy) on
 // 127.0.0.1: one site of version pages and signed files, served for the
 // whole test program, a maker's key to sign with, and the update's modal
-// windows watched and answered. Each test class derives from the fixture
-// and calls startSite() and stopSite() from its initTestCase() and
-// cleanupTestCase(), watchWindows() and stopWatching() from init() and
-// cleanup().
+// windows watched and answered. Each test class derives from the fixture,
+// whose initTestCase(), cleanupTestCase(), init() and cleanup() Qt Test runs
+// as the derived class's own.
 
 #include "errorrecorder.h"
 #include "fakeplatform.h"
@@ -96,15 +95,17 @@ inline const QString kCanNotStart = QStringLiteral("Error|Can not start program.
 inline const QString kRunParams = QStringLiteral("/S --dir=C:\\Tessaly; echo pwned");
 
 class UpdateWebFixture : public QObject {
-protected:
+    Q_OBJECT
+private slots:
     // The site: its pages, its files signed by the maker, the server and
     // the proxy, for the whole test program.
-    void startSite();
-    void stopSite();
+    void initTestCase();
+    void cleanupTestCase();
     // Each test's own record of the error chain and of the windows it saw.
-    void watchWindows();
-    void stopWatching();
+    void init();
+    void cleanup();
 
+protected:
     QString base() const { return m_server.url(QString()); }
     void page(const QString &name, const QList<QPair<QString, QString>> &tags);
     // Signs as the maker would: by default as the update 1.6.08 under the
@@ -158,7 +159,7 @@ inline QString UpdateWebFixture::newFolder()
     return folder;
 }
 
-inline void UpdateWebFixture::startSite()
+inline void UpdateWebFixture::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
@@ -254,13 +255,13 @@ inline void UpdateWebFixture::startSite()
     page("rm-none.htm", {newer});
 }
 
-inline void UpdateWebFixture::stopSite()
+inline void UpdateWebFixture::cleanupTestCase()
 {
     m_proxy.stop();
     m_server.stop();
 }
 
-inline void UpdateWebFixture::watchWindows()
+inline void UpdateWebFixture::init()
 {
     m_windows.clear();
     m_readMeTexts.clear();
@@ -277,7 +278,7 @@ inline void UpdateWebFixture::watchWindows()
     });
 }
 
-inline void UpdateWebFixture::stopWatching()
+inline void UpdateWebFixture::cleanup()
 {
     watchModalWindows(nullptr);
     m_application.reset();
