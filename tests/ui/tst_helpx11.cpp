@@ -171,15 +171,22 @@ void TestHelpX11::informationWindows()
     }());
     QApplication::processEvents();
 
-    const QImage shot = photograph(dialog.get(), artefact);
-    QCOMPARE(shot.size(), dialog->frameGeometry().size());
     auto inWindow = [&](QWidget *child) {
         return QRect(child->mapTo(dialog.get(), QPoint(0, 0)), child->size())
             .translated(dialog->geometry().topLeft() - dialog->frameGeometry().topLeft());
     };
     auto *panel = dialog->findChild<QWidget *>(QStringLiteral("Panel1"));
     const QRect panelArea = inWindow(panel);
-    QVERIFY(countPixels(shot, panelArea, whiteish) > panelArea.width() * panelArea.height() / 2);
+    // The window's painting reaches the X server a moment after it is
+    // exposed on a loaded machine: photograph until the panel is there.
+    QImage shot;
+    auto panelPainted = [&] {
+        QApplication::processEvents();
+        shot = photograph(dialog.get(), artefact);
+        return countPixels(shot, panelArea, whiteish) > panelArea.width() * panelArea.height() / 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(panelPainted(), 10000);
+    QCOMPARE(shot.size(), dialog->frameGeometry().size());
     if (auto *about = qobject_cast<AboutBox *>(dialog.get())) {
         QVERIFY(countPixels(shot, inWindow(about->siteLink), bluish) > 20);
         QVERIFY(countPixels(shot, inWindow(about->commentsLink), bluish) > 20);
