@@ -32,6 +32,9 @@ packages=(
   # Wayland sessions: Qt's wayland platform, and a headless Weston (with its screenshooter
   # and scene-graph reader) for the Wayland table of the real-desktop tests
   qt6-wayland weston
+  # X11 programs in a Wayland session: the X server Weston starts for its X11 clients,
+  # under which the X11 tables of the real-desktop tests run a second time
+  xwayland
   # the locales the regional tests run under (generated below)
   locales
   # checking the installed desktop entry and starting it as a desktop does

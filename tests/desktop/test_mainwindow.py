@@ -473,5 +473,16 @@ CASES = {
     **{"session_end_by_" + r[0]: session_end_keeps_last_values(r) for r in SESSION_END_ROWS},
 }
 
+# The cases that need what only an X11 window manager gives, left out when
+# the table runs with the program on Xwayland in Weston (TESSALY_DESKTOP=xwayland).
+NOT_UNDER_XWAYLAND = {
+    **{"start_box_centred_" + r[0]: "Weston puts a box whose owner is not showing at the output's corner, "
+       "not at the place the program asks for, and keeps no _NET_CLIENT_LIST_STACKING"
+       for r in START_BOX_ROWS},
+    "help_and_back_runs_leave_calculation": "moves the help window with xdotool windowmove, "
+                                            "which Weston's window manager does not honour",
+    "close_by_alt_f4_keeps_last_calculation": "Weston binds no key to closing a window",
+}
+
 if __name__ == "__main__":
-    sys.exit(desktop.run_cases(CASES))
+    sys.exit(desktop.run_cases(CASES, not_under_xwayland=NOT_UNDER_XWAYLAND))
