@@ -60,6 +60,8 @@ App
                             predicate, or raises Failure naming what
     close_window(title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
+    activate(title=None)    brings the window to the front, as a click on its title bar
+    move_window(title, x, y)  moves the window, as a user drags it
     xid(title=None)         the X window id of a showing window of the program
     stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
     wait_exit(timeout)      waits for the program to end, returns its exit status
@@ -82,15 +84,24 @@ Control.do_action(*names)   runs an accessible action ("Press"): the way to work
                             control where there is no input device
 Desktop.display_gone()      ends the X server under the program
 
+XWaylandDesktop(artefacts, size=(1280, 1024))
+                            the program as an X11 client of Xwayland in a Weston session,
+                            with the same App and Control API: input goes through the
+                            compositor's seat (Desktop.run_input), geometry() is where the
+                            control is on the output (App.on_screen); see the class
+
 Failure is the exception the harness raises for a check that does not hold;
 check(condition, message) raises it unless condition holds.
 run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
 "--list" prints the names separated by ";" (for CMake), "--case NAME PROGRAM ARTEFACTS"
 runs one on a desktop of its own, with a screenshot "<name>-end" when it ends.
+TESSALY_DESKTOP=xwayland runs the table's cases on an XWaylandDesktop instead, all
+but those run_cases(not_under_xwayland={name: reason}) leaves out.
 
 Screenshots need the TESSALY_SCREENSHOT tool (CTest sets it); without it they are
 skipped. In tests/desktop/CMakeLists.txt, tessaly_desktop_cases(test_<table>.py)
-registers every case of a table as the CTest test desktop_<table>_<case>.
+registers every case of a table as the CTest test desktop_<table>_<case>; with
+XWAYLAND also as desktop_xwayland_<case>, run with TESSALY_DESKTOP=xwayland.
 """
 
 import os
@@ -837,6 +848,15 @@ class App:
         x, y, w, h = self.window(title).geometry()
         self.click(x + w + right - max(top // 2, 4) - 2, y - top // 2)
 
+    def move_window(self, title, x, y):
+        """Moves the showing window titled title to x, y, as a user drags it."""
+        self.desktop.run("xdotool", "windowmove", self.xid(title), str(x), str(y))
+
+    def activate(self, title=None):
+        """Brings the showing window titled title to the front, as a click on
+        its title bar would."""
+        self.desktop.run("xdotool", "windowactivate", "--sync", self.xid(title), check=False)
+
     def close_request(self, title=None):
         xid = self.xid(title)
         self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
@@ -974,6 +994,30 @@ class XWaylandApp(App):
         # extents on the window: the button is found from the client area.
         x, y, w, h = self.window(title).geometry()
         self.click(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
+
+    def title_bar(self, title=None):
+        """A point on the title bar of Weston's frame of the window, clear of its buttons."""
+        x, y, w, _h = self.window(title).geometry()
+        return (x + w // 2, y - self.CLOSE_BUTTON[1])
+
+    def activate(self, title=None):
+        # Weston's window manager activates a window the user clicks, not
+        # one a client asks for.
+        self.click(*self.title_bar(title))
+
+    def move_window(self, title, x, y):
+        # ... and moves one whose title bar is dragged.
+        wx, wy, _w, _h = self.window(title).geometry()
+        grab = self.title_bar(title)
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(grab[0]), str(grab[1]))
+        self.desktop.run_input("xdotool", "mousedown", "1")
+        steps = 8
+        for i in range(1, steps + 1):
+            self.desktop.run_input("xdotool", "mousemove", "--sync", str(grab[0] + (x - wx) * i // steps),
+                                   str(grab[1] + (y - wy) * i // steps))
+            time.sleep(0.05)
+        self.desktop.run_input("xdotool", "mouseup", "1")
+        time.sleep(0.3)
 
 
 def _try_screenshot(desk, name):
