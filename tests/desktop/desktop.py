@@ -283,8 +283,8 @@ class Desktop:
         """Ends the X server, as a crashed or logged-out session would."""
         _end(self._xvfb)
 
-    def run(self, *argv, check=True):
-        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
+    def run(self, *argv, check=True, env=None):
+        result = subprocess.run(list(argv), env=env or self.env, capture_output=True, text=True, timeout=30)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
         return result.stdout
@@ -914,10 +914,7 @@ class XWaylandDesktop(WaylandDesktop):
             raise Failure("no window manager on Xwayland's display\n" + self.weston_log())
 
     def run_input(self, *argv):
-        result = subprocess.run(list(argv), env=self.input_env, capture_output=True, text=True, timeout=30)
-        if result.returncode != 0:
-            raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
-        return result.stdout
+        return self.run(*argv, env=self.input_env)
 
     def app_type(self):
         return XWaylandApp
@@ -989,11 +986,22 @@ class XWaylandApp(App):
         dx, dy = self.offset(self._top(control))
         return (rect[0] + dx, rect[1] + dy, rect[2], rect[3])
 
+    def click_frame(self, x, y):
+        """A click on Weston's frame at x, y. The frame takes a press for a
+        button's only once the pointer has moved over the button, else for
+        the start of a move: the pointer comes to rest there first."""
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(x - 3), str(y))
+        time.sleep(0.1)
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.2)
+        self.desktop.run_input("xdotool", "click", "1")
+        time.sleep(0.3)
+
     def close_window(self, title=None):
         # Weston draws the frames of X11 windows itself, with no frame
         # extents on the window: the button is found from the client area.
         x, y, w, h = self.window(title).geometry()
-        self.click(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
+        self.click_frame(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
 
     def title_bar(self, title=None):
         """A point on the title bar of Weston's frame of the window, clear of its buttons."""
@@ -1003,7 +1011,7 @@ class XWaylandApp(App):
     def activate(self, title=None):
         # Weston's window manager activates a window the user clicks, not
         # one a client asks for.
-        self.click(*self.title_bar(title))
+        self.click_frame(*self.title_bar(title))
 
     def move_window(self, title, x, y):
         # ... and moves one whose title bar is dragged.
