@@ -63,6 +63,9 @@ test_packages=(
   # a headless Weston (with its screenshooter and scene-graph reader) for the
   # Wayland table of the real-desktop tests
   weston
+  # X11 programs in a Wayland session: the X server Weston starts for its X11 clients,
+  # under which the X11 tables of the real-desktop tests run a second time
+  xwayland
   # the locales the regional tests run under (generated below)
   locales
   # checking the installed desktop entry and starting it as a desktop does

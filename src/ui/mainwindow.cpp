@@ -313,7 +313,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     // one) the menu offers that cell's schedule.
     int column = -1, row = -1;
     if (event->reason() == QContextMenuEvent::Mouse) {
-        const QPoint at = m_gridView->viewport()->mapFromGlobal(event->globalPos());
+        // From the event's position in this window, not its screen position:
+        // a window manager may have moved the window without telling us, and
+        // then mapping from the screen lands on another widget.
+        const QPoint at = m_gridView->viewport()->mapFrom(this, event->pos());
         if (m_gridView->viewport()->rect().contains(at)) {
             const QModelIndex cell = m_gridView->indexAt(at);
             column = cell.isValid() ? cell.column() : -1;

@@ -292,11 +292,19 @@ void TestCommands::shortcutMenuOffersTheCellsSchedule_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("pointer on a data cell") << "mouse" << 2 << 3 << true;
-    QTest::newRow("pointer on a header") << "mouse" << 0 << 3 << false;
-    QTest::newRow("menu key on the current cell") << "keyboard" << 5 << 8 << true;
-    QTest::newRow("menu key on the corner") << "keyboard" << 0 << 0 << false;
-    QTest::newRow("pointer on the input panel") << "panel" << -1 << -1 << false;
+    // How far the window really is from where the program was last told it
+    // is: a window manager may move a window's frame without saying so (an
+    // X11 program under Xwayland in Weston), and then the event's screen
+    // position and the widgets' idea of theirs disagree.
+    QTest::addColumn<QPoint>("untold");
+    const QPoint moved(77, 145);
+    QTest::newRow("pointer on a data cell") << "mouse" << 2 << 3 << true << QPoint();
+    QTest::newRow("pointer on a header") << "mouse" << 0 << 3 << false << QPoint();
+    QTest::newRow("menu key on the current cell") << "keyboard" << 5 << 8 << true << QPoint();
+    QTest::newRow("menu key on the corner") << "keyboard" << 0 << 0 << false << QPoint();
+    QTest::newRow("pointer on the input panel") << "panel" << -1 << -1 << false << QPoint();
+    QTest::newRow("pointer on a data cell, window moved untold") << "mouse" << 2 << 3 << true << moved;
+    QTest::newRow("pointer on the input panel, window moved untold") << "panel" << -1 << -1 << false << moved;
 }
 
 void TestCommands::shortcutMenuOffersTheCellsSchedule()
@@ -305,6 +313,7 @@ void TestCommands::shortcutMenuOffersTheCellsSchedule()
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(bool, offered);
+    QFETCH(QPoint, untold);
     MainWindowFixture f;
     MainWindow &w = f.start();
     QWidget *target = w.gridView()->viewport();
@@ -319,7 +328,7 @@ void TestCommands::shortcutMenuOffersTheCellsSchedule()
         target = w.inputPanel();
         at = QPoint(5, 5);
     }
-    QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+    QContextMenuEvent event(reason, at, target->mapToGlobal(at) + untold);
     QApplication::sendEvent(target, &event);
     QTRY_VERIFY(w.commands()->shortcutMenu->isVisible());
     QCOMPARE(w.commands()->shortcutScheduleAction->isEnabled(), offered);
