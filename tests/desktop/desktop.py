@@ -965,11 +965,11 @@ class XWaylandDesktop(WaylandDesktop):
         self.input_env = dict(env)
 
         def listening():
-            return next((line.split(self.LISTENING, 1)[1].strip() for line in self.weston_log().splitlines()
+            return next((line.split(self.LISTENING, 1)[1].strip() for line in _log_text(self._log).splitlines()
                          if self.LISTENING in line), None)
         self.display = _poll(listening, 10)
         if not self.display:
-            raise Failure("weston started no X server\n" + self.weston_log())
+            raise Failure("weston started no X server\n" + _log_text(self._log))
         env["DISPLAY"] = self.display
         # The first X client starts Xwayland; its windows are managed once
         # Weston's window manager has announced itself on the root window.
@@ -978,7 +978,7 @@ class XWaylandDesktop(WaylandDesktop):
                                  text=True, timeout=30).stdout
             return "window id" in out
         if not _poll(managed, 20):
-            raise Failure("no window manager on Xwayland's display\n" + self.weston_log())
+            raise Failure("no window manager on Xwayland's display\n" + _log_text(self._log))
 
     def run_input(self, *argv):
         return self.run(*argv, env=self.input_env)
