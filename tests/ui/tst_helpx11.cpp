@@ -162,13 +162,13 @@ void TestHelpX11::informationWindows()
     // size) the window a moment after it is exposed; the picture is of
     // the framed window once its frame stays put.
     QRect lastFrame;
-    QTRY_VERIFY([&] {
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
         QApplication::processEvents();
         const QRect frame = dialog->frameGeometry();
         const bool settled = frame == lastFrame && frame.size() != dialog->geometry().size();
         lastFrame = frame;
         return settled;
-    }());
+    }(), 15000);
     QApplication::processEvents();
 
     auto inWindow = [&](QWidget *child) {
