@@ -1,8 +1,8 @@
 """A real desktop for the tests: the program in an X server with a window manager,
 driven by XTEST input and read through its accessibility tree.
 
-Run the tests that use it with /usr/bin/python3 (the system interpreter that has
-pyatspi). Everything runs in private instances: an X server on a display it picks
+Run the tests that use it with a python3 that has pyatspi (CTest uses the first
+one found, see tests/python.cmake). Everything runs in private instances: an X server on a display it picks
 itself (Xvfb -displayfd), openbox, a D-Bus session bus with the accessibility bus,
 and the program copied into a temporary folder of its own. Every process is ended
 when the desktop closes, also when a test fails.
@@ -54,11 +54,12 @@ App
     click(x, y, button=1)   a pointer click at screen coordinates
     grid(name="Loan grid")  the grid's cell texts, grid()[row][column]
     message_box(timeout)    waits for a message box: a Control with .message, its text
-    no_message_box()        True when none is showing
+    no_message_box(own=())  True when none is showing but the windows titled in own
+    gone(title), wait_closed(title, what)  whether / waits until no window is so titled
     menu(timeout)           waits for a popup menu on screen; its children() are the items
     wait_until(predicate, timeout=5, what="")  polls; returns the first true result of
                             predicate, or raises Failure naming what
-    close_window(title=None)  clicks the window manager's close button of the window
+    close_window(title=None, x_title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
     activate(title=None)    brings the window to the front, as a click on its title bar
     move_window(title, x, y)  moves the window, as a user drags it
@@ -89,6 +90,11 @@ XWaylandDesktop(artefacts, size=(1280, 1024))
                             with the same App and Control API: input goes through the
                             compositor's seat (Desktop.run_input), geometry() is where the
                             control is on the output (App.on_screen); see the class
+
+PrintSystem()               the test's own print queue (tessaly-localcupsd): socket, out
+                            (where its PDFs land), real, ask(command), printed_pdf(app)
+                            (the PDF of the job just sent), close()
+print_from(app, ps, own, preview)  Print in the preview; no message box but own; the PDF
 
 Failure is the exception the harness raises for a check that does not hold;
 check(condition, message) raises it unless condition holds.
