@@ -79,7 +79,7 @@ std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
     return checkOutputOptions(o, QStringLiteral("the schedule instead of printing it"));
 }
 
-QString renderText(const Schedule &s, const RegionalSettings &rs)
+QString renderText(const Schedule &s, const RegionalSettings &rs, ScheduleView view)
 {
     QString out = QStringLiteral("Amortization Schedule\n\n");
     auto lines = ScheduleReport::termLines(s, rs);
@@ -95,22 +95,27 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     out += QLatin1Char('\n');
 
     // Right-aligned columns as wide as their widest text.
-    std::vector<QStringList> table{scheduleColumnHeadings()};
-    table.reserve(s.rows.size() + 1);
-    for (const ScheduleRow &row : s.rows) {
+    const std::vector<ScheduleColumn> columns = scheduleColumns(s, view);
+    const std::vector<ScheduleRow> &rows = scheduleRows(s, view);
+    const size_t count = columns.size();
+    std::vector<QStringList> table(1);
+    for (const ScheduleColumn c : columns)
+        table[0] << scheduleHeading(c);
+    table.reserve(rows.size() + 1);
+    for (const ScheduleRow &row : rows) {
         QStringList cells;
-        for (int c = 0; c < 5; ++c)
+        for (const ScheduleColumn c : columns)
             cells << scheduleCellText(row, c, rs);
         table.push_back(cells);
     }
-    std::array<qsizetype, 5> width{};
+    std::vector<qsizetype> width(count);
     for (const QStringList &cells : table)
-        for (int c = 0; c < 5; ++c)
-            width[c] = std::max(width[c], cells[c].size());
+        for (size_t c = 0; c < count; ++c)
+            width[c] = std::max(width[c], cells[qsizetype(c)].size());
     for (size_t r = 0; r < table.size(); ++r) {
         QString line;
-        for (int c = 0; c < 5; ++c)
-            line += (c ? QStringLiteral("  ") : QString()) + table[r][c].rightJustified(width[c]);
+        for (size_t c = 0; c < count; ++c)
+            line += (c ? QStringLiteral("  ") : QString()) + table[r][qsizetype(c)].rightJustified(width[c]);
         out += line + QLatin1Char('\n');
         if (r == 0)
             out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');
@@ -203,7 +208,7 @@ int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStre
     else if (options.format == QLatin1String("csv"))
         out << scheduleCsv(schedule);
     else
-        out << renderText(schedule, rs);
+        out << renderText(schedule, rs, ScheduleView::Monthly);
     out.flush();
     return 0;
 }
