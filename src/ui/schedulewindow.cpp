@@ -3,6 +3,7 @@
 #include "files/safefile.h"
 #include "platform/errorhook.h"
 #include "platform/platform.h"
+#include "balancechartview.h"
 #include "numericedit.h"
 #include "print/chartprinter.h"
 #include "report/balancechart.h"
@@ -39,42 +40,6 @@
 #include <cmath>
 
 namespace tessaly {
-
-// The balance chart in the window, in the window's palette; its
-// accessible description says what it shows.
-class BalanceChartView : public QWidget {
-public:
-    explicit BalanceChartView(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("balanceChart"));
-        setAccessibleName(QStringLiteral("Balance chart"));
-        setMinimumSize(260, 170);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-    void setSchedule(const Schedule *schedule, const RegionalSettings *regional)
-    {
-        m_schedule = schedule;
-        m_regional = regional;
-        setAccessibleDescription(schedule ? BalanceChart(*schedule, *regional).description() : QString());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (!m_schedule) {
-            painter.fillRect(rect(), palette().color(QPalette::Base));
-            return;
-        }
-        BalanceChart(*m_schedule, *m_regional)
-            .draw(painter, QRectF(rect()), font(), BalanceChartColours::ofPalette(palette()));
-    }
-
-private:
-    const Schedule *m_schedule = nullptr;
-    const RegionalSettings *m_regional = nullptr;
-};
 
 namespace {
 
@@ -372,7 +337,7 @@ QWidget *ScheduleWindow::buildExtras()
     label(QStringLiteral("One-time amo&unt:"), oneTimeAmountField, QStringLiteral("One-time amount"), 2, 0);
     oneTimeNumberField = numberField("oneTimeNumberField");
     label(QStringLiteral("at paym&ent:"), oneTimeNumberField, QStringLiteral("At payment"), 2, 2);
-    addOneTimeButton = addButton(nullptr, QStringLiteral("Add"), "addOneTimeButton", QStringLiteral("Add"),
+    addOneTimeButton = addButton(nullptr, QStringLiteral("Add ne&w"), "addOneTimeButton", QStringLiteral("Add new"),
                                  &ScheduleWindow::addOneTimeExtra);
     addOneTimeButton->setToolTip(QStringLiteral("Add the one-time amount to the list"));
     grid->addWidget(addOneTimeButton, 2, 4);
@@ -390,7 +355,8 @@ QWidget *ScheduleWindow::buildExtras()
     shortenTermButton->setObjectName(QStringLiteral("shortenTermButton"));
     shortenTermButton->setAccessibleName(QStringLiteral("Shorten the term (keep the payment)"));
     shortenTermButton->setChecked(true);
-    lowerPaymentButton = new QRadioButton(QStringLiteral("Lo&wer the payment (keep the term)"), box);
+    // Alt+K reaches the pair; the arrow keys move between them.
+    lowerPaymentButton = new QRadioButton(QStringLiteral("Lower the payment (keep the term)"), box);
     lowerPaymentButton->setObjectName(QStringLiteral("lowerPaymentButton"));
     lowerPaymentButton->setAccessibleName(QStringLiteral("Lower the payment (keep the term)"));
     grid->addWidget(shortenTermButton, 4, 0, 1, 5);
@@ -472,7 +438,9 @@ QLineEdit *ScheduleWindow::addValue(QGridLayout *grid, int row, int column, cons
     value->setAccessibleName(accessibleName);
     value->setReadOnly(true);
     value->setAlignment(Qt::AlignRight);
-    label->setBuddy(value);
+    // A caption with a mnemonic takes the focus to its field.
+    if (caption.contains(QLatin1Char('&')))
+        label->setBuddy(value);
     grid->addWidget(label, row, column);
     grid->addWidget(value, row, column + 1);
     return value;

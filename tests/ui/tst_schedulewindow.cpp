@@ -10,10 +10,18 @@
 #include "ui/inputpanel.h"
 #include "ui/loangridview.h"
 #include "ui/radiogroup.h"
+#include "ui/balancechartview.h"
+#include "ui/numericedit.h"
 #include "ui/schedulewindow.h"
 #include "ui/statusline.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QClipboard>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -48,7 +56,7 @@ void doubleClickCell(MainWindow &w, int column, int row)
 QStringList tableRow(const ScheduleWindow &window, int row)
 {
     QStringList texts;
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < window.scheduleTable->model()->columnCount(); ++c)
         texts << window.scheduleTable->model()->index(row, c).data().toString();
     return texts;
 }
@@ -184,12 +192,19 @@ void TestScheduleWindow::doubleClickOpensTheCell()
     QCOMPARE(shown, fields);
     const int count = fields[4].toInt();
     QCOMPARE(window->scheduleTable->model()->rowCount(), count);
-    QCOMPARE(tableRow(*window, 0), firstRow);
+    // The rows are dated from the first day of next month on.
+    const QDate first = ScheduleWindow::defaultFirstPayment(QDate::currentDate());
+    QCOMPARE(window->firstPaymentField->date(), first);
+    QStringList dated = firstRow;
+    dated.insert(1, first.toString(Qt::ISODate));
+    QCOMPARE(tableRow(*window, 0), dated);
     const QStringList last = tableRow(*window, count - 1);
     QCOMPARE(last[0], QString::number(count));
-    QCOMPARE(last[1], fields[7]);
-    QCOMPARE(last[4], QStringLiteral("$0.00"));
-    QCOMPARE(window->scheduleTable->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Principal"));
+    QCOMPARE(last[1], first.addMonths(count - 1).toString(Qt::ISODate));
+    QCOMPARE(last[2], fields[7]);
+    QCOMPARE(last[5], QStringLiteral("$0.00"));
+    QCOMPARE(window->scheduleTable->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Principal"));
+    QCOMPARE(window->payoffDateField->text(), last[1]);
 }
 
 void TestScheduleWindow::clickRecalculatesFirst()
@@ -469,13 +484,36 @@ void TestScheduleWindow::keyboardInTheWindow()
     if (what == QLatin1String("tab")) {
         window.scheduleTable->setFocus(Qt::TabFocusReason);
         QList<QWidget *> stops;
-        for (int i = 0; i < 20 && !stops.contains(QApplication::focusWidget()); ++i) {
-            stops << QApplication::focusWidget();
+        // The date field's Tab goes through its day, month and year first.
+        for (int i = 0; i < 80; ++i) {
+            if (!stops.contains(QApplication::focusWidget()))
+                stops << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == window.scheduleTable)
+                break;
         }
         QCOMPARE(QApplication::focusWidget(), window.scheduleTable);
         for (QWidget *button : {window.copyButton, window.saveButton, window.closeButton})
             QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
+        // The extras in the order they are read, before the table.
+        const QList<QWidget *> extras{window.extraMonthlyField,  window.extraMonthlyFromField,
+                                      window.extraYearlyField,   window.extraYearlyMonthField,
+                                      window.oneTimeAmountField, window.oneTimeNumberField,
+                                      window.addOneTimeButton,   window.extraPaymentsList,
+                                      window.removeOneTimeButton, window.shortenTermButton,
+                                      window.firstPaymentField,  window.yearlyTotalsCheck};
+        qsizetype previous = -1;
+        for (QWidget *extra : extras) {
+            QWidget *stop = extra;
+            // A spin box or date field takes the focus in its line edit.
+            if (!stops.contains(stop))
+                for (QWidget *child : extra->findChildren<QWidget *>())
+                    if (stops.contains(child))
+                        stop = child;
+            const qsizetype at = stops.indexOf(stop);
+            QVERIFY2(at > previous, qPrintable(extra->objectName()));
+            previous = at;
+        }
         // Down moves inside the table, Tab leaves it from any row.
         window.scheduleTable->setFocus(Qt::TabFocusReason);
         window.scheduleTable->setCurrentIndex(window.scheduleTable->model()->index(5, 0));
@@ -499,7 +537,7 @@ void TestScheduleWindow::keyboardInTheWindow()
             keys << mnemonic(button->text());
         QVERIFY(!keys.contains(QString()));
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
-        QCOMPARE(keys.size(), 12);
+        QCOMPARE(keys.size(), 21);
     } else {
         int asked = 0;
         connect(&window, &ScheduleWindow::helpRequested, this, [&asked] { ++asked; });
@@ -534,8 +572,10 @@ void TestScheduleWindow::copyGivesTabSeparatedText_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("firstRow");
     QTest::addColumn<QString>("shownPayment");
-    QTest::newRow("United States") << "en_US" << "1\t786.70\t729.17\t57.53\t99942.47" << "$786.70";
-    QTest::newRow("Germany") << "de_DE" << "1\t786,70\t729,17\t57,53\t99942,47" << "786,70\u00a0\u20ac";
+    QTest::newRow("United States") << "en_US" << "1\t2027-01-31\t786.70\t0.00\t729.17\t57.53\t99942.47"
+                                   << "$786.70";
+    QTest::newRow("Germany") << "de_DE" << "1\t2027-01-31\t786,70\t0,00\t729,17\t57,53\t99942,47"
+                             << "786,70\u00a0\u20ac";
 }
 
 void TestScheduleWindow::copyGivesTabSeparatedText()
@@ -546,14 +586,18 @@ void TestScheduleWindow::copyGivesTabSeparatedText()
     ScheduleWindow window(nullptr);
     const RegionalSettings rs = RegionalSettings::fromLocale(*localeNamed(locale));
     window.setSchedule(startingSchedule(), rs);
-    QCOMPARE(tableRow(window, 0)[1], shownPayment);
+    window.firstPaymentField->setDate(QDate(2027, 1, 31));
+    QCOMPARE(tableRow(window, 0)[2], shownPayment);
     QApplication::clipboard()->clear();
     window.copyButton->click();
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 361);
-    QCOMPARE(lines[0], QStringLiteral("No.\tPayment\tInterest\tPrincipal\tBalance"));
+    QCOMPARE(lines[0], QStringLiteral("No.\tDate\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
     QCOMPARE(lines[1], firstRow);
-    QCOMPARE(lines[360].section('\t', 0, 1), QStringLiteral("360\t787") + rs.decimalSeparator + "67");
+    // Month ends: February's last day, then March 31.
+    QCOMPARE(lines[2].section('\t', 1, 1), QStringLiteral("2027-02-28"));
+    QCOMPARE(lines[3].section('\t', 1, 1), QStringLiteral("2027-03-31"));
+    QCOMPARE(lines[360].section('\t', 0, 2), QStringLiteral("360\t2056-12-31\t787") + rs.decimalSeparator + "67");
 }
 
 void TestScheduleWindow::saveWritesCsv()
@@ -561,6 +605,7 @@ void TestScheduleWindow::saveWritesCsv()
     FakePlatform platform;
     ScheduleWindow window(nullptr);
     window.setSchedule(startingSchedule(), RegionalSettings::fromLocale(*localeNamed("de_DE")));
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
     platform.files.answerPath = m_dir.filePath("schedule.csv");
     window.saveButton->click();
     QCOMPARE(platform.files.asked.size(), 1);
@@ -570,8 +615,9 @@ void TestScheduleWindow::saveWritesCsv()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(file.readAll());
     // Plain numbers with a point, whatever the region.
-    QCOMPARE(csv, scheduleCsv(startingSchedule()));
-    QVERIFY(csv.startsWith("No.,Payment,Interest,Principal,Balance\r\n1,786.70,729.17,57.53,99942.47\r\n"));
+    QCOMPARE(csv, scheduleCsv(planSchedule(startingSchedule(), {}, QDate(2027, 1, 1))));
+    QVERIFY(csv.startsWith("No.,Date,Payment,Extra,Interest,Principal,Balance\r\n"
+                           "1,2027-01-01,786.70,0.00,729.17,57.53,99942.47\r\n"));
     QVERIFY(platform.messages.shown.isEmpty());
 }
 
@@ -635,7 +681,7 @@ void TestScheduleWindow::savedName()
     window.saveButton->click();
     QVERIFY(platform.messages.shown.isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
-    QCOMPARE(readFile(folder.filePath(saved)), scheduleCsv(startingSchedule()).toUtf8());
+    QCOMPARE(readFile(folder.filePath(saved)), scheduleCsv(window.schedule()).toUtf8());
 
     // The name with the extension added is asked about before it is replaced.
     if (saved == typed)
@@ -712,7 +758,7 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
     QTest::keyClick(window.scheduleTable, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines[0], QStringLiteral("No.\tPayment\tInterest\tPrincipal\tBalance"));
+    QCOMPARE(lines[0], QStringLiteral("No.\tDate\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
     if (numbers.isEmpty()) {
         QCOMPARE(lines.size(), 361);
     } else {
@@ -776,7 +822,17 @@ void TestScheduleWindow::controlsNamed()
         {window.totalInterestField, "Total interest"}, {window.lastPaymentField, "Last payment"},
         {window.scheduleTable, "Schedule"},        {window.printButton, "Print"},
         {window.copyButton, "Copy"},                {window.saveButton, "Save"},
-        {window.closeButton, "Close"}};
+        {window.closeButton, "Close"},              {window.payoffDateField, "Payoff date"},
+        {window.interestSavedField, "Interest saved"}, {window.paymentsSavedField, "Payments saved"},
+        {window.newPayoffField, "New payoff"},      {window.extraMonthlyField, "Extra every month"},
+        {window.extraMonthlyFromField, "From payment"}, {window.extraYearlyField, "Extra once a year"},
+        {window.extraYearlyMonthField, "In month"}, {window.oneTimeAmountField, "One-time amount"},
+        {window.oneTimeNumberField, "At payment"},  {window.addOneTimeButton, "Add new"},
+        {window.extraPaymentsList, "One-time extra payments"}, {window.removeOneTimeButton, "Remove"},
+        {window.shortenTermButton, "Shorten the term (keep the payment)"},
+        {window.lowerPaymentButton, "Lower the payment (keep the term)"},
+        {window.firstPaymentField, "Payments begin"}, {window.yearlyTotalsCheck, "Group into yearly totals"},
+        {window.balanceChart, "Balance chart"}};
     for (const auto &[widget, name] : expected) {
         QVERIFY(!widget->objectName().isEmpty());
         QCOMPARE(widget->accessibleName(), name);
