@@ -357,11 +357,11 @@ bool ScheduleReport::fillNextRow()
 }
 
 void writeSchedulePdf(const QString &path, const Schedule &schedule, const RegionalSettings &rs,
-                      const QPageSize &paper, const QLocale &locale)
+                      const QPageSize &paper, const QLocale &locale, ScheduleView view)
 {
     ScheduleReport report;
     report.setLocale(locale);
-    report.setSchedule(schedule, rs);
+    report.setSchedule(schedule, rs, view);
     const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     report.report().prepare(PageGeometry::ofLayout(layout, kPdfDpi, kPdfDpi));
     saveDocument(path, pdfDocument(report.report().pages(), layout, report.report().settings.title),

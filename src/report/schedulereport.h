@@ -126,6 +126,7 @@ private:
 // Writes the schedule's report to a PDF file on the given paper, the whole
 // sheet printable. Throws PrintError when the file cannot be written.
 void writeSchedulePdf(const QString &path, const Schedule &schedule, const RegionalSettings &rs,
-                      const QPageSize &paper, const QLocale &locale = QLocale::system());
+                      const QPageSize &paper, const QLocale &locale = QLocale::system(),
+                      ScheduleView view = ScheduleView::Monthly);
 
 } // namespace tessaly

@@ -116,6 +116,10 @@ private slots:
     void copyKeyTakesTheSelection_data();
     void copyKeyTakesTheSelection();
     void printThroughThePreview();
+    void extrasTypedIn_data();
+    void extrasTypedIn();
+    void yearlyTotalsAndTheChart();
+    void extrasCarriedOut();
     void controlsNamed();
     void namesApartFromTheMainWindow();
     void goesBeforeItsPrinter();
@@ -807,6 +811,162 @@ void TestScheduleWindow::printThroughThePreview()
     // The job and its document are named for the loan.
     QVERIFY2(pdfInfo(pdf).contains(QRegularExpression("Title: +Schedule 100000 at 8.75% for 30 years\n")),
              qPrintable(pdfInfo(pdf)));
+}
+
+// Extras typed into the window's fields by keyboard make the schedule
+// shown: the summary, the savings and the rows follow at once.
+void TestScheduleWindow::extrasTypedIn_data()
+{
+    QTest::addColumn<QString>("monthly");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("oneTime");
+    QTest::addColumn<int>("oneTimeAt");
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("$75 a month") << "75" << 1 << "" << 1 << false;
+    QTest::newRow("$100 a month from payment 13 and $5,000 with payment 24") << "100" << 13 << "5000" << 24 << false;
+    QTest::newRow("$20,000 with payment 24, lowering the payment") << "" << 1 << "20000" << 24 << true;
+}
+
+void TestScheduleWindow::extrasTypedIn()
+{
+    QFETCH(QString, monthly);
+    QFETCH(int, from);
+    QFETCH(QString, oneTime);
+    QFETCH(int, oneTimeAt);
+    QFETCH(bool, lower);
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
+    const auto typeInto = [](QWidget *field, const QString &text) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    if (!monthly.isEmpty())
+        typeInto(window.extraMonthlyField, monthly);
+    typeInto(window.extraMonthlyFromField, QString::number(from));
+    if (!oneTime.isEmpty()) {
+        typeInto(window.oneTimeAmountField, oneTime);
+        typeInto(window.oneTimeNumberField, QString::number(oneTimeAt));
+        window.addOneTimeButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.addOneTimeButton, Qt::Key_Space);
+        QCOMPARE(window.extraPaymentsList->count(), 1);
+        QCOMPARE(window.extraPaymentsList->item(0)->text(),
+                 QStringLiteral("%1 with payment %2").arg(currencyAmount(oneTime.toLongLong() * 100, {})).arg(oneTimeAt));
+        QVERIFY(window.oneTimeAmountField->text().isEmpty());
+    }
+    if (lower) {
+        QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(window.lowerPaymentButton->isChecked());
+    }
+    ExtraPayments e;
+    e.monthly = monthly.isEmpty() ? 0 : monthly.toLongLong() * 100;
+    e.monthlyFrom = from;
+    if (!oneTime.isEmpty())
+        e.oneTime = {{oneTimeAt, oneTime.toLongLong() * 100}};
+    e.lowerPayment = lower;
+    const Schedule expected = planSchedule(startingSchedule(), e, QDate(2027, 1, 1));
+    QVERIFY(expected.totalExtra > 0);
+    QCOMPARE(window.schedule().totalExtra, expected.totalExtra);
+    QCOMPARE(window.paymentCountField->text(), QString::number(expected.paymentCount()));
+    QCOMPARE(window.totalInterestField->text(), currencyAmount(expected.totalInterest, {}));
+    QCOMPARE(window.interestSavedField->text(), currencyAmount(expected.interestSaved(), {}));
+    QCOMPARE(window.paymentsSavedField->text(), QString::number(expected.paymentsSaved()));
+    QCOMPARE(window.payoffDateField->text(), expected.payoffDate().toString(Qt::ISODate));
+    QCOMPARE(window.newPayoffField->text(),
+             expected.payoffDate().toString(Qt::ISODate) + QStringLiteral(" (was 2056-12-01)"));
+    QCOMPARE(window.tableModel()->rowCount(), expected.paymentCount());
+    QCOMPARE(window.tableModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Extra"));
+    for (int r : {0, from - 1, oneTimeAt - 1, expected.paymentCount() - 1}) {
+        const ScheduleRow &row = expected.rows[size_t(r)];
+        QCOMPARE(tableRow(window, r),
+                 (QStringList{QString::number(row.number), row.date.toString(Qt::ISODate),
+                              currencyAmount(row.payment, {}), currencyAmount(row.extra, {}),
+                              currencyAmount(row.interest, {}), currencyAmount(row.principal, {}),
+                              currencyAmount(row.balance, {})}));
+    }
+    QVERIFY(window.balanceChart->accessibleDescription().contains(
+        QStringLiteral("paid off on %1").arg(expected.payoffDate().toString(Qt::ISODate))));
+    // Removing what was added and emptying the fields gives the cell's schedule back.
+    if (!oneTime.isEmpty()) {
+        window.extraPaymentsList->setCurrentRow(0);
+        window.removeOneTimeButton->click();
+        QCOMPARE(window.extraPaymentsList->count(), 0);
+    }
+    window.extraMonthlyField->clear();
+    QCOMPARE(window.paymentCountField->text(), QStringLiteral("360"));
+    QCOMPARE(window.interestSavedField->text(), QStringLiteral("$0.00"));
+    QCOMPARE(window.tableModel()->columnCount(), 6);
+}
+
+void TestScheduleWindow::yearlyTotalsAndTheChart()
+{
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.firstPaymentField->setDate(QDate(2027, 7, 1));
+    window.extraYearlyField->setText(QStringLiteral("1000.00"));
+    window.extraYearlyMonthField->setCurrentIndex(11);
+    window.yearlyTotalsCheck->setChecked(true);
+    const Schedule &s = window.schedule();
+    QCOMPARE(window.tableModel()->rowCount(), int(s.years.size()));
+    QCOMPARE(window.tableModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Year"));
+    // 2027 has six payments, December's extra among them.
+    QCOMPARE(tableRow(window, 0),
+             (QStringList{"2027", currencyAmount(6 * 78670, {}), "$1,000.00", currencyAmount(s.years[0].interest, {}),
+                          currencyAmount(s.years[0].principal, {}), currencyAmount(s.years[0].balance, {})}));
+    QCOMPARE(s.rows[5].extra, qint64(100000));
+    QCOMPARE(s.rows[5].date, QDate(2027, 12, 1));
+    QApplication::clipboard()->clear();
+    window.copyButton->click();
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines[0], QStringLiteral("Year\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
+    QVERIFY(lines[1].startsWith(QStringLiteral("2027\t4720.20\t1000.00\t")));
+    QVERIFY(lines.contains(QStringLiteral("Interest saved\t") + plainAmount(s.interestSaved())));
+    window.yearlyTotalsCheck->setChecked(false);
+    QCOMPARE(window.tableModel()->rowCount(), s.paymentCount());
+    QVERIFY(window.balanceChart->accessibleDescription().contains(QStringLiteral("without them on 2057-06-01")));
+}
+
+// Print and Save carry the extras, the dates and the savings.
+void TestScheduleWindow::extrasCarriedOut()
+{
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    const QString pdf = m_dir.filePath("extras.pdf");
+    dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
+    ChartPrinter printer;
+    ScheduleWindow window(&printer);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
+    window.extraMonthlyField->setText(QStringLiteral("75.00"));
+    window.show();
+    printer.printerSetup(&window);
+    duringPreview(printer, [&](PrintPreview &preview) { preview.findChild<QToolButton *>("bbPrint")->click(); });
+    window.printButton->click();
+    const QStringList printed = pdfText(pdf, {QStringLiteral("-layout")}).split('\f', Qt::SkipEmptyParts);
+    QVERIFY(!printed.isEmpty());
+    // Each printed line on its own, its words one space apart.
+    QStringList lines;
+    for (const QString &line : printed[0].split('\n'))
+        lines << line.simplified();
+    const QString first = lines.join('\n');
+    for (const QString &expected : {QStringLiteral("Extra Every Month: $75.00 from payment 1"),
+                                    QStringLiteral("Interest Saved: $61,172.52"), QStringLiteral("Payments Saved: 102"),
+                                    QStringLiteral("New Payoff: 2048-06-01 (was 2056-12-01)"),
+                                    QStringLiteral("First Payment: 2027-01-01"), QStringLiteral("With extras"),
+                                    QStringLiteral("\n1 2027-01-01 $786.70 $75.00 $729.17 $57.53 $99,867.47\n")})
+        QVERIFY2(first.contains(expected), qPrintable(expected + " | " + first.left(1500)));
+
+    platform.files.answerPath = m_dir.filePath("extras.csv");
+    window.saveButton->click();
+    const QString csv = QString::fromUtf8(readFile(platform.files.answerPath));
+    QVERIFY(csv.startsWith("No.,Date,Payment,Extra,Interest,Principal,Balance\r\n"
+                           "1,2027-01-01,786.70,75.00,729.17,57.53,99867.47\r\n"));
+    QVERIFY(csv.endsWith("Interest saved,61172.52\r\nPayments saved,102\r\nPayoff date,2048-06-01\r\n"
+                         "Payoff date without extras,2056-12-01\r\n"));
 }
 
 void TestScheduleWindow::controlsNamed()
