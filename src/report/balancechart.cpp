@@ -111,34 +111,45 @@ void BalanceChart::draw(QPainter &painter, const QRectF &area, const QFont &font
     };
     const qreal thin = std::max<qreal>(1, line / 14);
 
-    // The legend along the top.
+    // The legend along the top, on as many lines as the width needs.
     qreal x = area.left() + pad;
-    const qreal legendMiddle = area.top() + pad + line / 2;
-    const auto legendLine = [&](const QString &caption, const QPen &linePen) {
-        painter.setPen(linePen);
-        painter.drawLine(QLineF(x, legendMiddle, x + 2 * line, legendMiddle));
-        x += 2 * line + pad / 2;
-        painter.setPen(colours.text);
-        painter.drawText(QPointF(x, legendMiddle - line / 2 + metrics.ascent()), caption);
-        x += metrics.horizontalAdvance(caption) + line;
+    qreal legendMiddle = area.top() + pad + line / 2;
+    const auto place = [&](const QString &caption, qreal mark) {
+        const qreal width = mark + pad / 2 + metrics.horizontalAdvance(caption);
+        if (x > area.left() + pad && x + width > area.right() - pad) {
+            x = area.left() + pad;
+            legendMiddle += line;
+        }
+        const qreal at = x;
+        x += width + line;
+        return at;
     };
-    const auto legendBox = [&](const QString &caption, const QColor &fill) {
-        painter.fillRect(QRectF(x, legendMiddle - line / 3, line, 2 * line / 3), fill);
-        x += line + pad / 2;
+    const auto caption = [&](const QString &text, qreal at) {
         painter.setPen(colours.text);
-        painter.drawText(QPointF(x, legendMiddle - line / 2 + metrics.ascent()), caption);
-        x += metrics.horizontalAdvance(caption) + line;
+        painter.drawText(QPointF(at, legendMiddle - line / 2 + metrics.ascent()), text);
+    };
+    const auto legendLine = [&](const QString &text, const QPen &linePen) {
+        const qreal at = place(text, 2 * line);
+        painter.setPen(linePen);
+        painter.drawLine(QLineF(at, legendMiddle, at + 2 * line, legendMiddle));
+        caption(text, at + 2 * line + pad / 2);
+    };
+    const auto legendBox = [&](const QString &text, const QColor &fill) {
+        const qreal at = place(text, line);
+        painter.fillRect(QRectF(at, legendMiddle - line / 3, line, 2 * line / 3), fill);
+        caption(text, at + line + pad / 2);
     };
     legendLine(QStringLiteral("With extras"), pen(colours.withExtras, 2 * thin));
     legendLine(QStringLiteral("Without extras"), pen(colours.withoutExtras, thin, Qt::DashLine));
     legendBox(QStringLiteral("Interest"), colours.interest);
     legendBox(QStringLiteral("Principal"), colours.principal);
+    const qreal legendBottom = legendMiddle + line / 2;
 
     // The plot: amounts on the left, years along the bottom.
     const QString loanText = currencyAmount(s.terms.loan, m_regional);
     const qreal labels = metrics.horizontalAdvance(loanText) + pad;
-    const QRectF plot(area.left() + pad + labels, area.top() + 2 * pad + line + pad,
-                      area.width() - 2 * pad - labels - pad, area.height() - (3 * pad + line) - (line + pad));
+    const QRectF plot(area.left() + pad + labels, legendBottom + 2 * pad, area.width() - 2 * pad - labels - pad,
+                      area.bottom() - legendBottom - 2 * pad - (line + pad));
     if (plot.width() < 4 || plot.height() < 4 * line) {
         painter.restore();
         return;

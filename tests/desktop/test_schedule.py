@@ -386,6 +386,75 @@ def save_names_and_refusals(desk, program):
     check(sorted(os.listdir(desk.work)).count("pipe.csv") == 1, "something was left beside the pipe")
 
 
+def extras_by_keyboard_and_printed(desk, program):
+    """$75 every month typed into Extra every month and $5,000 added as a one-time
+    amount with payment 24, all by keyboard: the summary, the savings and the rows the
+    accessibility tree reads are the tool's for the same extras; the balance chart
+    says when the loan ends with and without them; the printed first page carries
+    the extras, the savings and the chart to the test's own queue."""
+    ps = PrintSystem()
+    try:
+        app = start(desk, program, ps)
+        window = open_schedule(app, 6, 4)
+        date = first_payment(app, window)
+        app.key("alt+x")
+        app.type("75")
+        app.key("alt+u")
+        app.type("5000")
+        app.key("alt+e", "ctrl+a")
+        app.type("24")
+        app.key("alt+w")
+        found = app.wait_until(lambda: (lambda f: f if f[("Interest saved", "text")].text() != "$0.00" else None)(
+            controls(app, window)), what="the savings of the extras")
+        desk.screenshot("schedule-extras")
+        listed = found[("One-time extra payments", "list")]
+        items = [c.name for c in listed.children()]
+        check(items == ["$5,000.00 with payment 24"], "one-time amounts listed: %r" % items)
+        summary, expected = tool_table(tool(program, "--extra", "75", "--lump", "24=5000", "--start", date))
+        for caption, name in (("Number of Payments", "Number of payments"), ("Total Paid", "Total paid"),
+                              ("Total Interest", "Total interest"), ("Last Payment", "Last payment"),
+                              ("Payoff Date", "Payoff date"), ("Interest Saved", "Interest saved"),
+                              ("Payments Saved", "Payments saved"), ("New Payoff", "New payoff")):
+            shown = found[(name, "text")].text()
+            check(summary[caption] == shown, "%s: %r in the window, %r from the tool" % (caption, shown,
+                                                                                         summary[caption]))
+        rows = table_rows(app, window, columns=7)
+        check(rows == expected, "first difference: %r" % next(((a, b) for a, b in zip(rows, expected) if a != b),
+                                                               None))
+        check(rows[0][3] == "$75.00" and rows[23][3] == "$5,075.00", "extras %r, %r" % (rows[0][3], rows[23][3]))
+        chart = found[("Balance chart", next(role for name, role in found if name == "Balance chart"))]
+        description = chart._fresh().description
+        check("paid off on %s" % summary["Payoff Date"] in description and "without them on" in description,
+              "the chart's description: %r" % description)
+
+        found[("Print", "push button")].click()
+        preview = app.window(PREVIEW_TITLE)
+        app.find("Print", role="push button", within=preview).click()
+        if not ps.real:
+            message = message_box(app)
+            check("There is no printer to print on." in message, "message: %r" % message)
+            app.key("Return")
+            return
+        check(no_message_box(app), "a message appeared after Print")
+        check(ps.ask("idle") == "idle", "the queue did not finish the job")
+        pdfs = []
+        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
+                       timeout=30, what="the printed PDF")
+        pages = [p for p in pdf_text(os.path.join(ps.out, pdfs[0]), "-layout").split("\f") if p.strip()]
+        first = [" ".join(line.split()) for line in pages[0].splitlines()]
+        for wanted in ("Extra Every Month: $75.00 from payment 1", "One-time Extra: $5,000.00 with payment 24",
+                       "Interest Saved: %s" % summary["Interest Saved"], "New Payoff: %s" % summary["New Payoff"],
+                       "With extras Without extras Interest Principal"):
+            check(any(wanted in line for line in first), "the first page lacks %r" % wanted)
+        check(not any("With extras" in page for page in pages[1:]), "the chart on a later page")
+        printed = [line.split() for page in pages for line in page.splitlines()]
+        rows_printed = [w for w in printed if len(w) == 7 and w[0].isdigit() and w[2].startswith("$")]
+        check(rows_printed == expected, "%d rows printed of %d" % (len(rows_printed), len(expected)))
+        app.find("Close", role="push button", within=preview).click()
+    finally:
+        ps.close()
+
+
 CASES = {
     "ctrl_c_copies_the_selected_rows": ctrl_c_copies_the_selected_rows,
     "save_names_and_refusals": save_names_and_refusals,
@@ -396,6 +465,7 @@ CASES = {
     "rate_and_loan_cells_read_their_loan": rate_and_loan_cells_read_their_loan,
     "print_has_every_row": print_has_every_row,
     "copy_puts_tab_separated_text": copy_puts_tab_separated_text,
+    "extras_by_keyboard_and_printed": extras_by_keyboard_and_printed,
 }
 
 if __name__ == "__main__":
