@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessaly {
 
@@ -43,6 +44,21 @@ QColor mixed(const QColor &a, const QColor &b, double share)
                             float(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// A series' colour that stands out from the background as a drawn shape
+// must (3:1): moved towards the text's colour as far as it takes.
+QColor standingOut(QColor colour, const QColor &text, const QColor &background)
+{
+    for (double share = 0.1; chartContrast(colour, background) < 3 && share <= 1.0; share += 0.1)
+        colour = mixed(colour, text, share);
+    return colour;
+}
+
 // When the loan ends: its date where there are dates, else its payments.
 QString endText(const Schedule &s)
 {
@@ -54,16 +70,27 @@ QString endText(const Schedule &s)
 
 } // namespace
 
+double chartContrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 BalanceChartColours BalanceChartColours::ofPalette(const QPalette &palette)
 {
     BalanceChartColours c;
     c.background = palette.color(QPalette::Base);
     c.text = palette.color(QPalette::Text);
     c.axis = palette.color(QPalette::Text);
-    c.withExtras = palette.color(QPalette::Highlight);
-    c.withoutExtras = mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.45);
-    c.interest = mixed(palette.color(QPalette::Highlight), palette.color(QPalette::Text), 0.5);
-    c.principal = mixed(palette.color(QPalette::Highlight), palette.color(QPalette::Base), 0.55);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    c.withExtras = standingOut(highlight, c.text, c.background);
+    c.withoutExtras = standingOut(mixed(c.text, c.background, 0.45), c.text, c.background);
+    c.principal = standingOut(highlight, c.text, c.background);
+    // The interest below the principal, near the text's colour: apart from
+    // the highlight's shades in any palette.
+    c.interest = standingOut(mixed(c.text, c.background, 0.25), c.text, c.background);
+    if (chartContrast(c.interest, c.principal) < 1.5)
+        c.principal = standingOut(mixed(c.text, c.background, 0.6), c.text, c.background);
     return c;
 }
 

@@ -27,6 +27,9 @@ struct BalanceChartColours {
     static BalanceChartColours ofPalette(const QPalette &palette);
 };
 
+// The contrast of two colours, 1 to 21, as readability is measured.
+double chartContrast(const QColor &a, const QColor &b);
+
 // What the chart shows of a schedule, in the painter's coordinates of an
 // area: the balance over time with the extras (one point a month from the
 // loan at month 0 to the last payment) and without them, and each year's
