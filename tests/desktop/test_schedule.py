@@ -198,30 +198,40 @@ def rate_and_loan_cells_read_their_loan(desk, program):
         app.wait_until(lambda: not any(w.name == SCHEDULE_TITLE for w in app.windows()), what="the schedule to close")
 
 
+def print_schedule(app, ps, window, in_preview=lambda: None):
+    """Print... and the preview's Print: the preview and the PDF the case's queue
+    made of the job, or None where there is no printer (the message said so)."""
+    app.find("Print", role="push button", within=window).click()
+    preview = app.window(PREVIEW_TITLE)
+    in_preview()
+    app.find("Print", role="push button", within=preview).click()
+    if not ps.real:
+        message = message_box(app)
+        check("There is no printer to print on." in message, "message: %r" % message)
+        app.key("Return")
+        return None
+    check(no_message_box(app), "a message appeared after Print")
+    check(ps.ask("idle") == "idle", "the queue did not finish the job")
+    pdfs = []
+    app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
+                   timeout=30, what="the printed PDF")
+    return preview, os.path.join(ps.out, pdfs[0])
+
+
 def print_has_every_row(desk, program):
     ps = PrintSystem()
     try:
         app = start(desk, program, ps)
         window = open_schedule(app, 6, 4)
         date = first_payment(app, window)
-        app.find("Print", role="push button", within=window).click()
-        preview = app.window(PREVIEW_TITLE)
-        desk.screenshot("schedule-preview")
-        app.find("Print", role="push button", within=preview).click()
-        if not ps.real:
-            message = message_box(app)
-            check("There is no printer to print on." in message, "message: %r" % message)
-            app.key("Return")
+        printed = print_schedule(app, ps, window, lambda: desk.screenshot("schedule-preview"))
+        if not printed:
             return
-        check(no_message_box(app), "a message appeared after Print")
-        check(ps.ask("idle") == "idle", "the queue did not finish the job")
-        pdfs = []
-        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
-                       timeout=30, what="the printed PDF")
-        pdf = os.path.join(ps.out, pdfs[0])
+        preview, pdf = printed
         # cups-pdf names the file for the job, and the job is named for the loan.
-        print("printed as %s" % pdfs[0])
-        check("Schedule_100000_at_8.75" in pdfs[0], "the job's name: %r" % pdfs[0])
+        name = os.path.basename(pdf)
+        print("printed as %s" % name)
+        check("Schedule_100000_at_8.75" in name, "the job's name: %r" % name)
         text = pdf_text(pdf, "-layout")
         pages = [p for p in text.split("\f") if p.strip()]
         check(len(pages) > 1, "%d page(s)" % len(pages))
@@ -427,20 +437,11 @@ def extras_by_keyboard_and_printed(desk, program):
         check("paid off on %s" % summary["Payoff Date"] in description and "without them on" in description,
               "the chart's description: %r" % description)
 
-        found[("Print", "push button")].click()
-        preview = app.window(PREVIEW_TITLE)
-        app.find("Print", role="push button", within=preview).click()
-        if not ps.real:
-            message = message_box(app)
-            check("There is no printer to print on." in message, "message: %r" % message)
-            app.key("Return")
+        printed = print_schedule(app, ps, window)
+        if not printed:
             return
-        check(no_message_box(app), "a message appeared after Print")
-        check(ps.ask("idle") == "idle", "the queue did not finish the job")
-        pdfs = []
-        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
-                       timeout=30, what="the printed PDF")
-        pages = [p for p in pdf_text(os.path.join(ps.out, pdfs[0]), "-layout").split("\f") if p.strip()]
+        preview, pdf = printed
+        pages = [p for p in pdf_text(pdf, "-layout").split("\f") if p.strip()]
         first = [" ".join(line.split()) for line in pages[0].splitlines()]
         for wanted in ("Extra Every Month: $75.00 from payment 1", "One-time Extra: $5,000.00 with payment 24",
                        "Interest Saved: %s" % summary["Interest Saved"], "New Payoff: %s" % summary["New Payoff"],

@@ -1,6 +1,7 @@
 // Extra payments, payment dates and yearly totals, against a lender's
 // schedule worked out here in plain 128-bit integers.
 #include "grid/amortization.h"
+#include "wholecents.h"
 
 #include <QTest>
 
@@ -9,22 +10,10 @@
 #include <random>
 
 using namespace tessaly;
+using namespace tessaly::testing;
 
 namespace {
 
-__extension__ typedef __int128 Big;
-constexpr qint64 kUnits = 300000000000; // a percent
-
-qint64 interestOn(qint64 balance, qint64 rateUnits)
-{
-    const Big scaled = Big(balance) * rateUnits;
-    const Big denominator = Big(1200) * kUnits;
-    const Big magnitude = (scaled < 0 ? -scaled : scaled) * 2 + denominator;
-    const qint64 q = qint64(magnitude / (2 * denominator));
-    return scaled < 0 ? -q : q;
-}
-
-qint64 units(double percent) { return std::llround(percent * kUnits); }
 
 // A month of the reference: what was paid, beyond it, and what is left.
 struct Month {
@@ -46,12 +35,12 @@ struct Extras {
 // whether every month is paid and the last is no balloon (5 %, a cent).
 bool keepsTerm(qint64 loan, qint64 rateUnits, qint64 payment, int months)
 {
-    if (payment <= interestOn(loan, rateUnits))
+    if (payment <= referenceInterest(loan, rateUnits))
         return false;
     qint64 balance = loan, last = 0;
     int count = 0;
     while (balance > 0) {
-        const qint64 interest = interestOn(balance, rateUnits);
+        const qint64 interest = referenceInterest(balance, rateUnits);
         ++count;
         const bool end = balance + interest <= payment || count == months;
         last = end ? balance + interest : payment;
@@ -92,7 +81,7 @@ std::vector<Month> reference(qint64 loan, qint64 rateUnits, qint64 payment, int 
     for (int n = 1; balance > 0 && n < 200000; ++n) {
         Month m{};
         m.date = first.isValid() ? first.addMonths(n - 1) : QDate();
-        m.interest = interestOn(balance, rateUnits);
+        m.interest = referenceInterest(balance, rateUnits);
         const bool end = balance + m.interest <= payment || n == lastMonth;
         m.payment = end ? balance + m.interest : payment;
         m.principal = m.payment - m.interest;

@@ -80,6 +80,22 @@ Schedule startingSchedule()
     return scheduleForTerm(100000, 8.75, 360);
 }
 
+// A shown schedule window of the starting loan whose Print goes through the
+// preview and the printer dialog to a PDF file.
+struct PrintingWindow {
+    explicit PrintingWindow(const QString &pdf)
+    {
+        dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
+        window.setSchedule(startingSchedule(), RegionalSettings());
+        window.show();
+        printer.printerSetup(&window);
+    }
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    ChartPrinter printer;
+    ScheduleWindow window{&printer};
+};
+
 } // namespace
 
 class TestScheduleWindow : public QObject {
@@ -778,15 +794,10 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
 
 void TestScheduleWindow::printThroughThePreview()
 {
-    FakePlatform platform;
-    ScriptedPrinterDialogs dialogs;
     const QString pdf = m_dir.filePath("schedule.pdf");
-    dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
-    ChartPrinter printer;
-    ScheduleWindow window(&printer);
-    window.setSchedule(startingSchedule(), RegionalSettings());
-    window.show();
-    printer.printerSetup(&window);
+    PrintingWindow printing(pdf);
+    ChartPrinter &printer = printing.printer;
+    ScheduleWindow &window = printing.window;
 
     int pages = 0;
     duringPreview(printer, [&](PrintPreview &preview) {
@@ -933,17 +944,13 @@ void TestScheduleWindow::yearlyTotalsAndTheChart()
 // Print and Save carry the extras, the dates and the savings.
 void TestScheduleWindow::extrasCarriedOut()
 {
-    FakePlatform platform;
-    ScriptedPrinterDialogs dialogs;
     const QString pdf = m_dir.filePath("extras.pdf");
-    dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
-    ChartPrinter printer;
-    ScheduleWindow window(&printer);
-    window.setSchedule(startingSchedule(), RegionalSettings());
+    PrintingWindow printing(pdf);
+    ChartPrinter &printer = printing.printer;
+    ScheduleWindow &window = printing.window;
+    FakePlatform &platform = printing.platform;
     window.firstPaymentField->setDate(QDate(2027, 1, 1));
     window.extraMonthlyField->setText(QStringLiteral("75.00"));
-    window.show();
-    printer.printerSetup(&window);
     duringPreview(printer, [&](PrintPreview &preview) { preview.findChild<QToolButton *>("bbPrint")->click(); });
     window.printButton->click();
     const QStringList printed = pdfText(pdf, {QStringLiteral("-layout")}).split('\f', Qt::SkipEmptyParts);
