@@ -30,10 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvanta.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so not seen by dpkg-shlibdeps: the window's platform
-# plugins (X11, Wayland), the SQLite driver the help index lives in, and
+# plugins (X11, Wayland), the SVG engine that draws the window's icon, the
+# SQLite driver the help index lives in, and
 # Liberation Sans, the metric-compatible face the window and the chart use
 # where Arial is missing.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # What Debian's policy asks of every package: its copyright and a changelog

@@ -8,6 +8,8 @@ packages=(
   g++ cmake make ninja-build pkg-config
   # Qt 6 widgets, printing and networking
   qt6-base-dev libgl-dev
+  # the SVG icon engine that draws the window's icon (resources/tessaly.svg)
+  libqt6svg6
   # print jobs handed to the print system with their outcome known
   libcups2-dev
   # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine

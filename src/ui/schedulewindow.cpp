@@ -160,7 +160,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     // A child of the main window: every objectName here is one that no
     // control of the main window carries, so a look-up by name there finds
     // the main window's own control.
-    setObjectName(QStringLiteral("frmSchedule"));
+    setObjectName(QStringLiteral("scheduleWindow"));
     setWindowTitle(caption());
     setAccessibleName(caption());
     setModal(false);
@@ -170,27 +170,27 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     layout->addLayout(top);
 
     auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
-    loanBox->setObjectName(QStringLiteral("grpScheduleLoan"));
+    loanBox->setObjectName(QStringLiteral("scheduleLoanBox"));
     auto *loanGrid = new QGridLayout(loanBox);
-    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtScheduleLoanAmount",
+    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "scheduleLoanAmountField",
                              QStringLiteral("Loan amount"));
-    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtScheduleAnnualRate",
+    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "scheduleAnnualRateField",
                              QStringLiteral("Annual rate"));
-    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtScheduleTerm", QStringLiteral("Term"));
-    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtScheduleMonthlyPayment",
+    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "scheduleTermField", QStringLiteral("Term"));
+    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "scheduleMonthlyPaymentField",
                                  QStringLiteral("Monthly payment"));
     top->addWidget(loanBox);
 
     auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
-    summaryBox->setObjectName(QStringLiteral("grpScheduleSummary"));
+    summaryBox->setObjectName(QStringLiteral("scheduleSummaryBox"));
     auto *summaryGrid = new QGridLayout(summaryBox);
-    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtScheduleNumberOfPayments",
-                                   QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "edtScheduleTotalPaid",
+    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"),
+                                 "scheduleNumberOfPaymentsField", QStringLiteral("Number of payments"));
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "scheduleTotalPaidField",
                             QStringLiteral("Total paid"));
-    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtScheduleTotalInterest",
+    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "scheduleTotalInterestField",
                                 QStringLiteral("Total interest"));
-    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtScheduleLastPayment",
+    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "scheduleLastPaymentField",
                               QStringLiteral("Last payment"));
     payoffDateField = addValue(summaryGrid, 4, 0, QStringLiteral("Payoff date:"), "payoffDateField",
                                QStringLiteral("Payoff date"));
@@ -215,14 +215,14 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     middle->addWidget(balanceChart, 1);
 
     notesLabel = new QLabel(this);
-    notesLabel->setObjectName(QStringLiteral("lblScheduleNotes"));
+    notesLabel->setObjectName(QStringLiteral("scheduleNotesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
     notesLabel->hide();
     layout->addWidget(notesLabel);
 
     scheduleTable = new QTableView(this);
-    scheduleTable->setObjectName(QStringLiteral("tblSchedule"));
+    scheduleTable->setObjectName(QStringLiteral("scheduleTable"));
     scheduleTable->setAccessibleName(QStringLiteral("Schedule"));
     scheduleTable->setModel(m_model);
     scheduleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -247,15 +247,15 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnSchedulePrint", QStringLiteral("Print"),
+    printButton = addButton(buttons, QStringLiteral("&Print..."), "schedulePrintButton", QStringLiteral("Print"),
                          &ScheduleWindow::printSchedule);
-    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnScheduleCopy", QStringLiteral("Copy"),
+    copyButton = addButton(buttons, QStringLiteral("&Copy"), "scheduleCopyButton", QStringLiteral("Copy"),
                         &ScheduleWindow::copySchedule);
-    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnScheduleSave", QStringLiteral("Save"),
+    saveButton = addButton(buttons, QStringLiteral("&Save..."), "scheduleSaveButton", QStringLiteral("Save"),
                         &ScheduleWindow::saveSchedule);
     buttons->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Cl&ose"), this);
-    closeButton->setObjectName(QStringLiteral("btnScheduleClose"));
+    closeButton->setObjectName(QStringLiteral("scheduleCloseButton"));
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -267,7 +267,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
-        connect(s, &QShortcut::activated, button, [button] {
+        connectGuarded(s, &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
@@ -278,7 +278,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     connect(help, &QShortcut::activated, this, &ScheduleWindow::helpRequested);
     // Ctrl+C copies what is selected, as in any table; the button copies all.
     auto *copyKey = new QShortcut(QKeySequence(QKeySequence::Copy), this);
-    connect(copyKey, &QShortcut::activated, this, [this] { guarded(scheduleTable, [this] { copySelection(); }); });
+    connectGuarded(copyKey, &QShortcut::activated, scheduleTable, [this] { copySelection(); });
 
     resize(900, 760);
 }
@@ -305,7 +305,7 @@ QWidget *ScheduleWindow::buildExtras()
         auto *field = new NumericEdit(2, m_regional, box);
         field->setObjectName(QString::fromLatin1(name));
         field->setAlignment(Qt::AlignRight);
-        connect(field, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { showPlan(); }); });
+        connectGuarded(field, &QLineEdit::textChanged, this, [this] { showPlan(); });
         return field;
     };
     const auto numberField = [&](const char *name) {
@@ -320,7 +320,7 @@ QWidget *ScheduleWindow::buildExtras()
     label(QStringLiteral("E&xtra every month:"), extraMonthlyField, QStringLiteral("Extra every month"), 0, 0);
     extraMonthlyFromField = numberField("extraMonthlyFromField");
     label(QStringLiteral("&from payment:"), extraMonthlyFromField, QStringLiteral("From payment"), 0, 2);
-    connect(extraMonthlyFromField, &QSpinBox::valueChanged, this, [this] { guarded(this, [this] { showPlan(); }); });
+    connectGuarded(extraMonthlyFromField, &QSpinBox::valueChanged, this, [this] { showPlan(); });
 
     extraYearlyField = amountField("extraYearlyField");
     label(QStringLiteral("Extra once a &year:"), extraYearlyField, QStringLiteral("Extra once a year"), 1, 0);
@@ -329,8 +329,7 @@ QWidget *ScheduleWindow::buildExtras()
     for (int month = 1; month <= 12; ++month)
         extraYearlyMonthField->addItem(ScheduleReport::monthName(month));
     label(QStringLiteral("in mont&h:"), extraYearlyMonthField, QStringLiteral("In month"), 1, 2);
-    connect(extraYearlyMonthField, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(this, [this] { showPlan(); }); });
+    connectGuarded(extraYearlyMonthField, &QComboBox::currentIndexChanged, this, [this] { showPlan(); });
 
     oneTimeAmountField = amountField("oneTimeAmountField");
     disconnect(oneTimeAmountField, &QLineEdit::textChanged, this, nullptr);
@@ -361,20 +360,20 @@ QWidget *ScheduleWindow::buildExtras()
     lowerPaymentButton->setAccessibleName(QStringLiteral("Lower the payment (keep the term)"));
     grid->addWidget(shortenTermButton, 4, 0, 1, 5);
     grid->addWidget(lowerPaymentButton, 5, 0, 1, 5);
-    connect(lowerPaymentButton, &QRadioButton::toggled, this, [this] { guarded(this, [this] { showPlan(); }); });
+    connectGuarded(lowerPaymentButton, &QRadioButton::toggled, this, [this] { showPlan(); });
 
     firstPaymentField = new QDateEdit(defaultFirstPayment(QDate::currentDate()), box);
     firstPaymentField->setObjectName(QStringLiteral("firstPaymentField"));
     firstPaymentField->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     firstPaymentField->setCalendarPopup(true);
     label(QStringLiteral("Payments &begin:"), firstPaymentField, QStringLiteral("Payments begin"), 6, 0);
-    connect(firstPaymentField, &QDateEdit::dateChanged, this, [this] { guarded(this, [this] { showPlan(); }); });
+    connectGuarded(firstPaymentField, &QDateEdit::dateChanged, this, [this] { showPlan(); });
 
     yearlyTotalsCheck = new QCheckBox(QStringLiteral("&Group into yearly totals"), box);
     yearlyTotalsCheck->setObjectName(QStringLiteral("yearlyTotalsCheck"));
     yearlyTotalsCheck->setAccessibleName(QStringLiteral("Group into yearly totals"));
     grid->addWidget(yearlyTotalsCheck, 6, 2, 1, 3);
-    connect(yearlyTotalsCheck, &QCheckBox::toggled, this, [this] { guarded(this, [this] { showPlan(); }); });
+    connectGuarded(yearlyTotalsCheck, &QCheckBox::toggled, this, [this] { showPlan(); });
     return box;
 }
 
@@ -453,9 +452,7 @@ QPushButton *ScheduleWindow::addButton(QBoxLayout *row, const QString &caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, button, command] {
-        guarded(button, [&] { (this->*command)(); });
-    });
+    connectGuarded(button, &QPushButton::clicked, button, [this, command] { (this->*command)(); });
     if (row)
         row->addWidget(button);
     return button;

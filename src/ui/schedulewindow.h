@@ -86,7 +86,6 @@ public:
     // The first-payment date a new window proposes: the first day of the
     // month after today.
     static QDate defaultFirstPayment(QDate today);
-    ScheduleTableModel *tableModel() const { return m_model; }
 
     // The commands of the buttons.
     void printSchedule();

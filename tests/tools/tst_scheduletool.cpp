@@ -319,7 +319,7 @@ void TestScheduleTool::noSchedule_data()
     QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
     QTest::newRow("a grid option without a value") << QStringList{"--rate-step"} << 2
                                                    << "--rate-step does not go with --schedule";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "tessaly-grid: Unknown option 'bogus'.\n";
     QTest::newRow("unexpected argument") << QStringList{"extra"} << 2 << "tessaly-grid: unexpected argument 'extra'\n";
     QTest::newRow("usage of the schedule") << QStringList{"extra"} << 2 << "Usage: tessaly-grid --schedule";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
@@ -333,7 +333,7 @@ void TestScheduleTool::noSchedule_data()
     QTest::newRow("a start that is no date") << QStringList{"--start", "2027-02-30"} << 2
                                              << "--start takes a date YYYY-MM-DD or YYYY-MM";
     QTest::newRow("a flag given a value") << QStringList{"--lower-payment=yes"} << 2
-                                          << "option --lower-payment takes no value";
+                                          << "Unexpected value after '--lower-payment'.";
     QTest::newRow("pdf into no folder") << QStringList{"--pdf", "missing/folder/s.pdf"} << 1
                                         << "cannot write the schedule to missing/folder/s.pdf";
 }

@@ -6,8 +6,9 @@
 #include "grid/loangrid.h"
 #include "branding/branding.h"
 #include "ui/disclaimerwindow.h"
-#include "platform/helpindex.h"
-#include "platform/helpwindow.h"
+#include "help/helpindex.h"
+#include "help/helpviewerfactory.h"
+#include "help/helpwindow.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -44,6 +45,15 @@ using namespace tessaly::testing;
 
 namespace {
 const QString kBuiltHelp = QStringLiteral(TESSALY_HELP_FILE);
+
+// A help window of the process, if any.
+HelpWindow *findHelpWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<HelpWindow *>(top))
+            return window;
+    return nullptr;
+}
 
 QString pageName(const QUrl &url) { return url.path().section(QLatin1Char('/'), -1); }
 
@@ -128,18 +138,15 @@ class TestHelpViewer : public QObject {
     Q_OBJECT
 
 private slots:
-    void commandCodes()
-    {
-        QCOMPARE(int(HelpCommand::Schedule), 1);
-        QCOMPARE(int(HelpCommand::Quit), 2);
-        QCOMPARE(int(HelpCommand::Contents), 3);
-        QCOMPARE(int(HelpCommand::HelpOnHelp), 4);
-        QCOMPARE(int(HelpCommand::PartialKey), 261);
-        QCOMPARE(kHelpFileName, QStringLiteral("vendax.qhc"));
-    }
+    void helpFileName() { QCOMPARE(kHelpFileName, QStringLiteral("vendax.qhc")); }
 
     void slotHoldsTheViewerInUse()
     {
+        // Until the program names its viewer, help commands go nowhere.
+        QVERIFY(!dynamic_cast<QtHelpViewer *>(&Platform::helpViewer()));
+        Platform::helpViewer().command(kBuiltHelp, HelpCommand::Contents);
+        QVERIFY(!findHelpWindow());
+        Platform::setHelpViewerFactory(makeHelpViewer);
         QVERIFY(dynamic_cast<QtHelpViewer *>(&Platform::helpViewer()));
         {
             FakeHelp help;
@@ -313,10 +320,10 @@ private slots:
              },
              "settings.html"},
             {[&] { viewer.command(kBuiltHelp, HelpCommand::HelpOnHelp); }, "using-help.html"},
-            {button("actContents"), "index.html"},
+            {button("contentsAction"), "index.html"},
             {[&] { QVERIFY(clickLink(window->page(), QStringLiteral("printing.html"))); }, "printing.html"},
-            {button("actBack"), "index.html"},
-            {button("actForward"), "printing.html"},
+            {button("backAction"), "index.html"},
+            {button("forwardAction"), "printing.html"},
         };
         for (const auto &[move, page] : moves) {
             move();

@@ -4,7 +4,8 @@
 // Environment: TESSALY_HELP_FILE, TESSALY_X11CLOSE, TESSALY_ARTEFACTS.
 #include "ui/aboutbox.h"
 #include "ui/disclaimerwindow.h"
-#include "platform/helpwindow.h"
+#include "help/helpviewerfactory.h"
+#include "help/helpwindow.h"
 #include "platform/platform.h"
 #include "ui/urllabel.h"
 
@@ -88,6 +89,8 @@ private slots:
         QVERIFY(QFile::exists(env("TESSALY_X11CLOSE")));
         QVERIFY(QDir().mkpath(env("TESSALY_ARTEFACTS")));
         QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty());
+        // The program's own viewer, as the program names it.
+        Platform::setHelpViewerFactory(makeHelpViewer);
     }
 
     void helpOpensAtContentsAndQuits()

@@ -3,7 +3,7 @@
 
 #include "mainwindowfixture.h"
 
-#include "platform/helpwindow.h"
+#include "help/helpwindow.h"
 #include "ui/splashscreen.h"
 
 #include <QScreen>

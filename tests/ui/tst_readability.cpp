@@ -190,7 +190,7 @@ void TestReadability::gridContrast()
     for (const CalcMode mode : {CalcMode::Payment, CalcMode::Loan, CalcMode::Rate, CalcMode::Term}) {
         f.chooseMode(mode);
         QCoreApplication::processEvents();
-        LoanGridView *view = window.gridView;
+        LoanGridView *view = window.gridView();
         const QImage image = view->viewport()->grab().toImage();
         const QAbstractItemModel *model = view->model();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -446,7 +446,7 @@ void TestReadability::textFits()
     for (const CalcMode mode : {CalcMode::Payment, CalcMode::Loan, CalcMode::Rate, CalcMode::Term}) {
         f.chooseMode(mode);
         checkControls(&window);
-        checkGrid(window.gridView);
+        checkGrid(window.gridView());
     }
 
     AboutBox about;
@@ -510,19 +510,19 @@ void TestReadability::statusMessage()
     applyDesktop(QStringLiteral("Fusion"), family, 10);
     MainWindowFixture f;
     MainWindow &window = f.start();
-    auto *text = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineText"));
-    auto *clock = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineClock"));
+    auto *text = window.statusLine()->findChild<QLabel *>(QStringLiteral("NStatusLineText"));
+    auto *clock = window.statusLine()->findChild<QLabel *>(QStringLiteral("NStatusLineClock"));
     QVERIFY(text && clock);
-    window.statusLine->showMessage(message);
+    window.statusLine()->showMessage(message);
     QCoreApplication::processEvents();
     QCOMPARE(text->text(), message);
     QVERIFY2(text->sizeHint().width() <= text->width(),
              qPrintable(QStringLiteral("needs %1 px, has %2").arg(text->sizeHint().width()).arg(text->width())));
-    QVERIFY(window.statusLine->rect().contains(text->geometry()));
+    QVERIFY(window.statusLine()->rect().contains(text->geometry()));
     QVERIFY(text->font().pixelSize() >= 9);
     if (clock->isVisible())
         QVERIFY(!text->geometry().intersects(clock->geometry()));
-    window.statusLine->updateHint(QStringLiteral(" Grid is displaying Interest Rates"));
+    window.statusLine()->updateHint(QStringLiteral(" Grid is displaying Interest Rates"));
     QCoreApplication::processEvents();
     QVERIFY(clock->isVisible());
     QCOMPARE(text->font().pixelSize(), 11);

@@ -42,10 +42,10 @@ namespace {
 
 void doubleClickCell(MainWindow &w, int column, int row)
 {
-    const QPoint at = w.gridView->visualRect(w.gridView->model()->index(row, column)).center();
+    const QPoint at = w.gridView()->visualRect(w.gridView()->model()->index(row, column)).center();
     // What a window system delivers for a double click: press, release,
     // the double click in place of the second press, release.
-    QWidget *viewport = w.gridView->viewport();
+    QWidget *viewport = w.gridView()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
@@ -72,7 +72,7 @@ QList<qint64> shownTerms(const MainWindow &w)
 }
 QList<qint64> cellTerms(const MainWindow &w, int column, int row)
 {
-    return termsOf(scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row));
+    return termsOf(scheduleForCell(w.inputPanel()->inputs(), w.regional(), column, row));
 }
 
 Schedule startingSchedule()
@@ -233,8 +233,8 @@ void TestScheduleWindow::clickRecalculatesFirst()
     MainWindow &w = f.start();
     // A field changed but not left: the double click's first click computes
     // the grid from it, and the schedule is that of the new grid.
-    w.inputPanel->loanEdit->setFocus();
-    w.inputPanel->loanEdit->setText(QStringLiteral("200000.00"));
+    w.inputPanel()->field(LoanField::Loan)->setFocus();
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("200000.00"));
     doubleClickCell(w, 4, 6);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
     QVERIFY(w.scheduleWindow());
@@ -267,10 +267,10 @@ void TestScheduleWindow::notesUnderTheSummary()
     QVERIFY(w.scheduleWindow());
     QVERIFY(w.scheduleWindow()->notesLabel->isHidden());
     w.scheduleWindow()->close();
-    w.inputPanel->interestEdit->setFocus();
-    w.inputPanel->interestEdit->setText(rate);
-    w.inputPanel->termEdit->setFocus();
-    w.inputPanel->termEdit->setText(years);
+    w.inputPanel()->field(LoanField::Interest)->setFocus();
+    w.inputPanel()->field(LoanField::Interest)->setText(rate);
+    w.inputPanel()->field(LoanField::Term)->setFocus();
+    w.inputPanel()->field(LoanField::Term)->setText(years);
     doubleClickCell(w, 4, 6);
     ScheduleWindow *window = w.scheduleWindow();
     QVERIFY(window->isVisible());
@@ -301,11 +301,11 @@ void TestScheduleWindow::cellWithoutAnswer()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(mode);
-    f.typeAndLeave(w.inputPanel->paymentEdit, payment);
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Payment), payment);
     doubleClickCell(w, column, 6);
     QCOMPARE(f.cell(column, 6), cell);
     QVERIFY(!w.scheduleWindow());
-    QVERIFY2(w.statusLine->text().contains(reason), qPrintable(w.statusLine->text()));
+    QVERIFY2(w.statusLine()->text().contains(reason), qPrintable(w.statusLine()->text()));
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
 
@@ -342,17 +342,17 @@ void TestScheduleWindow::keysOpenTheCurrentCell()
     MainWindowFixture f;
     MainWindow &w = f.start();
     // The mode group is the panel's last stop; Tab goes on to the grid.
-    QWidget *last = w.inputPanel->modeGroup->button(0);
+    QWidget *last = w.inputPanel()->modeGroup()->button(0);
     last->setFocus(Qt::TabFocusReason);
     QTest::keyClick(last, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.gridView);
-    QCOMPARE(w.gridView->currentColumn(), 4);
-    QCOMPARE(w.gridView->currentRow(), 6);
+    QCOMPARE(QApplication::focusWidget(), w.gridView());
+    QCOMPARE(w.gridView()->currentColumn(), 4);
+    QCOMPARE(w.gridView()->currentRow(), 6);
     for (int key : keys)
-        QTest::keyClick(w.gridView, static_cast<Qt::Key>(key));
-    QCOMPARE(w.gridView->currentColumn(), column);
-    QCOMPARE(w.gridView->currentRow(), row);
-    QTest::keyClick(w.gridView, Qt::Key_Return);
+        QTest::keyClick(w.gridView(), static_cast<Qt::Key>(key));
+    QCOMPARE(w.gridView()->currentColumn(), column);
+    QCOMPARE(w.gridView()->currentRow(), row);
+    QTest::keyClick(w.gridView(), Qt::Key_Return);
     QCOMPARE(bool(w.scheduleWindow()), opens);
     if (opens) {
         QCOMPARE(w.scheduleWindow()->monthlyPaymentField->text(), f.cell(column, row).trimmed());
@@ -363,9 +363,9 @@ void TestScheduleWindow::keysOpenTheCurrentCell()
     QCOMPARE(w.grid().selectedRow(), 6);
     // Tab from the grid comes back to the panel's first stop.
     w.activateWindow();
-    w.gridView->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.gridView, Qt::Key_Tab);
-    QVERIFY(w.inputPanel->rateSteps->isAncestorOf(QApplication::focusWidget()));
+    w.gridView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.gridView(), Qt::Key_Tab);
+    QVERIFY(w.inputPanel()->incrementGroup(IncrementGroup::Rate)->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The current cell is framed in the highlight colour while the grid has the
@@ -389,15 +389,15 @@ void TestScheduleWindow::currentCellFramed()
     QFETCH(bool, focused);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.gridView->setFocus(Qt::TabFocusReason);
-    w.gridView->setCurrentCell(column, row);
+    w.gridView()->setFocus(Qt::TabFocusReason);
+    w.gridView()->setCurrentCell(column, row);
     if (!focused)
-        w.inputPanel->loanEdit->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w.gridView->hasFocus(), focused);
-    const QImage shot = w.gridView->viewport()->grab().toImage();
-    const QColor frame = w.gridView->palette().color(QPalette::Highlight);
+        w.inputPanel()->field(LoanField::Loan)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.gridView()->hasFocus(), focused);
+    const QImage shot = w.gridView()->viewport()->grab().toImage();
+    const QColor frame = w.gridView()->palette().color(QPalette::Highlight);
     const auto framedPixels = [&](int c, int r) {
-        const QRect cell = w.gridView->visualRect(w.gridView->model()->index(r, c));
+        const QRect cell = w.gridView()->visualRect(w.gridView()->model()->index(r, c));
         int count = 0;
         const qreal ratio = shot.devicePixelRatio();
         for (int x = cell.left(); x <= cell.right(); ++x)
@@ -405,7 +405,7 @@ void TestScheduleWindow::currentCellFramed()
                 count += shot.pixelColor(QPoint(x, y) * ratio) == frame;
         return count;
     };
-    const int width = w.gridView->visualRect(w.gridView->model()->index(row, column)).width();
+    const int width = w.gridView()->visualRect(w.gridView()->model()->index(row, column)).width();
     QCOMPARE(framedPixels(column, row) > width, focused);
     // No other cell carries the frame, the centre included.
     for (int c = 0; c < 8; ++c)
@@ -436,7 +436,7 @@ void TestScheduleWindow::accessibleGrid()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(mode);
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.gridView);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.gridView());
     QVERIFY(grid && grid->tableInterface());
     QCOMPARE(grid->role(), QAccessible::Table);
     QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Loan grid"));
@@ -468,8 +468,8 @@ void TestScheduleWindow::accessibleGrid()
     QCOMPARE(cell->tableCellInterface()->isSelected(), centre);
     QCOMPARE(grid->tableInterface()->selectedCellCount(), 1);
     QCOMPARE(grid->tableInterface()->selectedCells()[0]->text(QAccessible::Name), f.cell(4, 6));
-    QCOMPARE(QRect(w.gridView->viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size()),
-             w.gridView->visualRect(w.gridView->model()->index(row, column)));
+    QCOMPARE(QRect(w.gridView()->viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size()),
+             w.gridView()->visualRect(w.gridView()->model()->index(row, column)));
     // Headers have no action; a data cell's one action opens its schedule.
     QVERIFY(columnHeaders[0]->actionInterface()->actionNames().isEmpty());
     QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -478,7 +478,7 @@ void TestScheduleWindow::accessibleGrid()
     QCOMPARE(shownTerms(w), cellTerms(w, column, row));
     // The grid's own press action opens the current cell's schedule.
     QVERIFY(grid->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    w.gridView->setCurrentCell(7, 2);
+    w.gridView()->setCurrentCell(7, 2);
     grid->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(shownTerms(w), cellTerms(w, 7, 2));
 }
@@ -773,7 +773,7 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
     QItemSelectionModel *selection = window.scheduleTable->selectionModel();
     selection->clearSelection();
     for (const int row : selected)
-        selection->select(window.tableModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(window.scheduleTable->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
     QTest::keyClick(window.scheduleTable, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
@@ -889,8 +889,8 @@ void TestScheduleWindow::extrasTypedIn()
     QCOMPARE(window.payoffDateField->text(), expected.payoffDate().toString(Qt::ISODate));
     QCOMPARE(window.newPayoffField->text(),
              expected.payoffDate().toString(Qt::ISODate) + QStringLiteral(" (was 2056-12-01)"));
-    QCOMPARE(window.tableModel()->rowCount(), expected.paymentCount());
-    QCOMPARE(window.tableModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Extra"));
+    QCOMPARE(window.scheduleTable->model()->rowCount(), expected.paymentCount());
+    QCOMPARE(window.scheduleTable->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Extra"));
     for (int r : {0, from - 1, oneTimeAt - 1, expected.paymentCount() - 1}) {
         const ScheduleRow &row = expected.rows[size_t(r)];
         QCOMPARE(tableRow(window, r),
@@ -910,7 +910,7 @@ void TestScheduleWindow::extrasTypedIn()
     window.extraMonthlyField->clear();
     QCOMPARE(window.paymentCountField->text(), QStringLiteral("360"));
     QCOMPARE(window.interestSavedField->text(), QStringLiteral("$0.00"));
-    QCOMPARE(window.tableModel()->columnCount(), 6);
+    QCOMPARE(window.scheduleTable->model()->columnCount(), 6);
 }
 
 void TestScheduleWindow::yearlyTotalsAndTheChart()
@@ -922,8 +922,8 @@ void TestScheduleWindow::yearlyTotalsAndTheChart()
     window.extraYearlyMonthField->setCurrentIndex(11);
     window.yearlyTotalsCheck->setChecked(true);
     const Schedule &s = window.schedule();
-    QCOMPARE(window.tableModel()->rowCount(), int(s.years.size()));
-    QCOMPARE(window.tableModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Year"));
+    QCOMPARE(window.scheduleTable->model()->rowCount(), int(s.years.size()));
+    QCOMPARE(window.scheduleTable->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Year"));
     // 2027 has six payments, December's extra among them.
     QCOMPARE(tableRow(window, 0),
              (QStringList{"2027", currencyAmount(6 * 78670, {}), "$1,000.00", currencyAmount(s.years[0].interest, {}),
@@ -937,7 +937,7 @@ void TestScheduleWindow::yearlyTotalsAndTheChart()
     QVERIFY(lines[1].startsWith(QStringLiteral("2027\t4720.20\t1000.00\t")));
     QVERIFY(lines.contains(QStringLiteral("Interest saved\t") + plainAmount(s.interestSaved())));
     window.yearlyTotalsCheck->setChecked(false);
-    QCOMPARE(window.tableModel()->rowCount(), s.paymentCount());
+    QCOMPARE(window.scheduleTable->model()->rowCount(), s.paymentCount());
     QVERIFY(window.balanceChart->accessibleDescription().contains(QStringLiteral("without them on 2057-06-01")));
 }
 
@@ -980,7 +980,7 @@ void TestScheduleWindow::controlsNamed()
 {
     ScheduleWindow window(nullptr);
     window.setSchedule(startingSchedule(), RegionalSettings());
-    QCOMPARE(window.objectName(), QStringLiteral("frmSchedule"));
+    QCOMPARE(window.objectName(), QStringLiteral("scheduleWindow"));
     QVERIFY(!window.printButton->isEnabled()); // no printer given
     const QList<QPair<QWidget *, QString>> expected{
         {window.loanAmountField, "Loan amount"},   {window.annualRateField, "Annual rate"},
@@ -1028,8 +1028,8 @@ void TestScheduleWindow::namesApartFromTheMainWindow()
         ++checked;
     }
     QVERIFY(checked >= 16);
-    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel->termEdit);
-    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands->printButton);
+    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel()->field(LoanField::Term));
+    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands()->printButton);
 }
 
 // The schedule window holds the main window's printer: destroying the main

@@ -398,7 +398,7 @@ void TestUpdateWeb::getInfo()
         QVERIFY(info.page().downloadUrl.isEmpty());
         QVERIFY(info.page().readMe.isEmpty());
         QVERIFY(info.page().runParams.isEmpty());
-        QCOMPARE(info.page().date, 0.0);
+        QVERIFY(info.page().date.isNull());
     }
     // Plain-text messages: the bare status has no icon and the title as caption.
     for (const ShownMessage &m : platform.messages.shown) {
@@ -423,7 +423,7 @@ void TestUpdateWeb::redirectPageStandsAlone()
     QCOMPARE(full.page().productName, QStringLiteral("Tessaly"));
     QCOMPARE(full.page().author, QStringLiteral("Orvanta Software"));
     QCOMPARE(full.page().dateText, QStringLiteral("March 3, 1999"));
-    QCOMPARE(full.page().date, dateToDateTime(1999, 3, 3));
+    QCOMPARE(full.page().date, QDate(1999, 3, 3));
     QCOMPARE(full.page().downloadUrl, base() + QStringLiteral("setup.exe"));
     QCOMPARE(full.downloadFileName(), QStringLiteral("setup.exe"));
     QCOMPARE(full.page().runParams, kRunParams);
@@ -481,7 +481,7 @@ void TestUpdateWeb::waitWindow()
     QStringList texts;
     m_extraHook = [&](QDialog *window) {
         seen << window;
-        texts << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+        texts << window->findChild<QLabel *>(QStringLiteral("waitLabel"))->text();
         QCOMPARE(window->size(), QSize(240, 100));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
@@ -598,8 +598,8 @@ void TestUpdateWeb::offerUpdate_data()
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QByteArray>("saved"); // what the saved file holds; empty: no file
 
-    const quint8 ui = 1u << UpdateOptions::DisplayUi, readMe = 1u << UpdateOptions::DisplayReadMe, run = 1u << UpdateOptions::RunUpdate,
-                 exit = 1u << UpdateOptions::ExitDuringUpdate;
+    const quint8 ui = quint8(UpdateOption::DisplayUi), readMe = quint8(UpdateOption::DisplayReadMe), run = quint8(UpdateOption::RunUpdate),
+                 exit = quint8(UpdateOption::ExitDuringUpdate);
     const quint8 all = ui | readMe | run | exit;
     const QByteArray update = m_update;
     const QString setup = QStringLiteral("setup.exe");
@@ -724,7 +724,7 @@ void TestUpdateWeb::offerUpdate()
 
     UpdateChecker info;
     configure(info, base() + page);
-    info.setOptions(UpdateOptions::fromBits(options));
+    info.setOptions(UpdateOptions::fromInt(options));
     info.setIdleTimeout(idleTimeout);
     if (!withKey)
         info.setPublicKey(QString());
@@ -786,7 +786,7 @@ void TestUpdateWeb::saveDialog()
 
     UpdateChecker info;
     configure(info, base() + QStringLiteral("newer.htm"));
-    info.setOptions({UpdateOptions::DisplayUi});
+    info.setOptions({UpdateOption::DisplayUi});
     QVERIFY(UpdateOffer(info).run());
 
     QCOMPARE(platform.files.asked.size(), 1);
@@ -834,7 +834,7 @@ void TestUpdateWeb::oldFileKept()
 
     UpdateChecker info;
     configure(info, base() + page);
-    info.setOptions({UpdateOptions::DisplayUi, UpdateOptions::RunUpdate, UpdateOptions::ExitDuringUpdate});
+    info.setOptions({UpdateOption::DisplayUi, UpdateOption::RunUpdate, UpdateOption::ExitDuringUpdate});
     info.onEndApplication = [] {};
     bool result = false;
     {
@@ -1009,7 +1009,7 @@ void TestUpdateWeb::readMe()
             QCOMPARE(readMe->okButton()->text(), QStringLiteral("&Ok"));
             windowChecks << QStringLiteral("read me");
         } else if (window->windowTitle() == QLatin1String("Please Wait")) {
-            windowChecks << window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+            windowChecks << window->findChild<QLabel *>(QStringLiteral("waitLabel"))->text();
         }
     };
 

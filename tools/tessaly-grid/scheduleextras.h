@@ -11,35 +11,28 @@
 namespace tessaly {
 
 // What `tessaly-grid --schedule` takes beyond the loan: extra payments, the
-// first payment's date and the yearly view. The values as typed; they are
-// read in the output's regional settings once those are known.
+// first payment's date and the yearly view, as typed. Amounts are read in
+// the output's regional settings once those are known (a later --locale
+// may still change them); the rest is checked as it is read.
 struct ScheduleExtraOptions {
     std::optional<QString> extra;  // --extra AMOUNT[@N]
     std::optional<QString> yearly; // --yearly AMOUNT@MONTH
     QStringList lumps;             // --lump N=AMOUNT, as often as given
-    std::optional<QString> start;  // --start YYYY-MM[-DD]
+    QDate start;                   // --start YYYY-MM[-DD]
     bool lowerPayment = false;     // --lower-payment
     bool yearlyTotals = false;     // --yearly-totals
 };
 
-// The options that take a value, and those that take none.
-const QStringList &scheduleExtraOptionNames();
-const QStringList &scheduleExtraFlagNames();
+// Each option's value taken into the options: the cause of a usage error
+// when it is not of its form (an amount, with a payment number from 1 on, a
+// month from 1 to 12, a date that is one).
+std::optional<QString> takeExtraOption(const QString &value, ScheduleExtraOptions &options);
+std::optional<QString> takeYearlyOption(const QString &value, ScheduleExtraOptions &options);
+std::optional<QString> takeLumpOption(const QString &value, ScheduleExtraOptions &options);
+std::optional<QString> takeStartOption(const QString &value, ScheduleExtraOptions &options);
 
-// Takes the argument if it is one of the flags (true), with error set when it
-// was given a value.
-bool takeScheduleExtraFlag(const QString &argument, ScheduleExtraOptions &options, std::optional<QString> &error);
-// Takes an option of scheduleExtraOptionNames() with its value.
-void takeScheduleExtraOption(const QString &name, const QString &value, ScheduleExtraOptions &options);
-
-// The extras and the first date the options give, read in rs; the usage
-// error when a value is not one (amounts of at least 0, payment numbers from
-// 1, a month from 1 to 12, a date that is one).
-struct ScheduleExtras {
-    ExtraPayments payments;
-    QDate start;
-};
-std::optional<QString> readScheduleExtras(const ScheduleExtraOptions &options, const RegionalSettings &rs,
-                                          ScheduleExtras &extras);
+// The extras the options give, their amounts read in rs. Throws
+// ConvertError for an amount that is no number.
+ExtraPayments scheduleExtras(const ScheduleExtraOptions &options, const RegionalSettings &rs);
 
 } // namespace tessaly
