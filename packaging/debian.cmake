@@ -40,7 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # What Debian's policy asks of every package: its copyright and a changelog
 # in its documentation folder, the changelog compressed. The version has no
 # Debian revision (the package is made by the program's own build), so the
-# changelog carries the name of a native package's.
+# changelog carries the name of a native package's. The folder is named for
+# the package, not for the project as CMAKE_INSTALL_DOCDIR would be.
 set(doc_dir ${CMAKE_CURRENT_BINARY_DIR}/doc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in ${doc_dir}/changelog @ONLY)
 add_custom_command(OUTPUT ${doc_dir}/changelog.gz
@@ -49,6 +50,6 @@ add_custom_command(OUTPUT ${doc_dir}/changelog.gz
   VERBATIM)
 add_custom_target(tessaly_package_docs ALL DEPENDS ${doc_dir}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${doc_dir}/changelog.gz
-        DESTINATION ${TESSALY_INSTALL_DATADIR}/doc/tessaly)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaly)
 
 include(CPack)

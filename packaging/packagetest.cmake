@@ -16,7 +16,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "FAIL: cpack made '${debs}', not one .deb:\n${made}")
 endif()
 set(deb ${debs})
-get_filename_component(deb_name ${deb} NAME)
+cmake_path(GET deb FILENAME deb_name)
 check("\"${deb_name}\" MATCHES \"^tessaly_${VERSION}_[a-z0-9]+\\\\.deb$\"" "the package file is named ${deb_name}")
 
 run(package dpkg-deb -f ${deb} Package)

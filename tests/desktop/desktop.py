@@ -136,6 +136,13 @@ def _end(process, wait=3.0):
             continue
 
 
+def _log_text(log):
+    """What a process has written so far into log, an open file of ours."""
+    log.flush()
+    with open(log.name, "rb") as f:
+        return f.read().decode(errors="replace")
+
+
 def _poll(predicate, timeout, interval=0.1):
     deadline = time.monotonic() + timeout
     while True:
@@ -366,7 +373,7 @@ class WaylandDesktop(Desktop):
                               env, stdout=self._log, stderr=subprocess.STDOUT)
         env["WAYLAND_DISPLAY"] = self.socket
         if not _poll(lambda: "Output" in self._scene_text(env), 15):
-            raise Failure("weston did not start\n" + self.weston_log())
+            raise Failure("weston did not start\n" + _log_text(self._log))
         self._helpers.append(self._weston)
         if self.seat:
             subprocess.run(["xdotool", "mousemove", "--sync", str(self.size[0] + self.POINTER_STRIP // 2), "0"],
@@ -381,11 +388,6 @@ class WaylandDesktop(Desktop):
             if not found:
                 raise Failure("no window of weston on the X screen")
             subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True, timeout=30)
-
-    def weston_log(self):
-        self._log.flush()
-        with open(self._log.name, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def compositor_gone(self):
         """Ends the compositor, as a crashed or logged-out session would."""
@@ -617,9 +619,7 @@ class App:
         self._log.close()
 
     def log(self):
-        self._log.flush()
-        with open(self._log.name, "rb") as f:
-            return f.read().decode(errors="replace")
+        return _log_text(self._log)
 
     def running(self):
         return self.process.poll() is None
@@ -710,10 +710,13 @@ class App:
         rows, columns = table.table_size()
         return [[table.cell(r, c) for c in range(columns)] for r in range(rows)]
 
-    def message_box(self, timeout=5):
+    def message_box(self, timeout=5, own=(), roles=("alert", "dialog")):
+        """A message box (a window of one of roles) over the main window and the
+        program's other own windows (titles in own): a Control whose message is
+        its text as one string; Failure when none appears."""
         def box():
             for w in self.windows():
-                if w.role in ("alert", "dialog") and w.name != MAIN_TITLE:
+                if w.role in roles and w.name != MAIN_TITLE and w.name not in own:
                     labels = self.find_all(lambda c: c.role == "label" and c.text(), within=w)
                     return (w, labels)
         found = _poll(box, timeout)
@@ -736,8 +739,15 @@ class App:
             raise Failure("no menu on screen")
         return found
 
-    def no_message_box(self):
-        return not any(w.role in ("alert", "dialog") for w in self.windows())
+    def no_message_box(self, own=()):
+        return not any(w.role in ("alert", "dialog") and w.name not in own for w in self.windows())
+
+    def gone(self, title):
+        """No window titled title is showing."""
+        return not any(w.name == title for w in self.windows())
+
+    def wait_closed(self, title, what=None, timeout=5):
+        self.wait_until(lambda: self.gone(title), timeout=timeout, what=what or "%r to close" % title)
 
     def wait_until(self, predicate, timeout=5, what="the condition"):
         result = _poll(predicate, timeout)
@@ -803,19 +813,76 @@ class App:
                                                            "Width", "Height")))
         return found
 
-    def close_window(self, title=None):
+    def close_window(self, title=None, x_title=None):
+        """Clicks the window manager's close button of the window titled title
+        (its X window titled x_title, where the two differ)."""
         # The frame's close button is the rightmost of the title bar, inside
         # the frame's top extent.
-        xid = self.xid(title)
+        xid = self.xid(x_title or title)
         extents = self.desktop.run("xprop", "-id", xid, "_NET_FRAME_EXTENTS")
-        left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
-        x, y, w, h = self.window(title).geometry()
+        _left, right, top, _bottom = [int(v) for v in extents.split("=")[1].split(",")]
+        x, y, w, _h = self.window(title).geometry()
         self.click(x + w + right - max(top // 2, 4) - 2, y - top // 2)
 
     def close_request(self, title=None):
         xid = self.xid(title)
         self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
         self.key("alt+F4")
+
+
+class PrintSystem:
+    """tessaly-localcupsd: the private cupsd with its queue, for one case."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([os.environ["TESSALY_LOCALCUPSD"]], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.socket = self.out = self.why = None
+        for line in self.process.stdout:
+            word, _, rest = line.strip().partition(" ")
+            if word == "socket":
+                self.socket = rest
+            elif word == "out":
+                self.out = rest
+            elif word == "none":
+                self.why = rest
+                break
+            elif word == "ready":
+                break
+        if not self.socket and not self.why:
+            self.why = "the print system helper said nothing"
+
+    @property
+    def real(self):
+        return self.why is None
+
+    def ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
+
+    def printed_pdf(self, app):
+        """The path of the PDF the queue made of the job just sent (cups-pdf names
+        it for the job), once the queue is idle."""
+        check(self.ask("idle") == "idle", "the queue did not finish the job")
+        pdfs = []
+        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(self.out) if f.endswith(".pdf")) or pdfs,
+                       timeout=30, what="the printed PDF")
+        return os.path.join(self.out, pdfs[0])
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(timeout=30)
+        except Exception:
+            self.process.kill()
+
+
+def print_from(app, ps, own, preview):
+    """Presses Print in the print preview window preview; no message box may come
+    over the program's own windows (titles in own). The path of the printed PDF."""
+    app.find("Print", role="push button", within=preview).click()
+    check(app.no_message_box(own=own), "a message appeared after Print")
+    return ps.printed_pdf(app)
 
 
 def _try_screenshot(desk, name):

@@ -177,8 +177,7 @@ def files_put_back(desk, program, close_between):
                    what="the help window to say the help is missing")
     if close_between:
         app.close_window(HELP_TITLE)
-        app.wait_until(lambda: all(w.name != HELP_TITLE for w in app.windows()),
-                       what="the help window to close")
+        app.wait_closed(HELP_TITLE, what="the help window to close")
     # F1 again, still missing: still said.
     help_command(app, "c")
     app.wait_until(lambda: "The help file cannot be opened." in page(app).text(),

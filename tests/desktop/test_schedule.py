@@ -17,24 +17,16 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import check  # noqa: E402
+from desktop import PrintSystem, check  # noqa: E402
 import test_printing  # noqa: E402
 from pdftext import pdf_text  # noqa: E402
-from test_printing import PREVIEW_TITLE, PrintSystem, start  # noqa: E402
+from test_printing import PREVIEW_TITLE, start  # noqa: E402
 from test_regional import GERMAN_CATEGORIES, GERMAN_VALUES, NBSP  # noqa: E402
 
 SCHEDULE_TITLE = "Amortization Schedule - Tessaly"
 # What Copy and Ctrl+C put above the rows.
 HEADINGS = "No.\tDate\tPayment\tExtra\tInterest\tPrincipal\tBalance"
 OWN_WINDOWS = test_printing.OWN_WINDOWS + (SCHEDULE_TITLE,)
-
-
-def message_box(app, timeout=5):
-    return test_printing.message_box(app, timeout, own=OWN_WINDOWS)
-
-
-def no_message_box(app):
-    return test_printing.no_message_box(app, own=OWN_WINDOWS)
 
 
 def tool(program, *args, locale=None):
@@ -135,8 +127,8 @@ def term_cell_and_cell_without_answer(desk, program):
     check(grid[1][1].strip() == "0.00", "cell %r" % grid[1][1])
     double_click(app, 1, 1)
     app.wait_until(lambda: "never repaid" in status_text(app), what="the reason in the status line")
-    check(not any(w.name == SCHEDULE_TITLE for w in app.windows()), "a schedule window opened")
-    check(no_message_box(app), "a message box appeared")
+    check(app.gone(SCHEDULE_TITLE), "a schedule window opened")
+    check(app.no_message_box(own=OWN_WINDOWS), "a message box appeared")
     # 292.44 months: 293 payments, the last one smaller.
     check(grid[1][4].strip() == "292.44", "cell %r" % grid[1][4])
     window = open_schedule(app, 1, 4)
@@ -195,7 +187,7 @@ def rate_and_loan_cells_read_their_loan(desk, program):
             check(len(rows) == 360 and rows[-1][-1] == "$0.00", "last row %r" % rows[-1:])
             check(sum(money(r[-2]) for r in rows) == money(loan), "the principal parts do not repay the loan")
         found[("Close", "push button")].click()
-        app.wait_until(lambda: not any(w.name == SCHEDULE_TITLE for w in app.windows()), what="the schedule to close")
+        app.wait_closed(SCHEDULE_TITLE, what="the schedule to close")
 
 
 def print_schedule(app, ps, window, in_preview=lambda: None):
@@ -204,18 +196,13 @@ def print_schedule(app, ps, window, in_preview=lambda: None):
     app.find("Print", role="push button", within=window).click()
     preview = app.window(PREVIEW_TITLE)
     in_preview()
-    app.find("Print", role="push button", within=preview).click()
     if not ps.real:
-        message = message_box(app)
+        app.find("Print", role="push button", within=preview).click()
+        message = app.message_box(own=OWN_WINDOWS).message
         check("There is no printer to print on." in message, "message: %r" % message)
         app.key("Return")
         return None
-    check(no_message_box(app), "a message appeared after Print")
-    check(ps.ask("idle") == "idle", "the queue did not finish the job")
-    pdfs = []
-    app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
-                   timeout=30, what="the printed PDF")
-    return preview, os.path.join(ps.out, pdfs[0])
+    return preview, desktop.print_from(app, ps, OWN_WINDOWS, preview)
 
 
 def print_has_every_row(desk, program):
@@ -243,7 +230,7 @@ def print_has_every_row(desk, program):
         check(rows == expected, "%d rows printed of %d; first difference: %r" % (
             len(rows), len(expected), next(((a, b) for a, b in zip(rows, expected) if a != b), None)))
         app.find("Close", role="push button", within=preview).click()
-        app.wait_until(lambda: not any(w.name == PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+        app.wait_closed(PREVIEW_TITLE, what="the preview to close")
     finally:
         ps.close()
 
@@ -330,25 +317,14 @@ def save_through_the_real_dialog(desk, program):
     app.type(target)
     app.key("Return")
     app.wait_until(lambda: os.path.exists(target), what="the saved file")
-    app.wait_until(lambda: not any(w.name == dialog.name for w in app.windows()), what="the dialog to close")
+    app.wait_closed(dialog.name, what="the dialog to close")
     with open(target, newline="") as saved:
         content = saved.read()
     # The tool's output is read with universal newlines; the file keeps CRLF.
     check(content.count("\r\n") == 361, "%d CRLF line ends" % content.count("\r\n"))
     check(content.replace("\r\n", "\n") == tool(program, "--format", "csv", "--start", date),
           "the file differs from the tool's CSV")
-    check(no_message_box(app), "a message box after saving")
-
-
-def alert_text(app, timeout=5):
-    """The text of a message box (an alert) of the program."""
-    def find():
-        for w in app.windows():
-            if w.role == "alert":
-                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
-    found = desktop._poll(find, timeout)
-    check(found is not None, "no message box appeared")
-    return found
+    check(app.no_message_box(own=OWN_WINDOWS), "a message box after saving")
 
 
 def save_names_and_refusals(desk, program):
@@ -373,21 +349,25 @@ def save_names_and_refusals(desk, program):
     app.key("Return")
     app.wait_until(lambda: os.path.exists(plain + ".csv"), what="the file with .csv added")
     check(not os.path.exists(plain), "a file without the extension")
-    check(no_message_box(app), "a message box after saving")
+    check(app.no_message_box(own=OWN_WINDOWS), "a message box after saving")
 
     pipe = os.path.join(desk.work, "pipe.csv")
     os.mkfifo(pipe)
-    app.wait_until(lambda: not any(w.name == "Save Schedule" for w in app.windows()), what="the dialog to close")
+    app.wait_closed("Save Schedule", what="the dialog to close")
     open_dialog()
     app.key("ctrl+a")
     app.type(pipe)
     app.key("Return")
     # The save dialog is a dialog of its own name; its question and the message are alerts.
-    question = alert_text(app)
+    question = app.message_box(roles=("alert",)).message
     check("already exists" in question, "no question before replacing: %r" % question)
     app.key("alt+y")
-    message = app.wait_until(lambda: (lambda t: t if "could not be saved" in t else None)(alert_text(app)),
-                             timeout=10, what="the message of the refusal")
+
+    def refusal():
+        text = app.message_box(roles=("alert",)).message
+        return text if "could not be saved" in text else None
+
+    message = app.wait_until(refusal, timeout=10, what="the message of the refusal")
     desk.screenshot("schedule-save-pipe-refused")
     want = "The schedule could not be saved to %s: it is not a regular file." % pipe
     check(message == want, "message: %r" % message)
