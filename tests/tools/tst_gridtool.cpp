@@ -355,6 +355,14 @@ void TestGridTool::exactOutput_data()
     QTest::newRow("schedule as CSV") << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1",
                                                     "--format", "csv"}
                                      << "schedule.csv";
+    QTest::newRow("schedule with extras and dates as JSON")
+        << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1", "--extra", "20@3", "--lump",
+                       "6=300", "--yearly", "50@2", "--start", "2028-01-31", "--format", "json"}
+        << "schedule-extras.json";
+    QTest::newRow("schedule lowering its payment as CSV")
+        << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1", "--extra", "20@3", "--lump",
+                       "6=300", "--lower-payment", "--start", "2028-01-31", "--format", "csv"}
+        << "schedule-extras.csv";
     QTest::newRow("negative rate as text") << QStringList{"--schedule", "--loan", "1000", "--rate", "-7.117", "--term",
                                                           "1", "--locale", "en_US"}
                                            << "schedule-negative.txt";

@@ -436,10 +436,14 @@ void TestHelpViewer::keywordSearch_data()
     QTest::newRow("later words")
         << "rate" << QStringList{"annual interest rate", "Increment Interest Rates By", "interest rates", "Rates"}
         << "Rates" << "mode-rate.html";
-    QTest::newRow("only later words") << "chart" << QStringList{"Payment Chart"} << "Payment Chart"
-                                      << "printing.html";
+    QTest::newRow("only later words") << "chart" << QStringList{"balance chart", "Payment Chart"}
+                                      << "balance chart" << "extra-payments.html";
     QTest::newRow("amortization") << "amortiz" << QStringList{"amortization", "amortization schedule"}
                                   << "amortization" << "amortization.html";
+    QTest::newRow("extra payment") << "extra p" << QStringList{"extra payment"} << "extra payment"
+                                   << "extra-payments.html";
+    QTest::newRow("prepayment") << "prepay" << QStringList{"prepayment"} << "prepayment" << "extra-payments.html";
+    QTest::newRow("payoff date") << "payoff" << QStringList{"payoff date"} << "payoff date" << "extra-payments.html";
 }
 
 // Typing the first letters narrows the list; Enter shows the topic of

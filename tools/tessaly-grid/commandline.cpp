@@ -97,6 +97,24 @@ ToolOption flagOption(const QStringList &names, const QString &description, void
             false};
 }
 
+// The schedule's options of extras and dates: their values checked as
+// they are read, the amounts in them read by the command.
+ToolOption scheduleOption(const QString &name, const QString &valueName, const QString &description,
+                          std::optional<QString> (*take)(const QString &, ScheduleExtraOptions &))
+{
+    return {{name}, valueName, description, ToolOption::Schedule,
+            [take](const QString &text, ToolSettings &s) { return take(text, s.extras); }};
+}
+
+ToolOption scheduleFlag(const QString &name, const QString &description, bool ScheduleExtraOptions::*flag)
+{
+    return {{name}, {}, description, ToolOption::Schedule,
+            [flag](const QString &, ToolSettings &s) -> std::optional<QString> {
+                s.extras.*flag = true;
+                return std::nullopt;
+            }};
+}
+
 std::vector<ToolOption> makeOptions()
 {
     return {
@@ -133,6 +151,27 @@ std::vector<ToolOption> makeOptions()
         stepOption(QStringLiteral("rate-step"), QStringLiteral("rate"), rateStepItems(), &LoanInputs::rateIndex),
         stepOption(QStringLiteral("payment-step"), QStringLiteral("payment"), paymentStepItems(),
                    &LoanInputs::paymentIndex),
+        scheduleOption(QStringLiteral("extra"), QStringLiteral("AMOUNT[@N]"),
+                       QStringLiteral("An extra payment with every payment from payment N on (default 1), all of it "
+                                      "principal, never more than the balance left."),
+                       takeExtraOption),
+        scheduleOption(QStringLiteral("yearly"), QStringLiteral("AMOUNT@MONTH"),
+                       QStringLiteral("An extra payment once a year in MONTH (1-12): of the calendar with --start, "
+                                      "else of the loan's year, the first payment being month 1."),
+                       takeYearlyOption),
+        scheduleOption(QStringLiteral("lump"), QStringLiteral("N=AMOUNT"),
+                       QStringLiteral("A one-time extra payment with payment N; as often as needed."), takeLumpOption),
+        scheduleFlag(QStringLiteral("lower-payment"),
+                     QStringLiteral("After each one-time amount the payment is computed again over the months of "
+                                    "the term left, instead of the loan ending early."),
+                     &ScheduleExtraOptions::lowerPayment),
+        scheduleOption(QStringLiteral("start"), QStringLiteral("YYYY-MM[-DD]"),
+                       QStringLiteral("The first payment's date (the 1st when no day is given): the payments are "
+                                      "dated, the summary has the payoff date. Without it there are no dates."),
+                       takeStartOption),
+        scheduleFlag(QStringLiteral("yearly-totals"),
+                     QStringLiteral("One row a year (a calendar year with --start) instead of one a month."),
+                     &ScheduleExtraOptions::yearlyTotals),
         choiceOption(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
                      Qt::CaseSensitive,
                      QStringLiteral("How the result is printed: an aligned table (the default), CSV after RFC 4180, "

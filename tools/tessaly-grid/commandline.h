@@ -2,6 +2,7 @@
 
 #include "grid/loaninputs.h"
 #include "grid/regional.h"
+#include "scheduleextras.h"
 
 #include <QLocale>
 #include <QString>
@@ -27,6 +28,8 @@ struct ToolSettings {
     // The grid's mode and increment indexes; its field texts are made from
     // the values above.
     LoanInputs grid;
+    // The schedule's extra payments, dates and yearly view.
+    ScheduleExtraOptions extras;
     // Where and how the result goes.
     QString format = QStringLiteral("text");
     bool formatGiven = false;

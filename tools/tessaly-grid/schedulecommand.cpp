@@ -11,19 +11,19 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace tessaly {
 
 namespace {
 
-QString renderText(const Schedule &s, const RegionalSettings &rs)
+QString renderText(const Schedule &s, const RegionalSettings &rs, ScheduleView view)
 {
     QString out = QStringLiteral("Amortization Schedule\n\n");
     auto lines = ScheduleReport::termLines(s, rs);
-    const auto summary = ScheduleReport::summaryLines(s, rs);
-    lines.insert(lines.end(), summary.begin(), summary.end());
+    for (const auto &more : {ScheduleReport::extraLines(s, rs), ScheduleReport::summaryLines(s, rs),
+                             ScheduleReport::savingsLines(s, rs)})
+        lines.insert(lines.end(), more.begin(), more.end());
     qsizetype captionWidth = 0;
     for (const auto &line : lines)
         captionWidth = std::max(captionWidth, line.first.size());
@@ -34,22 +34,27 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     out += QLatin1Char('\n');
 
     // Right-aligned columns as wide as their widest text.
-    std::vector<QStringList> table{scheduleColumnHeadings()};
-    table.reserve(s.rows.size() + 1);
-    for (const ScheduleRow &row : s.rows) {
+    const std::vector<ScheduleColumn> columns = scheduleColumns(s, view);
+    const std::vector<ScheduleRow> &rows = scheduleRows(s, view);
+    const size_t count = columns.size();
+    std::vector<QStringList> table(1);
+    for (const ScheduleColumn c : columns)
+        table[0] << scheduleHeading(c);
+    table.reserve(rows.size() + 1);
+    for (const ScheduleRow &row : rows) {
         QStringList cells;
-        for (int c = 0; c < 5; ++c)
+        for (const ScheduleColumn c : columns)
             cells << scheduleCellText(row, c, rs);
         table.push_back(cells);
     }
-    std::array<qsizetype, 5> width{};
+    std::vector<qsizetype> width(count);
     for (const QStringList &cells : table)
-        for (int c = 0; c < 5; ++c)
-            width[c] = std::max(width[c], cells[c].size());
+        for (size_t c = 0; c < count; ++c)
+            width[c] = std::max(width[c], cells[qsizetype(c)].size());
     for (size_t r = 0; r < table.size(); ++r) {
         QString line;
-        for (int c = 0; c < 5; ++c)
-            line += (c ? QStringLiteral("  ") : QString()) + table[r][c].rightJustified(width[c]);
+        for (size_t c = 0; c < count; ++c)
+            line += (c ? QStringLiteral("  ") : QString()) + table[r][qsizetype(c)].rightJustified(width[c]);
         out += line + QLatin1Char('\n');
         if (r == 0)
             out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');
@@ -57,20 +62,33 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     return out;
 }
 
-QString renderJson(const Schedule &s)
+QString renderJson(const Schedule &s, ScheduleView view)
 {
     const ScheduleTerms &t = s.terms;
     const QJsonValue null(QJsonValue::Null);
+    const bool yearly = view == ScheduleView::Yearly;
+    const auto date = [](const QDate &d) { return jsonValue(d.toString(Qt::ISODate)); };
     QStringList rows;
-    rows.reserve(qsizetype(s.rows.size()));
-    for (const ScheduleRow &row : s.rows)
-        rows << QLatin1Char('{')
-                + jsonMembers({{QStringLiteral("number"), jsonCount(row.number)},
-                               {QStringLiteral("payment"), jsonMoney(row.payment)},
+    rows.reserve(qsizetype(scheduleRows(s, view).size()));
+    for (const ScheduleRow &row : scheduleRows(s, view)) {
+        JsonMembers members{{yearly ? QStringLiteral("year") : QStringLiteral("number"), jsonCount(row.number)}};
+        if (row.date.isValid())
+            members.append({QStringLiteral("date"), date(row.date)});
+        members += JsonMembers{{QStringLiteral("payment"), jsonMoney(row.payment)},
+                               {QStringLiteral("extra"), jsonMoney(row.extra)},
                                {QStringLiteral("interest"), jsonMoney(row.interest)},
                                {QStringLiteral("principal"), jsonMoney(row.principal)},
-                               {QStringLiteral("balance"), jsonMoney(row.balance)}})
-                + QLatin1Char('}');
+                               {QStringLiteral("balance"), jsonMoney(row.balance)}};
+        rows << QLatin1Char('{') + jsonMembers(members) + QLatin1Char('}');
+    }
+    // What the extras come to and save against the same loan without them;
+    // the first and last payments' dates where there are dates.
+    JsonMembers savings{{QStringLiteral("totalExtra"), jsonMoney(s.totalExtra)},
+                        {QStringLiteral("interestSaved"), jsonMoney(s.interestSaved())},
+                        {QStringLiteral("paymentsSaved"), jsonCount(s.paymentsSaved())}};
+    if (s.hasDates())
+        savings += JsonMembers{{QStringLiteral("firstPaymentDate"), date(s.rows.front().date)},
+                               {QStringLiteral("payoffDate"), date(s.payoffDate())}};
     // The rate as the schedule computes with it; how many payments short of
     // its term the schedule ends (null without a term), and the summary's
     // notes on it.
@@ -83,10 +101,11 @@ QString renderJson(const Schedule &s)
                      {QStringLiteral("totalPaid"), jsonMoney(s.totalPaid)},
                      {QStringLiteral("totalInterest"), jsonMoney(s.totalInterest)},
                      {QStringLiteral("lastPayment"), jsonMoney(s.lastPayment())}}),
+        jsonMembers(savings),
         jsonMembers({{QStringLiteral("paymentsShortOfTerm"),
                       jsonValue(t.maxPayments > 0 ? QJsonValue(s.paymentsShortOfTerm) : null)},
                      {QStringLiteral("notes"), jsonValue(QJsonArray::fromStringList(s.notes))}}),
-        jsonMembers({{QStringLiteral("rows"), jsonLines(rows)}}),
+        jsonMembers({{yearly ? QStringLiteral("years") : QStringLiteral("rows"), jsonLines(rows)}}),
     };
     return QLatin1Char('{') + QStringList(std::begin(lines), std::end(lines)).join(QLatin1String(",\n "))
         + QStringLiteral("}\n");
@@ -109,15 +128,19 @@ CommandResult makeSchedule(const ToolSettings &settings, const OutputLocale &loc
         *schedule = scheduleForTerm(loan, rate, termMonths(value(settings.term, LoanField::Term), rs), rs);
     if (!schedule->isValid())
         throw CommandFailure{schedule->reason};
-    return {[schedule, rs](const QString &format) {
+    *schedule = planSchedule(*schedule, scheduleExtras(settings.extras, rs), settings.extras.start, rs);
+    if (!schedule->isValid())
+        throw CommandFailure{schedule->reason};
+    const ScheduleView view = settings.extras.yearlyTotals ? ScheduleView::Yearly : ScheduleView::Monthly;
+    return {[schedule, rs, view](const QString &format) {
                 if (format == QLatin1String("json"))
-                    return renderJson(*schedule);
+                    return renderJson(*schedule, view);
                 if (format == QLatin1String("csv"))
-                    return scheduleCsv(*schedule);
-                return renderText(*schedule, rs);
+                    return scheduleCsv(*schedule, view);
+                return renderText(*schedule, rs, view);
             },
-            [schedule, rs, qlocale = locale.locale](const QString &path, const QPageSize &paper) {
-                writeSchedulePdf(path, *schedule, rs, paper, qlocale);
+            [schedule, rs, view, qlocale = locale.locale](const QString &path, const QPageSize &paper) {
+                writeSchedulePdf(path, *schedule, rs, paper, qlocale, view);
             }};
 }
 
@@ -132,7 +155,10 @@ ToolCommand scheduleCommand()
                            "rounded to the cent, the last one clearing the balance; --payment gives one's\n"
                            "own payment instead, paid for as many months as it takes.\n"
                            "CSV and JSON carry plain numbers with a point; text uses the regional\n"
-                           "currency format. --pdf writes the printed schedule to FILE instead."),
+                           "currency format. --pdf writes the printed schedule to FILE instead.\n"
+                           "Extra payments (--extra, --yearly, --lump) go to principal after each\n"
+                           "month's payment; the summary says what they save against the same loan\n"
+                           "without them. --start dates the payments, --yearly-totals sums them by year."),
             QStringLiteral("the schedule instead of printing it"), kScheduleTooLarge, makeSchedule};
 }
 
