@@ -50,10 +50,30 @@ bool closeLikeAWindowManager(const QString &title)
     return QProcess::execute(env("TESSALY_X11CLOSE"), {title}) == 0;
 }
 
-// What the X server shows of a window.
-QImage photograph(QWidget *window, const QString &name)
+// The window with the frame the window manager put around it, as the
+// window manager states it (_NET_FRAME_EXTENTS): Qt learns of a frame only
+// from events that can come before the frame does, and then keeps none.
+QRect managedFrame(QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QStringList sides = out.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (sides.size() != 4)
+        return {};
+    const QMargins extents(sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+                           sides[3].trimmed().toInt());
+    return window->geometry().marginsAdded(extents);
+}
+
+// What the X server shows of a window.
+QImage photograph(QWidget *window, const QString &name, QRect frame = {})
+{
+    if (frame.isNull())
+        frame = window->frameGeometry();
     const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     shot.save(QDir(env("TESSALY_ARTEFACTS")).filePath(name));
     return shot;
@@ -161,19 +181,19 @@ void TestHelpX11::informationWindows()
     // On a loaded machine the window manager frames (and the window may
     // size) the window a moment after it is exposed; the picture is of
     // the framed window once its frame stays put.
-    QRect lastFrame;
+    QRect frame;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         QApplication::processEvents();
-        const QRect frame = dialog->frameGeometry();
-        const bool settled = frame == lastFrame && frame.size() != dialog->geometry().size();
-        lastFrame = frame;
+        const QRect now = managedFrame(dialog.get());
+        const bool settled = now == frame && now.isValid() && now.size() != dialog->geometry().size();
+        frame = now;
         return settled;
     }(), 15000);
     QApplication::processEvents();
 
     auto inWindow = [&](QWidget *child) {
         return QRect(child->mapTo(dialog.get(), QPoint(0, 0)), child->size())
-            .translated(dialog->geometry().topLeft() - dialog->frameGeometry().topLeft());
+            .translated(dialog->geometry().topLeft() - frame.topLeft());
     };
     auto *panel = dialog->findChild<QWidget *>(QStringLiteral("Panel1"));
     const QRect panelArea = inWindow(panel);
@@ -182,11 +202,11 @@ void TestHelpX11::informationWindows()
     QImage shot;
     auto panelPainted = [&] {
         QApplication::processEvents();
-        shot = photograph(dialog.get(), artefact);
+        shot = photograph(dialog.get(), artefact, frame);
         return countPixels(shot, panelArea, whiteish) > panelArea.width() * panelArea.height() / 2;
     };
     QTRY_VERIFY_WITH_TIMEOUT(panelPainted(), 10000);
-    QCOMPARE(shot.size(), dialog->frameGeometry().size());
+    QCOMPARE(shot.size(), frame.size());
     if (auto *about = qobject_cast<AboutBox *>(dialog.get())) {
         QVERIFY(countPixels(shot, inWindow(about->siteLink), bluish) > 20);
         QVERIFY(countPixels(shot, inWindow(about->commentsLink), bluish) > 20);
