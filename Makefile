@@ -77,6 +77,8 @@ bench: build
 	@$(BUILD)/bench/tessaly-bench-print --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@$(BUILD)/bench/tessaly-bench-schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@bash bench/startup.sh $(BUILD)
+	@/usr/bin/python3 bench/desktop_bench.py memory $(BUILD)
+	@/usr/bin/python3 bench/desktop_bench.py interactions $(BUILD)
 	@/usr/bin/python3 bench/startup_wayland.py $(BUILD)/bin/tessaly
 	@/usr/bin/python3 bench/rate_accuracy.py $(BUILD)/bench/tessaly-rate-accuracy
 

@@ -8,9 +8,9 @@
 //            after it was mapped (a window the input opens); without it, the
 //            first paint of any of PID's windows.
 // Prints the milliseconds from the last input event to that paint, or -1
-// after 10 s without one. The input is sent just after the program's clock
-// (a paint once a second) ticked, so that its tick is not taken for the
-// answer; when nothing ticks within 1.2 s it is sent at once.
+// after 10 s without one. What the program paints by itself (its clock once
+// a second, a blinking text cursor) is watched for 1.1 s first; a paint after
+// the input that lies wholly inside such an area is not taken for the answer.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -65,7 +65,15 @@ std::string titleOf(Window window)
 struct Watched {
     Damage damage = 0;
     bool mapped = false;
+    std::vector<XRectangle> byItself; // what the window repaints unasked
 };
+bool learning = true;
+
+bool inside(const XRectangle &r, const XRectangle &outer)
+{
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.width <= outer.x + outer.width
+        && r.y + r.height <= outer.y + outer.height;
+}
 std::map<Window, Watched> windows;
 
 void watch(Window w, bool mapped)
@@ -73,7 +81,7 @@ void watch(Window w, bool mapped)
     if (windows.count(w))
         return;
     XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
-    windows[w] = {XDamageCreate(display, w, XDamageReportNonEmpty), mapped};
+    windows[w] = {XDamageCreate(display, w, XDamageReportRawRectangles), mapped, {}};
 }
 
 // Every window of the program that exists now, framed by the window manager
@@ -156,11 +164,23 @@ bool counts(const XEvent &event, const char *title)
         windows[event.xmap.window].mapped = true;
     } else if (event.type == damageEventBase + XDamageNotify) {
         const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-        XDamageSubtract(display, damage.damage, None, None);
         const auto found = windows.find(damage.drawable);
         if (found == windows.end() || !found->second.mapped)
             return false;
-        return !title || titleOf(damage.drawable) == title;
+        auto &byItself = found->second.byItself;
+        if (learning) {
+            // A whole window's repaint (as its activation brings) is no
+            // part that repaints by itself.
+            if (damage.area.width < damage.geometry.width || damage.area.height < damage.geometry.height)
+                byItself.push_back(damage.area);
+            return false;
+        }
+        if (title)
+            return titleOf(damage.drawable) == title;
+        for (const XRectangle &r : byItself)
+            if (inside(damage.area, r))
+                return false;
+        return true;
     }
     return false;
 }
@@ -201,19 +221,12 @@ int main(int argc, char *argv[])
     XSync(display, False);
     clearDamage();
 
-    // Just after a tick of the clock, the most time before the next one.
+    // What the program paints by itself, learnt before any input.
     XEvent event;
-    const auto tickBy = Clock::now() + std::chrono::milliseconds(1200);
-    while (nextEvent(event, tickBy))
-        if (counts(event, nullptr))
-            break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    clearDamage();
-    XSync(display, False);
-    while (XPending(display)) {
-        XNextEvent(display, &event);
+    const auto learnt = Clock::now() + std::chrono::milliseconds(1100);
+    while (nextEvent(event, learnt))
         counts(event, nullptr);
-    }
+    learning = false;
 
     Clock::time_point sent;
     if (std::strncmp(input, "key:", 4) == 0) {
