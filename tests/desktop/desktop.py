@@ -14,7 +14,7 @@ when the desktop closes, also when a test fails.
                           settings=b"[LastValues]\\r\\nLoan=5000\\r\\n",  # Vendax.Ini beside the program
                           extra_files=["build/bin/vendax.qhc", "build/bin/vendax.qch"],
                           env={"LANG": "de_DE.UTF-8"})
-        app.wait_ready()                    # main window up, focused, splash gone
+        app.wait_ready()                    # main window up and focused
         loan = app.find("Loan", role="text")
         loan.text()                         # "100000.00"
         app.key("ctrl+a"); app.type("200000"); app.key("Tab")
@@ -40,7 +40,11 @@ Desktop(artefacts, size=(1280, 1024))
 
 App
     folder                  the program's own folder (the settings file lives there)
-    wait_ready(timeout)     waits for the main window, its focus and the splash to go
+    wait_ready(timeout, focus=True, splash=False)
+                            waits for the main window and its focus; with splash=True (and
+                            always on Wayland) for the splash to go too, else the pointer,
+                            stacking() and screenshots wait for that when first used
+    wait_splash_gone()      waits for the splash to go (once the program was ready)
     window(title=None)      the top-level Control of the program titled title (the main
                             window by default); windows() all showing top-levels
     find(name, role=None, within=None, showing=True, timeout=5)
@@ -102,6 +106,9 @@ import tempfile
 import time
 
 MAIN_TITLE = "Tessaly 1.6.07"
+SPLASH_TITLE = "Tessaly"
+# xdotool's words that move or press the pointer.
+POINTER_VERBS = {"mousemove", "mousemove_relative", "click", "mousedown", "mouseup"}
 SETTINGS_NAME = "Vendax.Ini"
 
 
@@ -152,6 +159,9 @@ def _poll(predicate, timeout, interval=0.1):
 
 class Desktop:
     platform = "xcb"  # the Qt platform the program runs on
+    # The main window has the keyboard while the splash is in front of it
+    # (the window manager does not give a splash the focus).
+    keys_under_splash = True
 
     def __init__(self, artefacts, size=(1280, 1024)):
         self.artefacts = artefacts
@@ -273,6 +283,8 @@ class Desktop:
         _end(self._xvfb)
 
     def run(self, *argv, check=True):
+        if argv and argv[0] == "xdotool" and POINTER_VERBS.intersection(argv[1:]):
+            self.wait_splashes_gone()
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
@@ -287,9 +299,18 @@ class Desktop:
         self._helpers.append(clip)
         time.sleep(0.3)
 
+    def wait_splashes_gone(self):
+        # What the pointer meets or a picture shows is the screen without
+        # the splashes of the programs that are ready.
+        for app in self._apps:
+            if app.running():
+                app.wait_splash_gone()
+
     def screenshot(self, name, area=None):
         if not self._screenshot_tool:
             return
+        # A picture shows the screen as it stays, without the splash.
+        self.wait_splashes_gone()
         path = os.path.join(self.artefacts, name + ".png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run([self._screenshot_tool, path, *(str(v) for v in (area or ()))],
@@ -325,6 +346,7 @@ class WaylandDesktop(Desktop):
     """
 
     platform = "wayland"
+    keys_under_splash = False
     POINTER_STRIP = 16
 
     def __init__(self, artefacts, size=(1280, 1024), seat=False):
@@ -610,6 +632,7 @@ class App:
         self.process = _start([self.path, *args], run_env, cwd=self.elsewhere,
                               stdout=self._log, stderr=subprocess.STDOUT)
         self._root = None
+        self._splash_pending = False
 
     # --- the process -------------------------------------------------------
     def _end(self):
@@ -745,7 +768,7 @@ class App:
             raise Failure("timed out waiting for " + what)
         return result
 
-    def wait_ready(self, timeout=30, focus=True):
+    def wait_ready(self, timeout=30, focus=True, splash=False):
         def main_or_box():
             for w in self.windows():
                 if w.name == MAIN_TITLE or w.role in ("alert", "dialog"):
@@ -754,13 +777,24 @@ class App:
         if first is not None and first.name != MAIN_TITLE:
             raise Failure("a message box before the window: %r" % self.message_box().message)
         main = self.window(timeout=5)
-        # The splash stays on top for its seven seconds; input goes to the
-        # main window once it is gone.
-        self.wait_until(lambda: all(w.name == MAIN_TITLE or w.role in ("alert", "dialog")
-                                    for w in self.windows()), timeout=15, what="the splash to go")
+        # The splash stays on top for its seven seconds. On X11 the main
+        # window takes keys under it, so only what needs the screen (the
+        # pointer, a picture, the stacking) waits for it to go; elsewhere,
+        # or when splash is true, everything waits.
+        self._splash_pending = True
+        if splash or not self.desktop.keys_under_splash:
+            self.wait_splash_gone()
         if focus:
             self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
         return main
+
+    def wait_splash_gone(self):
+        """Once the program was ready: waits until its splash has gone."""
+        if not self._splash_pending:
+            return
+        self.wait_until(lambda: all(w.name != SPLASH_TITLE or w.role in ("alert", "dialog")
+                                    for w in self.windows()), timeout=15, what="the splash to go")
+        self._splash_pending = False
 
     # --- input ---------------------------------------------------------------
     def key(self, *keys):
@@ -790,6 +824,7 @@ class App:
 
     def stacking(self):
         """The program's managed windows, bottom to top: (x, y, w, h) of each client area."""
+        self.wait_splash_gone()
         ids = self.desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").split("#")[-1]
         found = []
         for xid in [i.strip() for i in ids.split(",") if i.strip()]:

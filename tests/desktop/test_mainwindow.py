@@ -453,7 +453,31 @@ def x_server_gone_keeps_last_values(desk, program):
           "saved %r" % last_values(app))
 
 
+def keys_under_the_splash(desk, program):
+    """The main window takes keys while the splash is in front of it, and
+    the splash stays its seven seconds all the same, then goes."""
+    app = desk.launch(program)
+    app.wait_until(lambda: any(w.name == desktop.SPLASH_TITLE for w in app.windows()), timeout=20,
+                   what="the splash")
+    seen = time.monotonic()
+    app.wait_ready()
+    loan = app.find("Loan", role="text")
+    app.key("ctrl+a")
+    app.type("250000")
+    app.key("Tab")
+    app.wait_until(lambda: app.grid()[6][0].strip() == "$250,000", what="the grid for 250000")
+    check(loan.text() == "250000.00", "the loan field shows %r" % loan.text())
+    typed = time.monotonic() - seen
+    check(any(w.name == desktop.SPLASH_TITLE for w in app.windows()),
+          "the splash went before the keys were in (%.1f s after it showed)" % typed)
+    app.wait_splash_gone()
+    stayed = time.monotonic() - seen
+    check(6.0 <= stayed <= 10.0, "the splash stayed %.1f s, not its seven seconds" % stayed)
+    check([w.name for w in app.windows()] == [desktop.MAIN_TITLE], "showing: %r" % app.windows())
+
+
 CASES = {
+    "keys_under_the_splash": keys_under_the_splash,
     "x_server_gone_keeps_last_values": x_server_gone_keeps_last_values,
     **{"menu_not_leaving_" + r[0]: menu_is_not_leaving_field(r) for r in MENU_ROWS},
     "menu_bar_then_other_field_leaves": menu_bar_then_other_field_leaves,
