@@ -234,12 +234,14 @@ def interactions(build, starts):
     latency = os.path.join(build, "bench", "input_latency")
     cups, socket = print_system(build)
     desk = Desktop()
-    times = {}
+    times, mapped = {}, {}
 
     def measure(name, app, inp, window=None):
         argv = [latency, str(app.pid)] + (["--window", window] if window else []) + [inp]
-        out = subprocess.run(argv, env=desk.env, stdout=subprocess.PIPE, text=True).stdout.strip()
-        times.setdefault(name, []).append(float(out or -1))
+        out = subprocess.run(argv, env=desk.env, stdout=subprocess.PIPE, text=True).stdout.split()
+        times.setdefault(name, []).append(float(out[0] if out else -1))
+        if len(out) >= 4:
+            mapped.setdefault(name, []).append(float(out[3].rstrip(")")))
 
     try:
         for _ in range(starts):
@@ -276,6 +278,8 @@ def interactions(build, starts):
             print("%-48s median %6.1f ms  max %6.1f ms  (%d of %d)  %s" % (
                 name, med, max(ok) if ok else float("nan"), len(ok), len(samples),
                 "within a frame" if ok and med <= FRAME_MS else "OVER the frame of %.0f ms" % FRAME_MS))
+        for name, samples in mapped.items():
+            print("  %-46s mapped after median %6.1f ms" % (name, statistics.median(samples)))
         if not socket:
             print("(no print queue: tessaly-localcupsd could not run here)")
     finally:

@@ -8,7 +8,7 @@
 //            after it was mapped (a window the input opens); without it, the
 //            first paint of any of PID's windows.
 // Prints the milliseconds from the last input event to that paint, or -1
-// after 10 s without one. What the program paints by itself (its clock once
+// after 10 s without one; with --window, also when that window was mapped. What the program paints by itself (its clock once
 // a second, a blinking text cursor) is watched for 1.1 s first; a paint after
 // the input that lies wholly inside such an area is not taken for the answer.
 #include <X11/Xatom.h>
@@ -68,6 +68,7 @@ struct Watched {
     std::vector<XRectangle> byItself; // what the window repaints unasked
 };
 bool learning = true;
+Clock::time_point mappedAt; // when the window titled by --window was mapped
 
 bool inside(const XRectangle &r, const XRectangle &outer)
 {
@@ -162,6 +163,8 @@ bool counts(const XEvent &event, const char *title)
         watch(event.xcreatewindow.window, false);
     } else if (event.type == MapNotify && windows.count(event.xmap.window)) {
         windows[event.xmap.window].mapped = true;
+        if (!learning && title && titleOf(event.xmap.window) == title)
+            mappedAt = Clock::now();
     } else if (event.type == damageEventBase + XDamageNotify) {
         const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
         const auto found = windows.find(damage.drawable);
@@ -255,7 +258,11 @@ int main(int argc, char *argv[])
             result = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
             break;
         }
-    std::printf("%.1f\n", result);
+    if (title && result >= 0)
+        std::printf("%.1f (mapped after %.1f)\n", result,
+                    std::chrono::duration<double, std::milli>(mappedAt - sent).count());
+    else
+        std::printf("%.1f\n", result);
     XCloseDisplay(display);
     return result < 0;
 }

@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace tessaly {
@@ -90,6 +91,7 @@ MainWindow::~MainWindow()
     // The schedule window prints through m_chartPrinter, which the members
     // destroy before ~QWidget deletes the children.
     delete m_scheduleWindow;
+    delete m_preparedScheduleWindow;
 }
 
 void MainWindow::connectPanel()
@@ -180,15 +182,37 @@ void MainWindow::showSchedule(int column, int row)
         statusLine->showMessage(schedule.reason);
         return;
     }
-    if (!m_scheduleWindow) {
-        m_scheduleWindow = new ScheduleWindow(m_chartPrinter.get(), this);
-        connect(m_scheduleWindow, &ScheduleWindow::helpRequested, this,
-                [this] { guarded(m_scheduleWindow, [this] { openHelp(HelpCommand::Schedule); }); });
-    }
+    if (!m_scheduleWindow)
+        m_scheduleWindow = m_preparedScheduleWindow ? m_preparedScheduleWindow.data() : makeScheduleWindow();
+    m_preparedScheduleWindow = nullptr;
     m_scheduleWindow->setSchedule(std::move(schedule), m_regional);
     m_scheduleWindow->show();
     m_scheduleWindow->raise();
     m_scheduleWindow->activateWindow();
+}
+
+ScheduleWindow *MainWindow::makeScheduleWindow()
+{
+    auto *window = new ScheduleWindow(m_chartPrinter.get(), this);
+    connect(window, &ScheduleWindow::helpRequested, this,
+            [this, window] { guarded(window, [this] { openHelp(HelpCommand::Schedule); }); });
+    return window;
+}
+
+void MainWindow::prepareFirstOpens()
+{
+    if (m_quitting || m_scheduleWindow || m_preparedScheduleWindow)
+        return;
+    // The centre cell's schedule, painted once into a picture nobody sees:
+    // the window's widgets, styles and glyphs are ready for the first one
+    // shown.
+    ScheduleWindow *window = makeScheduleWindow();
+    m_preparedScheduleWindow = window;
+    Schedule schedule = scheduleForCell(inputPanel->inputs(), m_regional, GridModel::kCentreColumn,
+                                        GridModel::kCentreRow);
+    if (schedule.isValid())
+        window->setSchedule(std::move(schedule), m_regional);
+    window->grab();
 }
 
 void MainWindow::calculateOnLeaving()
@@ -355,7 +379,14 @@ bool MainWindow::event(QEvent *event)
     // Centred on the screen the first time it is shown.
     if (event->type() == QEvent::Show && m_firstActivation)
         centreOnScreen(this);
-    return QMainWindow::event(event);
+    const bool result = QMainWindow::event(event);
+    // What a first open needs is prepared once the window is on the screen,
+    // when the program next waits for input.
+    if (event->type() == QEvent::Paint && !m_firstOpensPlanned) {
+        m_firstOpensPlanned = true;
+        QTimer::singleShot(0, this, [this] { guarded(this, [this] { prepareFirstOpens(); }); });
+    }
+    return result;
 }
 
 void MainWindow::focusModeField()
