@@ -16,18 +16,42 @@ ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::ma
     m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
 }
 
-ChartPrinter::~ChartPrinter() = default;
+ChartPrinter::~ChartPrinter()
+{
+    // A query still under way ends before the printer it makes is dropped.
+    if (m_printerQuery.valid())
+        m_printerQuery.wait();
+}
+
+namespace {
+
+// The application's printer as the print system gives it.
+std::unique_ptr<QPrinter> askForPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Qt may have picked the system's default printer itself, on its own
+    // paper rather than the printer's.
+    if (hasPrintTarget(*printer))
+        usePrinterPaper(*printer);
+    return printer;
+}
+
+} // namespace
+
+void ChartPrinter::preparePrinter()
+{
+    // A printer is a plain object that may be made on another thread; the
+    // window goes on meanwhile, whatever the print system takes to answer.
+    if (!m_printer && !m_printerQuery.valid())
+        m_printerQuery = std::async(std::launch::async, askForPrinter);
+}
 
 QPrinter &ChartPrinter::printer()
 {
-    // Made on first use: asking the print system for its printers can take
-    // a moment, which start-up should not wait for.
+    // Made on first use, unless it was prepared: asking the print system for
+    // its printers can take a moment, which start-up should not wait for.
     if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // Qt may have picked the system's default printer itself, on its
-        // own paper rather than the printer's.
-        if (hasPrintTarget(*m_printer))
-            usePrinterPaper(*m_printer);
+        m_printer = m_printerQuery.valid() ? m_printerQuery.get() : askForPrinter();
         m_reportPrinter.setPrinter(m_printer.get());
     }
     return *m_printer;

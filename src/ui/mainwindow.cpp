@@ -203,16 +203,24 @@ void MainWindow::prepareFirstOpens()
 {
     if (m_quitting || m_scheduleWindow || m_preparedScheduleWindow)
         return;
-    // The centre cell's schedule, painted once into a picture nobody sees:
-    // the window's widgets, styles and glyphs are ready for the first one
-    // shown.
+    // The schedule of the centre cell as the grid was last computed, painted
+    // once into a picture nobody sees: the window's widgets, styles and
+    // glyphs are ready for the first one shown. Nothing of this is the
+    // user's doing, so nothing of it is reported: a first open that cannot
+    // be prepared is made as it always was.
     ScheduleWindow *window = makeScheduleWindow();
     m_preparedScheduleWindow = window;
-    Schedule schedule = scheduleForCell(inputPanel->inputs(), m_regional, GridModel::kCentreColumn,
-                                        GridModel::kCentreRow);
-    if (schedule.isValid())
-        window->setSchedule(std::move(schedule), m_regional);
+    try {
+        Schedule schedule = scheduleForCell(m_gridInputs, m_regional, GridModel::kCentreColumn,
+                                            GridModel::kCentreRow);
+        if (schedule.isValid())
+            window->setSchedule(std::move(schedule), m_regional);
+    } catch (const std::exception &) {
+        // Shown empty until the first open fills it.
+    }
     window->grab();
+    // The preview's printer, asked for on a thread of its own.
+    m_chartPrinter->preparePrinter();
 }
 
 void MainWindow::calculateOnLeaving()
@@ -384,7 +392,7 @@ bool MainWindow::event(QEvent *event)
     // when the program next waits for input.
     if (event->type() == QEvent::Paint && !m_firstOpensPlanned) {
         m_firstOpensPlanned = true;
-        QTimer::singleShot(0, this, [this] { guarded(this, [this] { prepareFirstOpens(); }); });
+        QTimer::singleShot(0, this, &MainWindow::prepareFirstOpens);
     }
     return result;
 }
