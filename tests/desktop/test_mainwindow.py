@@ -141,7 +141,9 @@ def locale_switch_keeps_values(desk, program):
             app.type(rate_typed)
             app.key("Tab")
             app.wait_until(lambda: rate.text() == rate_typed, what="the typed rate")
-        app.close_window()
+        # Through the window manager's Alt+F4: the close button's own
+        # path has cases of its own, and a key need not wait out the splash.
+        app.close_request()
         check(app.wait_exit() == 0, "the program did not end cleanly under %r" % env)
         return app.settings_bytes()
     written = run(GERMAN, b"[LastValues]\nLoan=150000\n", "8,750", "7,125")
