@@ -33,7 +33,9 @@ Desktop(artefacts, size=(1280, 1024))
                             just before the start; returns an App
     screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
                             the area (x, y, width, height); name may hold a folder
-    run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+    run(*argv)              runs a command on the desktop (xdotool, xprop, ...); an xdotool
+                            pointer command first waits for the splashes of ready programs to go
+    move_pointer(x, y)      moves the pointer there (at once when it is there already)
     display_gone()          ends the X server under the programs
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
     pump()                  delivers the accessibility events that have arrived
@@ -298,6 +300,15 @@ class Desktop:
         clip.stdin.close()
         self._helpers.append(clip)
         time.sleep(0.3)
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) and waits until it is there."""
+        # A move to where the pointer already is brings no motion, which
+        # mousemove --sync would wait for until it gives up (15 s).
+        here = self.run("xdotool", "getmouselocation", "--shell").split()
+        if ("X=%d" % x, "Y=%d" % y) != tuple(here[:2]):
+            self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+            time.sleep(0.1)
 
     def wait_splashes_gone(self):
         # What the pointer meets or a picture shows is the screen without
@@ -808,8 +819,7 @@ class App:
         time.sleep(0.25)
 
     def click(self, x, y, button=1):
-        self.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y))
-        time.sleep(0.1)
+        self.desktop.move_pointer(x, y)
         self.desktop.run("xdotool", "click", str(button))
         time.sleep(0.3)
 
