@@ -17,6 +17,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xtitle.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,17 +51,6 @@ long pidOf(Window w)
         XFree(data);
     }
     return pid;
-}
-
-std::string titleOf(Window window)
-{
-    char *name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
 }
 
 struct Watched {
@@ -163,7 +154,7 @@ bool counts(const XEvent &event, const char *title)
         watch(event.xcreatewindow.window, false);
     } else if (event.type == MapNotify && windows.count(event.xmap.window)) {
         windows[event.xmap.window].mapped = true;
-        if (!learning && title && titleOf(event.xmap.window) == title)
+        if (!learning && title && titleOf(display, event.xmap.window) == title)
             mappedAt = Clock::now();
     } else if (event.type == damageEventBase + XDamageNotify) {
         const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
@@ -179,7 +170,7 @@ bool counts(const XEvent &event, const char *title)
             return false;
         }
         if (title)
-            return titleOf(damage.drawable) == title;
+            return titleOf(display, damage.drawable) == title;
         for (const XRectangle &r : byItself)
             if (inside(damage.area, r))
                 return false;

@@ -12,6 +12,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xtitle.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -30,17 +32,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string titleOf(Display *display, Window window)
-{
-    char *name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
 }
 
 std::vector<std::string> split(const std::string &titles)
