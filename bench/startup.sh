@@ -2,7 +2,7 @@
 # Start-up benchmark on a desktop of its own (Xvfb with openbox): Tessaly's
 # main window painted, and its splash, against an empty Qt window, in
 # interleaved pairs.
-# Usage: startup.sh BUILD_DIR [PAIRS]   (at least 15 pairs)
+# Usage: startup.sh BUILD_DIR [PAIRS]   (15 by default; fewer only to see it run)
 set -euo pipefail
 build=$1 runs=${2:-15}
 work=$(mktemp -d)

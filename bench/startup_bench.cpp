@@ -6,8 +6,9 @@
 //
 // Usage: startup_bench RUNS PROGRAM TITLE[|OTHER TITLE...] [PROGRAM TITLE...]
 // The first title of a program names the window whose paint ends its run;
-// the others (the splash) are timed as well: mapped, painted, and how long
-// after its map the paint came.
+// the others (the splash) are timed as well: mapped, painted, how long
+// after its map the paint came, and whether it was painted before the first
+// title's window was even created.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -48,6 +49,7 @@ std::vector<std::string> split(const std::string &titles)
 }
 
 struct Times {
+    double created = -1;
     double mapped = -1;
     double painted = -1;
 };
@@ -55,6 +57,7 @@ struct Times {
 // What one window did since the program started.
 struct Watched {
     Damage damage = 0;
+    double created = -1;
     double mapped = -1;
     double painted = -1;
 };
@@ -94,6 +97,7 @@ std::vector<Times> timeOneStart(Display *display, const char *program, const std
                 const Window w = event.xcreatewindow.window;
                 XSelectInput(display, w, StructureNotifyMask);
                 windows[w].damage = XDamageCreate(display, w, XDamageReportNonEmpty);
+                windows[w].created = now;
             } else if (event.type == MapNotify && windows.count(event.xmap.window)) {
                 Watched &w = windows[event.xmap.window];
                 if (w.mapped < 0)
@@ -106,7 +110,7 @@ std::vector<Times> timeOneStart(Display *display, const char *program, const std
                 found->second.painted = now;
                 const int i = titleIndex(damage.drawable);
                 if (i >= 0 && result[i].painted < 0)
-                    result[i] = {found->second.mapped, now};
+                    result[i] = {found->second.created, found->second.mapped, now};
             }
         }
         if (result[0].painted >= 0)
@@ -194,6 +198,17 @@ int main(int argc, char *argv[])
                         "  (paint after map: median %5.1f max %5.1f ms)  %zu runs\n",
                         titles[p][t].c_str(), median(mapped), median(painted), minimum(painted), median(delay),
                         maximum(delay), painted.size());
+        }
+    // The splash (a program's second title) is to be on the screen before
+    // the main window's X window is even made: it is painted before the rest
+    // of start-up runs.
+    for (int p = 0; p < programs; ++p)
+        for (size_t t = 1; t < titles[p].size(); ++t) {
+            int first = 0;
+            for (const auto &run : times[p])
+                first += run[t].painted >= 0 && run[0].created >= 0 && run[t].painted < run[0].created;
+            std::printf("%s painted before %s was created in %d of %zu runs\n", titles[p][t].c_str(),
+                        titles[p][0].c_str(), first, times[p].size());
         }
     if (!ratios.empty())
         std::printf("paint ratio %s / %s over %zu pairs: median %.2f min %.2f (goal at most 1.50)\n",
