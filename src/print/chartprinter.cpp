@@ -11,7 +11,7 @@
 
 namespace tessaly {
 
-ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::make_unique<PrintPreview>())
+ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent)
 {
     m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
 }
@@ -37,6 +37,14 @@ std::unique_ptr<QPrinter> askForPrinter()
 }
 
 } // namespace
+
+PrintPreview &ChartPrinter::preview()
+{
+    // Built on first use: start-up need not wait for a window it may never show.
+    if (!m_preview)
+        m_preview = std::make_unique<PrintPreview>();
+    return *m_preview;
+}
 
 void ChartPrinter::preparePrinter()
 {
@@ -103,13 +111,14 @@ void ChartPrinter::printReport(QWidget *window, BandedReport &report)
 
 void ChartPrinter::showPreview(ReportPrinter &run)
 {
-    m_preview->setPages(&run.report().pages(), [&run] { return run.print(); });
-    const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
+    PrintPreview &window = preview();
+    window.setPages(&run.report().pages(), [&run] { return run.print(); });
+    const auto forget = qScopeGuard([&window] { window.setPages(nullptr, {}); });
     // Over the window that asked for it, which it blocks while it is open.
-    m_preview->winId();
+    window.winId();
     if (m_window && m_window->window()->windowHandle())
-        m_preview->windowHandle()->setTransientParent(m_window->window()->windowHandle());
-    m_preview->exec();
+        window.windowHandle()->setTransientParent(m_window->window()->windowHandle());
+    window.exec();
 }
 
 void ChartPrinter::printerSetup(QWidget *window)

@@ -56,7 +56,8 @@ public:
     // Starts asking the print system for the printer on a thread of its own,
     // so that the first print need not wait for the answer.
     void preparePrinter();
-    PrintPreview &preview() { return *m_preview; }
+    // The preview window; built on first use.
+    PrintPreview &preview();
     PaymentChart &chart() { return m_chart; }
 
 private:

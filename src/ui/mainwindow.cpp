@@ -219,7 +219,8 @@ void MainWindow::prepareFirstOpens()
         // Shown empty until the first open fills it.
     }
     window->grab();
-    // The preview's printer, asked for on a thread of its own.
+    // The preview window, and its printer, asked for on a thread of its own.
+    m_chartPrinter->preview();
     m_chartPrinter->preparePrinter();
 }
 
