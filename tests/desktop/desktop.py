@@ -357,6 +357,8 @@ class WaylandDesktop(Desktop):
     """
 
     platform = "wayland"
+    # Still waited for at once: that keys reach the main window under the
+    # splash is checked on X11 only.
     keys_under_splash = False
     POINTER_STRIP = 16
 
@@ -436,7 +438,9 @@ class WaylandDesktop(Desktop):
 
     def scene(self, pid=None):
         """Toplevel windows on the output, top first, as View tuples; only
-        those of process pid when it is given."""
+        those of process pid when it is given. As with the stacking on X11,
+        the splashes of ready programs are gone first."""
+        self.wait_splashes_gone()
         views = []
         current = None
         for line in self._scene_text().splitlines():
@@ -459,6 +463,7 @@ class WaylandDesktop(Desktop):
         return views
 
     def screenshot(self, name):
+        self.wait_splashes_gone()
         folder = tempfile.mkdtemp(prefix="shot-", dir=self.work)
         result = subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True,
                                 timeout=30)
