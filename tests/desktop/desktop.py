@@ -34,7 +34,8 @@ Desktop(artefacts, size=(1280, 1024))
     screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
                             the area (x, y, width, height); name may hold a folder
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...); an xdotool
-                            pointer command first waits for the splashes of ready programs to go
+                            pointer command first waits for the splashes of ready programs that
+                            cover its point to go
     move_pointer(x, y)      moves the pointer there (at once when it is there already)
     display_gone()          ends the X server under the programs
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
@@ -45,7 +46,8 @@ App
     wait_ready(timeout, focus=True, splash=False)
                             waits for the main window and its focus; with splash=True (and
                             always on Wayland) for the splash to go too, else the pointer,
-                            stacking() and screenshots wait for that when first used
+                            stacking() and screenshots wait for that when first used, and
+                            the pointer where the splash covers its point
     wait_splash_gone()      waits for the splash to go (once the program was ready)
     window(title=None)      the top-level Control of the program titled title (the main
                             window by default); windows() all showing top-levels
@@ -286,7 +288,7 @@ class Desktop:
 
     def run(self, *argv, check=True):
         if argv and argv[0] == "xdotool" and POINTER_VERBS.intersection(argv[1:]):
-            self.wait_splashes_gone()
+            self._pointer_clear_of_splashes(argv)
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
@@ -311,11 +313,28 @@ class Desktop:
             time.sleep(0.1)
 
     def wait_splashes_gone(self):
-        # What the pointer meets or a picture shows is the screen without
-        # the splashes of the programs that are ready.
+        # What a picture shows is the screen without the splashes of the
+        # programs that are ready.
         for app in self._apps:
             if app.running():
                 app.wait_splash_gone()
+
+    def _pointer_clear_of_splashes(self, argv):
+        # The pointer works where it goes (or is, for a press without a
+        # move) only once no splash covers that point; a relative move
+        # waits for every splash to go.
+        if "mousemove_relative" in argv:
+            self.wait_splashes_gone()
+            return
+        if "mousemove" in argv:
+            words = [w for w in argv[argv.index("mousemove") + 1:] if not w.startswith("--")]
+            x, y = int(words[0]), int(words[1])
+        else:
+            here = self.run("xdotool", "getmouselocation", "--shell").split()
+            x, y = int(here[0].split("=")[1]), int(here[1].split("=")[1])
+        for app in self._apps:
+            if app.running():
+                app.wait_splash_clear_of(x, y)
 
     def screenshot(self, name, area=None):
         if not self._screenshot_tool:
@@ -794,9 +813,10 @@ class App:
             raise Failure("a message box before the window: %r" % self.message_box().message)
         main = self.window(timeout=5)
         # The splash stays on top for its seven seconds. On X11 the main
-        # window takes keys under it, so only what needs the screen (the
-        # pointer, a picture, the stacking) waits for it to go; elsewhere,
-        # or when splash is true, everything waits.
+        # window takes keys under it, so only what needs the screen waits
+        # for it to go: the pointer where the splash covers its point, a
+        # picture, the stacking; elsewhere, or when splash is true,
+        # everything waits.
         self._splash_pending = True
         if splash or not self.desktop.keys_under_splash:
             self.wait_splash_gone()
@@ -804,13 +824,29 @@ class App:
             self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
         return main
 
+    def _splash(self):
+        return next((w for w in self.windows() if w.name == SPLASH_TITLE and w.role not in ("alert", "dialog")),
+                    None)
+
     def wait_splash_gone(self):
         """Once the program was ready: waits until its splash has gone."""
         if not self._splash_pending:
             return
-        self.wait_until(lambda: all(w.name != SPLASH_TITLE or w.role in ("alert", "dialog")
-                                    for w in self.windows()), timeout=15, what="the splash to go")
+        self.wait_until(lambda: self._splash() is None, timeout=15, what="the splash to go")
         self._splash_pending = False
+
+    def wait_splash_clear_of(self, x, y):
+        """Once the program was ready: waits until its splash (with a few
+        pixels around it) does not cover the point (x, y)."""
+        if not self._splash_pending:
+            return
+        splash = self._splash()
+        if splash is None:
+            self._splash_pending = False
+            return
+        left, top, width, height = splash.geometry()
+        if left - 4 <= x < left + width + 4 and top - 4 <= y < top + height + 4:
+            self.wait_splash_gone()
 
     # --- input ---------------------------------------------------------------
     def key(self, *keys):
