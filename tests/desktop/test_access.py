@@ -287,7 +287,12 @@ def update_center(desk, program):
     for text in ("Current Version:", "1.6.07", "Current Compile Date:", "Version on Server:", "1.6.08"):
         check(app.find_all(lambda c: c.role == "label" and c.name == text, within=window),
               "no label reads %r" % text)
-    app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(UPDATE_TITLE), check=False)
+    # A program started on its own is not always given the focus by the window
+    # manager at once; ask for it again until the window has it.
+    def activated():
+        app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(UPDATE_TITLE), check=False)
+        return desktop._poll(lambda: focused_in(window), 3)
+    app.wait_until(activated, timeout=30, what="the focus in the Update Center")
     tab_round(app, window)
     app.key("Escape")
     check(app.wait_exit() == 0, "Esc did not close the Update Center")
