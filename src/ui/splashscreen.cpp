@@ -119,6 +119,14 @@ void SplashScreen::stayInFrontOf(QWidget *window)
 void SplashScreen::showPainted()
 {
     show();
+    // A Wayland compositor takes the splash's owner only when it is mapped,
+    // so there it is mapped again once the main window is up (stayInFrontOf)
+    // and painted then; its first exposure is not waited for.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        repaint();
+        QCoreApplication::processEvents();
+        return;
+    }
     QWindow *window = windowHandle();
     QElapsedTimer waited;
     waited.start();
