@@ -1,6 +1,15 @@
 # The two commands of the README: `make run` and `make test`. Both install
 # what is missing, build, then start the program or run every test.
+#
+# `make run` builds in RUN_BUILD: the program, its help and the grid tool,
+# without the tests and with warnings left as warnings, so that a compiler
+# newer than ours cannot keep anyone from running the program; it needs only
+# what building and running need (`install-deps.sh run`). `make install` and
+# `make package` take what they ship from there too. `make test` builds BUILD
+# and ASAN_BUILD, both with every test and warnings as errors, with the test
+# stack (`install-deps.sh test`); a test run never builds RUN_BUILD.
 BUILD ?= build
+RUN_BUILD ?= $(BUILD)/run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The suite once more under AddressSanitizer and UndefinedBehaviorSanitizer:
 # only what the tests need, no benchmarks.
@@ -8,17 +17,24 @@ ASAN_BUILD ?= $(BUILD)/asan
 # The libFuzzer targets, built with clang++ by `make fuzz`.
 FUZZ_BUILD ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
+# The benchmarks' scripts run with the tests' interpreter, the one the
+# build found with the distribution's Python modules (read when used).
+PYTHON ?= $(shell sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' $(BUILD)/CMakeCache.txt)
 # Where `make install` puts the program, and the staging folder a packager
 # may put in front of it (the files then name PREFIX as their place).
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build build-program run test bench clean configure-asan build-asan fuzz install uninstall package
+.PHONY: all deps deps-run configure configure-run build build-program build-run run test bench clean configure-asan build-asan \
+	fuzz install uninstall package
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+
+deps-run:
+	@bash scripts/install-deps.sh run
 
 # A build folder is configured once, with Ninja where it is installed (a
 # build with nothing to do then takes hundredths of a second); after that
@@ -36,17 +52,21 @@ configure: deps
 build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
 
+configure-run: deps-run
+	@$(CONFIGURE) $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=OFF -DBUILD_TESTING=OFF \
+	  -DTESSALY_BENCHMARKS=OFF
+
 # What running needs: the program with its help, and the grid tool.
-build-program: configure
-	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) --target tessaly tessaly-grid
+build-program: configure-run
+	@MAKEFLAGS= cmake --build $(RUN_BUILD) -j $(JOBS) --target tessaly tessaly-grid
 
 run: build-program
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/bin/tessaly; \
+	  $(RUN_BUILD)/bin/tessaly; \
 	else \
 	  echo "No display to open the Tessaly window on (DISPLAY and WAYLAND_DISPLAY are unset)."; \
 	  echo "Here is the default payment grid instead:"; \
-	  $(BUILD)/bin/tessaly-grid; \
+	  $(RUN_BUILD)/bin/tessaly-grid; \
 	fi
 
 configure-asan: deps
@@ -77,22 +97,27 @@ bench: build
 	@$(BUILD)/bench/tessaly-bench-print --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@$(BUILD)/bench/tessaly-bench-schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@bash bench/startup.sh $(BUILD)
-	@/usr/bin/python3 bench/desktop_bench.py memory $(BUILD)
-	@/usr/bin/python3 bench/desktop_bench.py interactions $(BUILD)
-	@/usr/bin/python3 bench/startup_wayland.py $(BUILD)/bin/tessaly
-	@/usr/bin/python3 bench/rate_accuracy.py $(BUILD)/bench/tessaly-rate-accuracy
+	@$(PYTHON) bench/desktop_bench.py memory $(BUILD)
+	@$(PYTHON) bench/desktop_bench.py interactions $(BUILD)
+	@$(PYTHON) bench/startup_wayland.py $(BUILD)/bin/tessaly
+	@$(PYTHON) bench/rate_accuracy.py $(BUILD)/bench/tessaly-rate-accuracy
+
+# The whole of RUN_BUILD: the program, the tool, the help, icons and man pages.
+build-run: configure-run
+	@MAKEFLAGS= cmake --build $(RUN_BUILD) -j $(JOBS)
 
 # The build's install_manifest.txt lists what the last install wrote; uninstall
 # removes exactly that, under the same DESTDIR.
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+install: build-run
+	@DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P packaging/uninstall.cmake
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(RUN_BUILD)/install_manifest.txt -P packaging/uninstall.cmake
 
-# The Debian package, in $(BUILD): tessaly_<version>_<arch>.deb.
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# The Debian package, in $(RUN_BUILD): tessaly_<version>_<arch>.deb. CPack
+# finds its library dependencies with dpkg-shlibdeps, from the test stack.
+package: deps build-run
+	@cd $(RUN_BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD)

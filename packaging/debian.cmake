@@ -30,16 +30,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvanta.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so not seen by dpkg-shlibdeps: the window's platform
-# plugins (X11, Wayland), the SQLite driver the help index lives in, and
+# plugins (X11, Wayland), the SVG engine that draws the window's icon, the
+# SQLite driver the help index lives in, and
 # Liberation Sans, the metric-compatible face the window and the chart use
 # where Arial is missing.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # What Debian's policy asks of every package: its copyright and a changelog
 # in its documentation folder, the changelog compressed. The version has no
 # Debian revision (the package is made by the program's own build), so the
-# changelog carries the name of a native package's.
+# changelog carries the name of a native package's. The folder is named for
+# the package, not for the project as CMAKE_INSTALL_DOCDIR would be.
 set(doc_dir ${CMAKE_CURRENT_BINARY_DIR}/doc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in ${doc_dir}/changelog @ONLY)
 add_custom_command(OUTPUT ${doc_dir}/changelog.gz
@@ -48,6 +50,6 @@ add_custom_command(OUTPUT ${doc_dir}/changelog.gz
   VERBATIM)
 add_custom_target(tessaly_package_docs ALL DEPENDS ${doc_dir}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${doc_dir}/changelog.gz
-        DESTINATION ${TESSALY_INSTALL_DATADIR}/doc/tessaly)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaly)
 
 include(CPack)

@@ -16,7 +16,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "FAIL: cpack made '${debs}', not one .deb:\n${made}")
 endif()
 set(deb ${debs})
-get_filename_component(deb_name ${deb} NAME)
+cmake_path(GET deb FILENAME deb_name)
 check("\"${deb_name}\" MATCHES \"^tessaly_${VERSION}_[a-z0-9]+\\\\.deb$\"" "the package file is named ${deb_name}")
 
 run(package dpkg-deb -f ${deb} Package)
@@ -25,12 +25,13 @@ run(depends dpkg-deb -f ${deb} Depends)
 check("\"${package}\" STREQUAL \"tessaly\n\"" "the package is named ${package}")
 check("\"${version}\" STREQUAL \"${VERSION}\n\"" "the package's version is ${version}, the program's ${VERSION}")
 # The libraries the programs link (found by dpkg-shlibdeps) and what they
-# load at run time: the platform plugins, the help's SQLite driver, the font.
+# load at run time: the platform plugins, the icon's SVG engine, the help's
+# SQLite driver, the font.
 string(REGEX REPLACE " *\\([^)]*\\)" "" depends "${depends}")
 string(REGEX REPLACE "[ \n]" "" depends "${depends}")
 string(REPLACE "," ";" depends "${depends}")
 foreach(needed libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6 libqt6help6
-               qt6-qpa-plugins libqt6sql6-sqlite libcups2 libsodium23 fonts-liberation)
+               qt6-qpa-plugins libqt6svg6 libqt6sql6-sqlite libcups2 libsodium23 fonts-liberation)
   check("\"${needed}\" IN_LIST depends" "the package does not depend on ${needed}: ${depends}")
 endforeach()
 

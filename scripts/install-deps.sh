@@ -1,23 +1,54 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Tessaly needs.
-# Packages already present are skipped, so a second run costs one dpkg query.
+# Installs the Debian packages Tessaly needs, with apt-get (through sudo when
+# not run as root), and generates the locales the tests run under.
+#
+#   scripts/install-deps.sh run    what building and running the program need
+#                                  (`make run`, `make install`)
+#   scripts/install-deps.sh test   that, and everything the tests, the
+#                                  benchmarks and the fuzz targets need
+#                                  (`make test`, `make bench`, `make fuzz`)
+#
+# Without an argument it installs what `test` does. Packages already present
+# are skipped, so a second run costs one dpkg query.
 set -euo pipefail
 
-packages=(
+what=${1:-test}
+case "$what" in
+  run | test) ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+# Building the program and the grid tool, and running them.
+run_packages=(
   # toolchain; Ninja makes a build with nothing to do take hundredths of a second
   g++ cmake make ninja-build pkg-config
-  # Qt 6 widgets, printing and networking
-  qt6-base-dev libgl-dev
+  # Qt 6 widgets, printing and networking; the window's X11 platform plugin,
+  # and Qt's wayland platform for Wayland sessions
+  qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
+  # the SVG icon engine that draws the window's icon (resources/tessaly.svg)
+  libqt6svg6
   # print jobs handed to the print system with their outcome known
   libcups2-dev
-  # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine
+  # help: .qhp compiled by qhelpgenerator, shown by Qt Assistant / QHelpEngine,
+  # whose index lives in SQLite
   qt6-tools-dev qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools libqt6sql6-sqlite
   # the web update's transfers (HTTP and HTTPS, proxy, bounded headers)
   libcurl4-openssl-dev
   # signatures of downloaded updates
-  libsodium-dev minisign
+  libsodium-dev
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
+  # the theme's PNG icons, drawn from the SVG at build time
+  librsvg2-bin
+)
+
+# The tests, the benchmarks and the fuzz targets.
+test_packages=(
+  # the update tests' keys and signatures
+  minisign
   # the styles and the other sans family the readability tests lay the windows
   # out under: a desktop style beside Fusion (with its dark and high-contrast
   # palettes) and DejaVu Sans, the family a system without Liberation falls back to
@@ -29,18 +60,21 @@ packages=(
   xvfb xdotool xauth libx11-dev
   # real-desktop tests: a window manager, the accessibility tree over a private bus
   openbox python3-pyatspi python3-gi at-spi2-core dbus-daemon dbus-bin dbus-x11 x11-utils xclip
-  # Wayland sessions: Qt's wayland platform, and a headless Weston (with its screenshooter
-  # and scene-graph reader) for the Wayland table of the real-desktop tests
-  qt6-wayland weston
+  # a headless Weston (with its screenshooter and scene-graph reader) for the
+  # Wayland table of the real-desktop tests
+  weston
+  # X11 programs in a Wayland session: the X server Weston starts for its X11 clients,
+  # under which the X11 tables of the real-desktop tests run a second time
+  xwayland
   # the locales the regional tests run under (generated below)
   locales
   # checking the installed desktop entry and starting it as a desktop does
   desktop-file-utils libglib2.0-bin
-  # the installed program as a distribution ships it: the theme's PNG icons made
-  # from the SVG, the man pages read by man, the AppStream metainfo validated,
-  # the Debian package built by CPack (its library dependencies found by
-  # dpkg-shlibdeps) and checked by lintian
-  librsvg2-bin hicolor-icon-theme man-db appstream dpkg-dev file lintian
+  # the installed program as a distribution ships it: the man pages read by
+  # man, the icon theme's index, the AppStream metainfo validated, the Debian
+  # package built by CPack (its library dependencies found by dpkg-shlibdeps)
+  # and checked by lintian
+  hicolor-icon-theme man-db appstream dpkg-dev file lintian
   # the installed program run as another user (setpriv)
   util-linux
   # reading back PDFs
@@ -59,6 +93,11 @@ packages=(
   # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
   clang libclang-rt-14-dev
 )
+
+packages=("${run_packages[@]}")
+if [ "$what" = test ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 # Locales the tests name in LANG, LC_ALL, LC_NUMERIC and LC_MONETARY (the German
 # one has a comma as decimal separator), so the environments they try are ones a
@@ -82,6 +121,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$what" = run ]; then
+  exit 0
 fi
 
 # `locale -a` spells de_DE.UTF-8 as de_DE.utf8.

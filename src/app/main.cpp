@@ -1,11 +1,14 @@
 #include "branding/branding.h"
 #include "branding/typeface.h"
+#include "help/helpviewerfactory.h"
 #include "platform/sessionend.h"
 #include "platform/displayloss.h"
+#include "platform/platform.h"
 #include "platform/windowstyle.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
+#include "updatesettings.h"
 
 #include <QApplication>
 #include <QList>
@@ -123,6 +126,9 @@ int main(int argc, char *argv[])
     // Dialogs and message boxes in front of the window they belong to, on
     // every desktop.
     tessaly::ownWindowsByTheirParents();
+    // Help opens in the program's own help window, made on the first help
+    // command.
+    tessaly::Platform::setHelpViewerFactory(tessaly::makeHelpViewer);
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::SplashScreen splash;
@@ -131,6 +137,9 @@ int main(int argc, char *argv[])
 
     tessaly::MainWindow window;
     tessaly::setMainWindow(&window);
+    // The update component learns this program's version, page and key
+    // from the program, not from the window that keeps it.
+    tessaly::applyUpdateSettings(window.updateChecker());
     // A compositor or X server that goes away ends the program at once;
     // the last values are written first, as closing would.
     tessaly::saveOnDisplayLoss([&window] { window.saveLastValuesSilently(); });

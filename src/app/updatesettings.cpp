@@ -41,8 +41,8 @@ void applyUpdateSettings(UpdateChecker &checker)
     tags.redirect = QStringLiteral("redirect");
     tags.runParams = QStringLiteral("runparams");
     tags.version = QStringLiteral("version");
-    checker.setOptions({UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate,
-                        UpdateOptions::ExitDuringUpdate});
+    checker.setOptions({UpdateOption::DisplayUi, UpdateOption::DisplayReadMe, UpdateOption::RunUpdate,
+                        UpdateOption::ExitDuringUpdate});
     checker.setUiFont(programFont());
     checker.setPublicKey(builtInUpdatePublicKey());
 }

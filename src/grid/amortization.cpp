@@ -99,57 +99,131 @@ QString currencyAmount(qint64 cents, const RegionalSettings &rs)
     return formatCurrency(static_cast<double>(cents) / 100.0, 16, 2, rs);
 }
 
-const QStringList &scheduleColumnHeadings()
+std::vector<ScheduleColumn> scheduleColumns(const Schedule &schedule, ScheduleView view, bool alwaysExtra)
 {
-    static const QStringList headings{QStringLiteral("No."), QStringLiteral("Payment"), QStringLiteral("Interest"),
-                                      QStringLiteral("Principal"), QStringLiteral("Balance")};
-    return headings;
+    std::vector<ScheduleColumn> columns{view == ScheduleView::Yearly ? ScheduleColumn::Year : ScheduleColumn::Number};
+    if (view == ScheduleView::Monthly && schedule.hasDates())
+        columns.push_back(ScheduleColumn::Date);
+    columns.push_back(ScheduleColumn::Payment);
+    if (alwaysExtra || !schedule.extras.isEmpty())
+        columns.push_back(ScheduleColumn::Extra);
+    for (const ScheduleColumn c : {ScheduleColumn::Interest, ScheduleColumn::Principal, ScheduleColumn::Balance})
+        columns.push_back(c);
+    return columns;
 }
 
-QString scheduleCellText(const ScheduleRow &row, int column, const RegionalSettings &rs)
+const std::vector<ScheduleRow> &scheduleRows(const Schedule &schedule, ScheduleView view)
+{
+    return view == ScheduleView::Yearly ? schedule.years : schedule.rows;
+}
+
+QString scheduleHeading(ScheduleColumn column)
 {
     switch (column) {
-    case 0: return QString::number(row.number);
-    case 1: return currencyAmount(row.payment, rs);
-    case 2: return currencyAmount(row.interest, rs);
-    case 3: return currencyAmount(row.principal, rs);
-    case 4: return currencyAmount(row.balance, rs);
-    default: return {};
+    case ScheduleColumn::Number: return QStringLiteral("No.");
+    case ScheduleColumn::Year: return QStringLiteral("Year");
+    case ScheduleColumn::Date: return QStringLiteral("Date");
+    case ScheduleColumn::Payment: return QStringLiteral("Payment");
+    case ScheduleColumn::Extra: return QStringLiteral("Extra");
+    case ScheduleColumn::Interest: return QStringLiteral("Interest");
+    case ScheduleColumn::Principal: return QStringLiteral("Principal");
+    case ScheduleColumn::Balance: return QStringLiteral("Balance");
     }
+    return {};
+}
+
+namespace {
+
+std::optional<qint64> amountIn(const ScheduleRow &row, ScheduleColumn column)
+{
+    switch (column) {
+    case ScheduleColumn::Payment: return row.payment;
+    case ScheduleColumn::Extra: return row.extra;
+    case ScheduleColumn::Interest: return row.interest;
+    case ScheduleColumn::Principal: return row.principal;
+    case ScheduleColumn::Balance: return row.balance;
+    default: return std::nullopt;
+    }
+}
+
+// The cells that are no amount: the number and the date.
+QString labelText(const ScheduleRow &row, ScheduleColumn column)
+{
+    if (column == ScheduleColumn::Date)
+        return row.date.toString(Qt::ISODate);
+    return QString::number(row.number);
+}
+
+} // namespace
+
+QString scheduleCellText(const ScheduleRow &row, ScheduleColumn column, const RegionalSettings &rs)
+{
+    if (const std::optional<qint64> amount = amountIn(row, column))
+        return currencyAmount(*amount, rs);
+    return labelText(row, column);
 }
 
 namespace {
 
 template <typename Amount>
-QString scheduleTable(const Schedule &schedule, QChar separator, QLatin1String lineEnd, Amount amount)
+QString scheduleTable(const Schedule &schedule, ScheduleView view, QChar separator, QLatin1String lineEnd,
+                      Amount amount)
 {
-    QString out = scheduleColumnHeadings().join(separator) + lineEnd;
-    out.reserve(out.size() + qsizetype(schedule.rows.size()) * 56);
-    for (const ScheduleRow &row : schedule.rows) {
-        out += QString::number(row.number);
-        for (const qint64 value : {row.payment, row.interest, row.principal, row.balance}) {
-            out += separator;
-            out += amount(value);
+    const std::vector<ScheduleColumn> columns = scheduleColumns(schedule, view, true);
+    const std::vector<ScheduleRow> &rows = scheduleRows(schedule, view);
+    QStringList headings;
+    for (const ScheduleColumn c : columns)
+        headings << scheduleHeading(c);
+    QString out = headings.join(separator) + lineEnd;
+    out.reserve(out.size() + qsizetype(rows.size()) * 80);
+    for (const ScheduleRow &row : rows) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i)
+                out += separator;
+            const std::optional<qint64> value = amountIn(row, columns[i]);
+            out += value ? amount(*value) : labelText(row, columns[i]);
         }
         out += lineEnd;
+    }
+    if (schedule.extras.isEmpty() || !schedule.withoutExtras)
+        return out;
+    // What the extras come to, below the table where a spreadsheet keeps it
+    // apart from the rows.
+    out += lineEnd;
+    const auto line = [&](const QString &caption, const QString &value) {
+        out += caption + separator + value + lineEnd;
+    };
+    line(QStringLiteral("Total paid"), amount(schedule.totalPaid));
+    line(QStringLiteral("Total interest"), amount(schedule.totalInterest));
+    line(QStringLiteral("Total extra"), amount(schedule.totalExtra));
+    line(QStringLiteral("Interest saved"), amount(schedule.interestSaved()));
+    line(QStringLiteral("Payments saved"), QString::number(schedule.paymentsSaved()));
+    if (schedule.hasDates()) {
+        line(QStringLiteral("Payoff date"), schedule.payoffDate().toString(Qt::ISODate));
+        line(QStringLiteral("Payoff date without extras"), schedule.withoutExtras->payoffDate().toString(Qt::ISODate));
     }
     return out;
 }
 
 } // namespace
 
-QString scheduleCsv(const Schedule &schedule)
+QString scheduleCsv(const Schedule &schedule, ScheduleView view)
 {
-    return scheduleTable(schedule, QLatin1Char(','), QLatin1String("\r\n"), plainAmount);
+    return scheduleTable(schedule, view, QLatin1Char(','), QLatin1String("\r\n"), plainAmount);
 }
 
-QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs)
+QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs, ScheduleView view)
 {
-    return scheduleTable(schedule, QLatin1Char('\t'), QLatin1String("\n"), [&rs](qint64 cents) {
+    return scheduleTable(schedule, view, QLatin1Char('\t'), QLatin1String("\n"), [&rs](qint64 cents) {
         QString text = plainAmount(cents);
         text.replace(QLatin1Char('.'), rs.decimalSeparator);
         return text;
     });
+}
+
+qint64 scheduleInterest(qint64 balance, qint64 rateUnits)
+{
+    return monthInterest(balance, rateUnits);
 }
 
 namespace {
@@ -436,6 +510,27 @@ QString earlyWithCellPayment(const QString &quantity)
         .arg(quantity);
 }
 
+// The level payment of loan and rate in terms over its months, exact and
+// rounded to the cent; nothing beyond the amounts a schedule holds.
+struct LevelPayment {
+    qint64 nearest;
+    long double exact;
+};
+std::optional<LevelPayment> levelPayment(const ScheduleTerms &terms)
+{
+    const qint32 months = terms.maxPayments;
+    if (terms.rateUnits == 0) {
+        // Whole cents over whole months: a half cent rounds away from zero
+        // exactly, as no binary fraction would.
+        return LevelPayment{(2 * terms.loan + months) / (2 * qint64(months)),
+                            static_cast<long double>(terms.loan) / months};
+    }
+    const long double exact = terms.loan * monthlyRate(terms.rateUnits) / paidOffFraction(terms.rateUnits, months);
+    if (!(std::fabs(exact) < static_cast<long double>(kMaxCents)))
+        return std::nullopt;
+    return LevelPayment{std::llround(exact), exact};
+}
+
 // The level payment over the term of loan and rate in terms.
 Schedule termSchedule(ScheduleTerms terms, const RegionalSettings &rs)
 {
@@ -445,26 +540,15 @@ Schedule termSchedule(ScheduleTerms terms, const RegionalSettings &rs)
         return refused(terms, amountLimitReason(rs));
     if (const std::optional<QString> problem = termProblem(terms, rs))
         return refused(terms, *problem);
-    const qint32 months = terms.maxPayments;
-    qint64 nearest;
-    long double exact;
-    if (terms.rateUnits == 0) {
-        // Whole cents over whole months: a half cent rounds away from zero
-        // exactly, as no binary fraction would.
-        nearest = (2 * terms.loan + months) / (2 * qint64(months));
-        exact = static_cast<long double>(terms.loan) / months;
-    } else {
-        exact = terms.loan * monthlyRate(terms.rateUnits) / paidOffFraction(terms.rateUnits, months);
-        if (!(std::fabs(exact) < static_cast<long double>(kMaxCents)))
-            return refused(terms, amountLimitReason(rs));
-        nearest = std::llround(exact);
-    }
-    const QString whyEarly = exact < 1
+    const std::optional<LevelPayment> level = levelPayment(terms);
+    if (!level)
+        return refused(terms, amountLimitReason(rs));
+    const QString whyEarly = level->exact < 1
         ? QStringLiteral("the level payment is less than a cent a month, so the payment is a cent.")
         : QStringLiteral("no payment in whole cents repays this loan in exactly %L1 months without a larger "
                          "last payment, so the payment is rounded up to the cent.")
-              .arg(months);
-    return fittedSchedule(terms, Solved::Payment, nearest, whyEarly, rs);
+              .arg(terms.maxPayments);
+    return fittedSchedule(terms, Solved::Payment, level->nearest, whyEarly, rs);
 }
 
 } // namespace
@@ -493,6 +577,20 @@ std::optional<QString> readTerms(ScheduleTerms &terms, double loan, double annua
 }
 
 } // namespace
+
+std::optional<qint64> termPayment(qint64 loan, qint64 rateUnits, qint32 months)
+{
+    ScheduleTerms terms;
+    terms.loan = loan;
+    terms.rateUnits = rateUnits;
+    terms.maxPayments = months;
+    if (loan <= 0 || loan > kMaxCents || termProblem(terms, {}))
+        return std::nullopt;
+    const std::optional<LevelPayment> level = levelPayment(terms);
+    if (!level)
+        return std::nullopt;
+    return TermFit(terms, Solved::Payment).fit(level->nearest);
+}
 
 Schedule scheduleForTerm(double loan, double annualRate, qint32 months, const RegionalSettings &rs)
 {

@@ -4,10 +4,12 @@
 #include "loaninputs.h"
 #include "regional.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,34 @@ struct ScheduleRow {
     qint64 interest = 0;
     qint64 principal = 0;
     qint64 balance = 0; // what remains after this payment
+    // What was paid beyond the payment, all of it principal.
+    qint64 extra = 0;
+    // When it is paid; none when the schedule has no first-payment date.
+    QDate date;
+};
+
+// A one-time extra payment, made with payment `number`.
+struct OneTimeExtra {
+    int number = 0;
+    qint64 amount = 0;
+};
+
+// What is paid beyond the payment, in cents: every month from payment
+// monthlyFrom on, once a year in month yearlyMonth (of the calendar where the
+// payments have dates, else of the loan's year: the first payment is month
+// 1), and one-time amounts. All of it goes to principal.
+struct ExtraPayments {
+    qint64 monthly = 0;
+    int monthlyFrom = 1;
+    qint64 yearly = 0;
+    int yearlyMonth = 1;
+    std::vector<OneTimeExtra> oneTime;
+    // After each one-time amount, the payment is computed again over the
+    // months of the term that remain; else the payment stays and the loan
+    // ends early.
+    bool lowerPayment = false;
+
+    bool isEmpty() const;
 };
 
 // What a schedule is computed from. Amounts in cents, so that the totals add
@@ -52,10 +82,23 @@ struct Schedule {
     // why it ends early, that the rate is negative.
     int paymentsShortOfTerm = 0;
     QStringList notes;
+    // The extras it pays, all of them in totalExtra (totalPaid holds them
+    // too); the year-by-year totals, and the same loan without the extras
+    // (with the same dates) to say what they save. Only a schedule that
+    // planSchedule made has these.
+    ExtraPayments extras;
+    qint64 totalExtra = 0;
+    std::vector<ScheduleRow> years;
+    std::shared_ptr<const Schedule> withoutExtras;
 
     bool isValid() const { return !rows.empty(); }
     int paymentCount() const { return static_cast<int>(rows.size()); }
-    qint64 lastPayment() const { return rows.empty() ? 0 : rows.back().payment; }
+    qint64 lastPayment() const { return rows.empty() ? 0 : rows.back().payment + rows.back().extra; }
+    bool hasDates() const { return !rows.empty() && rows.front().date.isValid(); }
+    QDate payoffDate() const { return rows.empty() ? QDate() : rows.back().date; }
+    // Against the same loan without extras: 0 when there is none to compare.
+    qint64 interestSaved() const { return withoutExtras ? withoutExtras->totalInterest - totalInterest : 0; }
+    int paymentsSaved() const { return withoutExtras ? withoutExtras->paymentCount() - paymentCount() : 0; }
 };
 
 // The reason for values beyond what the arithmetic of a schedule holds.
@@ -121,18 +164,59 @@ QString plainAmount(qint64 cents);
 // An amount in cents in the regional currency format of the grid.
 QString currencyAmount(qint64 cents, const RegionalSettings &rs);
 
-// The table, a heading line and one line a payment (number, payment,
-// interest, principal, balance). CSV: plain numbers with a point, comma
-// separated, CRLF line ends, for spreadsheets anywhere. Tab-separated: the
-// regional decimal separator, no grouping or currency symbol, as a
-// spreadsheet of that region reads numbers pasted into it.
-QString scheduleCsv(const Schedule &schedule);
-QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs);
-const QStringList &scheduleColumnHeadings();
-// A row's text in one of those columns (0 to 4) as the window, the printed
-// schedule and the tool's text show it: the number, then amounts in the
-// regional currency format.
-QString scheduleCellText(const ScheduleRow &row, int column, const RegionalSettings &rs);
+// A schedule's table: its monthly rows, or its totals by year (by calendar
+// year where the payments have dates, else by the loan's year).
+enum class ScheduleView { Monthly, Yearly };
+enum class ScheduleColumn { Number, Year, Date, Payment, Extra, Interest, Principal, Balance };
+// The columns of a view: the number (the year), the date where there are
+// dates, then payment, extra (where extras are paid, or always for a file),
+// interest, principal and balance.
+std::vector<ScheduleColumn> scheduleColumns(const Schedule &schedule, ScheduleView view = ScheduleView::Monthly,
+                                            bool alwaysExtra = false);
+const std::vector<ScheduleRow> &scheduleRows(const Schedule &schedule, ScheduleView view);
+QString scheduleHeading(ScheduleColumn column);
+// A row's text in a column as the window, the printed schedule and the
+// tool's text show it: the number, the date as YYYY-MM-DD, then amounts in
+// the regional currency format.
+QString scheduleCellText(const ScheduleRow &row, ScheduleColumn column, const RegionalSettings &rs);
+
+// The table, a heading line and one line a row. CSV: plain numbers with a
+// point, comma separated, CRLF line ends, for spreadsheets anywhere; both
+// with the extra column.
+// Tab-separated: the regional decimal separator, no grouping or currency
+// symbol, as a spreadsheet of that region reads numbers pasted into it. A
+// schedule with extras ends, after an empty line, with its totals and what
+// the extras save, a caption and a value a line.
+QString scheduleCsv(const Schedule &schedule, ScheduleView view = ScheduleView::Monthly);
+QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &rs,
+                             ScheduleView view = ScheduleView::Monthly);
+
+// The payment of a term schedule of this loan, rate and months by the rule
+// above; nothing where the values give no schedule.
+std::optional<qint64> termPayment(qint64 loan, qint64 rateUnits, qint32 months);
+// A month's interest on a balance: balance x rate / 1200, in cents, rounded
+// half away from zero.
+qint64 scheduleInterest(qint64 balance, qint64 rateUnits);
+
+// The date of payment `number` (from 1) when the first is paid on `first`:
+// the same day of each month, or the month's last day where it has fewer
+// (January 31, February 28 or 29, March 31).
+QDate paymentDate(QDate first, int number);
+
+// The schedule the window and the tool show: the plain schedule's loan, rate
+// and payment with the extras paid (each month: the interest, the payment,
+// then the month's extras, never more than the balance and its interest),
+// the rows dated from firstPayment where it is valid, the yearly totals, and
+// the plain schedule (dated alike) to compare with. Extras of 0 change
+// nothing. A schedule without rows, or extras that cannot be paid (negative
+// amounts, a payment number below 1, a month outside 1 to 12), give a
+// schedule without rows and the reason.
+Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate firstPayment = {},
+                      const RegionalSettings &rs = {});
+// The rows' totals by year: the sums of payment, extra, interest and
+// principal, and the balance at the year's end; the number is the calendar
+// year where the rows have dates, else the loan's year from 1.
+std::vector<ScheduleRow> yearlyTotals(const std::vector<ScheduleRow> &rows);
 
 // A value rounded half away from zero to whole units of 10^-decimals (cents
 // for 2); nothing when it is too large for a schedule.

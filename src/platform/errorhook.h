@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QObject>
+
+#include <concepts>
 #include <exception>
 #include <utility>
-
-class QObject;
 
 namespace tessaly {
 
@@ -48,6 +49,37 @@ void guarded(QObject *sender, Body &&body) noexcept
             // A hook that fails itself must not take the program down.
         }
     }
+}
+
+namespace detail {
+// The slot connectGuarded makes: the functor, called with as many of the
+// signal's arguments as it takes, inside guarded().
+template <typename Functor>
+struct GuardedSlot {
+    QObject *context;
+    Functor functor;
+
+    template <typename... Arguments>
+        requires std::invocable<Functor &, Arguments...>
+    void operator()(Arguments &&...arguments)
+    {
+        guarded(context, [&] { functor(std::forward<Arguments>(arguments)...); });
+    }
+};
+} // namespace detail
+
+// QObject::connect for a slot that may throw: whatever the functor throws
+// goes to the error chain as coming from context, which also ends the
+// connection when it is destroyed. The program connects every slot of its
+// own through here, so that none escapes the chain.
+template <typename Signal, typename Functor>
+QMetaObject::Connection connectGuarded(const typename QtPrivate::FunctionPointer<Signal>::Object *sender,
+                                       Signal signal, QObject *context, Functor &&functor,
+                                       Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(sender, signal, context,
+                            detail::GuardedSlot<std::decay_t<Functor>>{context, std::forward<Functor>(functor)},
+                            type);
 }
 
 } // namespace tessaly

@@ -1,5 +1,6 @@
 #include "filedialogs.h"
 
+#include "errorhook.h"
 #include "platform.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ SaveFileDialog::SaveFileDialog(QWidget *parent, const QString &caption, const QS
     auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (types && name) {
         disconnect(types, &QComboBox::activated, nullptr, nullptr);
-        connect(types, &QComboBox::activated, this, [this, types, name](int index) {
+        connectGuarded(types, &QComboBox::activated, this, [this, types, name](int index) {
             const QString kept = name->text();
             selectNameFilter(types->itemText(index));
             name->setText(kept);

@@ -8,9 +8,8 @@ namespace tessaly {
 // sit next to it.
 inline const QString kHelpFileName = QStringLiteral("vendax.qhc");
 
-// The help requests the program makes, under the numbers the command codes
-// have always had.
-enum class HelpCommand { Schedule = 1, Quit = 2, Contents = 3, HelpOnHelp = 4, PartialKey = 0x105 };
+// The help requests the program makes.
+enum class HelpCommand { Contents, PartialKey, HelpOnHelp, Schedule, Quit };
 
 // Shows the program's help. The program never checks the outcome: a help
 // file that cannot be opened is reported by the viewer itself.

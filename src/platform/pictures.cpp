@@ -4,6 +4,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+// The icon's resource is compiled into this static library, where nothing
+// refers to it: it is registered before its first use.
+static void registerIconResource() { Q_INIT_RESOURCE(tessaly); }
+
 namespace tessaly {
 
 QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint)
@@ -51,16 +55,9 @@ QIcon exitPicture()
 
 QIcon applicationIcon()
 {
-    return drawnIcon(64, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1f, 0x4e, 0x8c));
-        p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
-        p.setBrush(QColor(255, 214, 64));
-        for (int i = 0; i < 5; ++i)
-            p.drawRect(QRectF(10 + i * 9.5, 48 - (8 + i * 7), 7, 8 + i * 7));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(8, 50, 48, 3));
-    });
+    // The same picture the desktop's icon theme gets, drawn at any size.
+    registerIconResource();
+    return QIcon(QStringLiteral(":/tessaly.svg"));
 }
 
 QIcon disclaimerPicture()

@@ -16,6 +16,8 @@ QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint);
 // The program's small pictures.
 QIcon printerPicture();
 QIcon exitPicture();
+// The program's icon, resources/tessaly.svg (an SVG: the icon engine of
+// Qt SVG draws it).
 QIcon applicationIcon();
 
 // Toolbar: the Disclaimer button (a yellow letter i) and the Help button (a

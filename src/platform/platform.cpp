@@ -1,7 +1,5 @@
 #include "platform.h"
 
-#include "helpwindow.h"
-
 namespace tessaly {
 
 namespace {
@@ -29,7 +27,37 @@ auto &shellSlot = slot<Shell, QtShell>;
 auto &fileDialogSlot = slot<FileDialogs, QtFileDialogs>;
 auto &printerDialogSlot = slot<PrinterDialogs, QtPrinterDialogs>;
 auto &modalWindowSlot = slot<ModalWindows, QtModalWindows>;
-auto &helpViewerSlot = slot<HelpViewer, QtHelpViewer>;
+
+// The help viewer's slot: what a test put in place, else the viewer the
+// program's factory makes on first use.
+struct HelpViewerSlot {
+    // Without a viewer of the program's own, help is not available.
+    class NoHelpViewer : public HelpViewer {
+    public:
+        void command(const QString &, HelpCommand) override {}
+    };
+
+    HelpViewer *current = nullptr;
+    Platform::HelpViewerFactory factory = nullptr;
+    std::unique_ptr<HelpViewer> made;
+    HelpViewer &get()
+    {
+        if (current)
+            return *current;
+        if (!made && factory)
+            made = factory();
+        if (made)
+            return *made;
+        static NoHelpViewer none;
+        return none;
+    }
+};
+
+HelpViewerSlot &helpViewerSlot()
+{
+    static HelpViewerSlot theSlot;
+    return theSlot;
+}
 } // namespace
 
 MessageBoxes &Platform::messages() { return messageSlot().get(); }
@@ -45,5 +73,13 @@ void Platform::setFileDialogs(FileDialogs *dialogs) { fileDialogSlot().current =
 void Platform::setPrinterDialogs(PrinterDialogs *dialogs) { printerDialogSlot().current = dialogs; }
 void Platform::setModalWindows(ModalWindows *windows) { modalWindowSlot().current = windows; }
 void Platform::setHelpViewer(HelpViewer *viewer) { helpViewerSlot().current = viewer; }
+
+void Platform::setHelpViewerFactory(HelpViewerFactory factory)
+{
+    HelpViewerSlot &slot = helpViewerSlot();
+    if (slot.factory != factory)
+        slot.made.reset();
+    slot.factory = factory;
+}
 
 } // namespace tessaly

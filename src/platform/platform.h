@@ -7,6 +7,8 @@
 #include "modalwindows.h"
 #include "shell.h"
 
+#include <memory>
+
 namespace tessaly {
 
 // The platform services in use. Each starts as its Qt implementation; tests
@@ -28,6 +30,13 @@ public:
     static void setPrinterDialogs(PrinterDialogs *dialogs);
     static void setModalWindows(ModalWindows *windows);
     static void setHelpViewer(HelpViewer *viewer);
+
+    // The help viewer's implementation lives above this layer (the help
+    // window): the program names the function that makes it, and the
+    // viewer is made on first use. With none named, help commands do
+    // nothing.
+    using HelpViewerFactory = std::unique_ptr<HelpViewer> (*)();
+    static void setHelpViewerFactory(HelpViewerFactory factory);
 };
 
 } // namespace tessaly

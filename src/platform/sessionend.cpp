@@ -1,5 +1,7 @@
 #include "sessionend.h"
 
+#include "errorhook.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -44,8 +46,8 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
             ::sigaction(number, &action, nullptr);
     }
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { emit saveRequested(); },
-                Qt::DirectConnection);
+        connectGuarded(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { emit saveRequested(); },
+                       Qt::DirectConnection);
     }
 }
 

@@ -106,7 +106,7 @@ PrintPreview::PrintPreview(QWidget *parent) : QDialog(parent)
 
     resize(630, kToolbarHeight);
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+    connectGuarded(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
         if (!window || window != windowHandle())
             m_focusWasOurs = window != nullptr;
     });
@@ -136,7 +136,7 @@ QToolButton *PrintPreview::addButton(const QString &name, int left, int width, c
     button->setStyleSheet(QStringLiteral(
         "QToolButton { padding: 0px; color: black; } QToolButton:disabled { color: #707070; }"));
     button->setGeometry(left, kButtonTop, width, kButtonHeight);
-    connect(button, &QToolButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+    connectGuarded(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     return button;
 }
 

@@ -1,8 +1,6 @@
 #include "errorrecovery.h"
 
 #include "arith/matherror.h"
-#include "grid/calcmode.h"
-#include "grid/loaninputs.h"
 #include "inputpanel.h"
 #include "mainwindow.h"
 #include "numericedit.h"
@@ -43,14 +41,11 @@ void ErrorRecovery::handleError(QObject *, std::exception_ptr error)
 
     if (arithmetic) {
         m_window.showInformation(kArithmeticMessage);
-        InputPanel &panel = *m_window.inputPanel;
-        const CalcModeInfo &mode = modeInfo(panel.chosenMode());
-        for (const LoanField reset : mode.recoveryDefaults)
-            panel.field(reset)->setValue(defaultValue(reset));
+        NumericEdit *first = m_window.inputPanel()->restoreDefaults();
         // The focus moves once the failed event has finished its own focus
         // change, which would otherwise take it straight back.
         if (m_window.isVisible())
-            refocus = panel.field(mode.focusField());
+            refocus = first;
         m_window.cleanGrid();
         try {
             m_window.calculate();

@@ -41,7 +41,7 @@ void InfoDialog::addCloseButton(const QRect &geometry)
     closeButton->setIconSize(QSize(16, 16));
     closeButton->setDefault(true);
     closeButton->setFocus();
-    connect(closeButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { dismiss(); }); });
+    connectGuarded(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });
 }
 
 void InfoDialog::dismiss() { done(QDialog::Rejected); }

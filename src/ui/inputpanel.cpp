@@ -38,15 +38,15 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 
 InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWidget(parent), m_regional(regional)
 {
-    setObjectName(QStringLiteral("pnlInput"));
+    setObjectName(QStringLiteral("inputPanel"));
     setAccessibleName(QStringLiteral("Input panel"));
     setGeometry(0, 32, 612, 97);
 
     const std::array<const char *, 3> captions{"Loan", "Years", "Rate"};
     for (int i = 0; i < 3; ++i) {
-        slotLabels[i] = makeLabel(QStringLiteral("lbl%1").arg(i + 1), QString::fromLatin1(captions[i]), this);
-        slotLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        slotLabels[i]->setGeometry(0, kSlotTops[i] + 4, 46, 16);
+        m_slotLabels[i] = makeLabel(QStringLiteral("lbl%1").arg(i + 1), QString::fromLatin1(captions[i]), this);
+        m_slotLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        m_slotLabels[i]->setGeometry(0, kSlotTops[i] + 4, 46, 16);
     }
 
     const QFont fieldFont = programFont(12, true);
@@ -62,20 +62,20 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
         }
         return edit;
     };
-    loanEdit = makeField(QStringLiteral("edtLoan"), LoanField::Loan, kFieldLeft, kSlotTops[0], slotLabels[0]);
-    termEdit = makeField(QStringLiteral("edtTerm"), LoanField::Term, kFieldLeft, kSlotTops[1], slotLabels[1]);
-    interestEdit =
-        makeField(QStringLiteral("edtInterest"), LoanField::Interest, kFieldLeft, kSlotTops[2], slotLabels[2]);
-    paymentEdit = makeField(QStringLiteral("edtPayment"), LoanField::Payment, 49, 50, nullptr);
-    paymentEdit->setAccessibleName(QStringLiteral("PMT"));
-    paymentEdit->hide();
+    m_loanEdit = makeField(QStringLiteral("edtLoan"), LoanField::Loan, kFieldLeft, kSlotTops[0], m_slotLabels[0]);
+    m_termEdit = makeField(QStringLiteral("edtTerm"), LoanField::Term, kFieldLeft, kSlotTops[1], m_slotLabels[1]);
+    m_interestEdit =
+        makeField(QStringLiteral("edtInterest"), LoanField::Interest, kFieldLeft, kSlotTops[2], m_slotLabels[2]);
+    m_paymentEdit = makeField(QStringLiteral("edtPayment"), LoanField::Payment, 49, 50, nullptr);
+    m_paymentEdit->setAccessibleName(QStringLiteral("PMT"));
+    m_paymentEdit->hide();
 
-    modeCaption = makeLabel(QStringLiteral("Label7"), QStringLiteral("Calculate:"), this);
-    modeCaption->move(kModeCaptionX, 1);
-    leftGroupCaption = makeLabel(QStringLiteral("lblLeft"), QStringLiteral("Increment Loan Amounts By:"), this);
-    leftGroupCaption->move(kLeftCaptionX, 1);
-    rightGroupCaption = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), this);
-    rightGroupCaption->move(kRightCaptionX, 1);
+    m_modeCaption = makeLabel(QStringLiteral("Label7"), QStringLiteral("Calculate:"), this);
+    m_modeCaption->move(kModeCaptionX, 1);
+    m_leftGroupCaption = makeLabel(QStringLiteral("lblLeft"), QStringLiteral("Increment Loan Amounts By:"), this);
+    m_leftGroupCaption->move(kLeftCaptionX, 1);
+    m_rightGroupCaption = makeLabel(QStringLiteral("lblRight"), QStringLiteral("Increment Interest Rates By:"), this);
+    m_rightGroupCaption->move(kRightCaptionX, 1);
     fitCaptions();
 
     const auto makeGroup = [&](const QString &name, const QStringList &items, int columns, const QRect &geometry,
@@ -88,32 +88,32 @@ InputPanel::InputPanel(const RegionalSettings &regional, QWidget *parent) : QWid
             g->button(i)->setObjectName(name + QStringLiteral("_%1").arg(i));
         return g;
     };
-    modeGroup = makeGroup(QStringLiteral("rgCalculate"), {"PMT (P && I)", "Loans", "Rates", "Term (months)"}, 1,
+    m_modeGroup = makeGroup(QStringLiteral("rgCalculate"), {"PMT (P && I)", "Loans", "Rates", "Term (months)"}, 1,
                           QRect(160, 14, 102, 78), QStringLiteral("Calculate"));
-    modeGroup->setItemIndex(static_cast<int>(CalcMode::Payment));
-    loanSteps = makeGroup(QStringLiteral("rgLoan"), loanStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
+    m_modeGroup->setItemIndex(static_cast<int>(CalcMode::Payment));
+    m_loanSteps = makeGroup(QStringLiteral("rgLoan"), loanStepItems(), 3, QRect(kLeftGroupX, kGroupTop, 150, 78),
                           QStringLiteral("Increment Loan Amounts By"));
-    rateSteps = makeGroup(QStringLiteral("rgInterest"), rateStepItems(), 3, QRect(kRightGroupX, kGroupTop, 150, 78),
+    m_rateSteps = makeGroup(QStringLiteral("rgInterest"), rateStepItems(), 3, QRect(kRightGroupX, kGroupTop, 150, 78),
                           QStringLiteral("Increment Interest Rates By"));
-    paymentSteps = makeGroup(QStringLiteral("rgPayments"), paymentStepItems(), 3,
+    m_paymentSteps = makeGroup(QStringLiteral("rgPayments"), paymentStepItems(), 3,
                              QRect(kLeftGroupX, kGroupTop, 150, 78), QStringLiteral("Increment Payments By"));
-    for (RadioGroup *g : {loanSteps, rateSteps, paymentSteps})
+    for (RadioGroup *g : {m_loanSteps, m_rateSteps, m_paymentSteps})
         g->setItemIndex(kDefaultIncrementIndex);
-    for (RadioGroup *g : {modeGroup, loanSteps, rateSteps, paymentSteps})
+    for (RadioGroup *g : {m_modeGroup, m_loanSteps, m_rateSteps, m_paymentSteps})
         g->fitItems();
-    paymentSteps->hide();
+    m_paymentSteps->hide();
 
-    m_focusOrder = {rateSteps, loanSteps, loanEdit, termEdit, interestEdit, paymentEdit, paymentSteps, modeGroup};
+    m_focusOrder = {m_rateSteps, m_loanSteps, m_loanEdit, m_termEdit, m_interestEdit, m_paymentEdit, m_paymentSteps, m_modeGroup};
     applyFocusOrder();
 }
 
 NumericEdit *InputPanel::field(LoanField which) const
 {
     switch (which) {
-    case LoanField::Loan: return loanEdit;
-    case LoanField::Interest: return interestEdit;
-    case LoanField::Term: return termEdit;
-    case LoanField::Payment: return paymentEdit;
+    case LoanField::Loan: return m_loanEdit;
+    case LoanField::Interest: return m_interestEdit;
+    case LoanField::Term: return m_termEdit;
+    case LoanField::Payment: return m_paymentEdit;
     }
     return nullptr;
 }
@@ -121,26 +121,26 @@ NumericEdit *InputPanel::field(LoanField which) const
 RadioGroup *InputPanel::incrementGroup(IncrementGroup which) const
 {
     switch (which) {
-    case IncrementGroup::Loan: return loanSteps;
-    case IncrementGroup::Rate: return rateSteps;
-    case IncrementGroup::Payment: return paymentSteps;
+    case IncrementGroup::Loan: return m_loanSteps;
+    case IncrementGroup::Rate: return m_rateSteps;
+    case IncrementGroup::Payment: return m_paymentSteps;
     }
     return nullptr;
 }
 
-CalcMode InputPanel::chosenMode() const { return static_cast<CalcMode>(modeGroup->itemIndex()); }
+CalcMode InputPanel::chosenMode() const { return static_cast<CalcMode>(m_modeGroup->itemIndex()); }
 
 LoanInputs InputPanel::inputs() const
 {
     LoanInputs inputs;
-    inputs.loan = loanEdit->text();
-    inputs.interest = interestEdit->text();
-    inputs.term = termEdit->text();
-    inputs.payment = paymentEdit->text();
+    inputs.loan = m_loanEdit->text();
+    inputs.interest = m_interestEdit->text();
+    inputs.term = m_termEdit->text();
+    inputs.payment = m_paymentEdit->text();
     inputs.mode = chosenMode();
-    inputs.loanIndex = loanSteps->itemIndex();
-    inputs.rateIndex = rateSteps->itemIndex();
-    inputs.paymentIndex = paymentSteps->itemIndex();
+    inputs.loanIndex = m_loanSteps->itemIndex();
+    inputs.rateIndex = m_rateSteps->itemIndex();
+    inputs.paymentIndex = m_paymentSteps->itemIndex();
     return inputs;
 }
 
@@ -150,13 +150,13 @@ void InputPanel::layOut(CalcMode calcMode)
     incrementGroup(mode.hiddenGroup)->hide();
     field(mode.solvedFor)->hide();
     for (int i = 0; i < 3; ++i)
-        slotLabels[i]->setText(panelLabel(mode.panelFields[i]));
+        m_slotLabels[i]->setText(panelLabel(mode.panelFields[i]));
     for (int i = 0; i < 3; ++i) {
         NumericEdit *shown = field(mode.panelFields[i]);
         shown->show();
         shown->move(kFieldLeft, kSlotTops[i]);
-        slotLabels[i]->setBuddy(shown);
-        shown->setAccessibleName(slotLabels[i]->text());
+        m_slotLabels[i]->setBuddy(shown);
+        shown->setAccessibleName(m_slotLabels[i]->text());
     }
     for (const auto &[moved, position] : mode.focusMoves)
         setFocusPosition(field(moved), position);
@@ -167,9 +167,17 @@ void InputPanel::layOut(CalcMode calcMode)
     left->move(kLeftGroupX, kGroupTop);
     right->show();
     right->move(kRightGroupX, kGroupTop);
-    leftGroupCaption->setText(incrementCaption(mode.leftGroup));
-    rightGroupCaption->setText(incrementCaption(mode.rightGroup));
+    m_leftGroupCaption->setText(incrementCaption(mode.leftGroup));
+    m_rightGroupCaption->setText(incrementCaption(mode.rightGroup));
     fitCaptions();
+}
+
+NumericEdit *InputPanel::restoreDefaults()
+{
+    const CalcModeInfo &mode = modeInfo(chosenMode());
+    for (const LoanField reset : mode.recoveryDefaults)
+        field(reset)->setValue(defaultValue(reset));
+    return field(mode.focusField());
 }
 
 void InputPanel::fitCaptions()
@@ -177,7 +185,7 @@ void InputPanel::fitCaptions()
     // Each caption as wide as its text at its own place; one that would run
     // past the panel's right edge in a wider font moves left, ending there.
     const std::array<std::pair<QLabel *, int>, 3> captions{
-        {{modeCaption, kModeCaptionX}, {leftGroupCaption, kLeftCaptionX}, {rightGroupCaption, kRightCaptionX}}};
+        {{m_modeCaption, kModeCaptionX}, {m_leftGroupCaption, kLeftCaptionX}, {m_rightGroupCaption, kRightCaptionX}}};
     for (const auto &[label, left] : captions) {
         label->adjustSize();
         label->move(std::min(left, width() - label->width()), label->y());

@@ -29,6 +29,7 @@ public:
     RadioGroup *incrementGroup(IncrementGroup which) const;
     // The mode group holds the four modes in their order and always has one
     // chosen.
+    RadioGroup *modeGroup() const { return m_modeGroup; }
     CalcMode chosenMode() const;
     // What the controls hold, as the grid and the chart take it.
     LoanInputs inputs() const;
@@ -37,6 +38,9 @@ public:
     // groups, hides the rest and puts the fields in the mode's focus order.
     // The focus is the caller's to move.
     void layOut(CalcMode mode);
+    // After a calculation that failed: the fields the chosen mode resets get
+    // their defaults. Returns the mode's first field, where the focus goes.
+    NumericEdit *restoreDefaults();
 
     // The panel's focus order, fields and groups, first to last.
     QList<QWidget *> focusOrder() const { return m_focusOrder; }
@@ -44,25 +48,25 @@ public:
     // from it comes back to the panel's first.
     void setFocusSuccessor(QWidget *successor);
 
-    // The controls; their objectNames (in brackets) are the ones the
-    // window's parts have always carried.
-    std::array<QLabel *, 3> slotLabels{}; // (lbl1, lbl2, lbl3) top to bottom
-    QLabel *modeCaption = nullptr;        // (Label7) "Calculate:"
-    QLabel *leftGroupCaption = nullptr;   // (lblLeft)
-    QLabel *rightGroupCaption = nullptr;  // (lblRight)
-    NumericEdit *loanEdit = nullptr;      // (edtLoan)
-    NumericEdit *termEdit = nullptr;      // (edtTerm)
-    NumericEdit *interestEdit = nullptr;  // (edtInterest)
-    NumericEdit *paymentEdit = nullptr;   // (edtPayment)
-    RadioGroup *modeGroup = nullptr;      // (rgCalculate)
-    RadioGroup *loanSteps = nullptr;      // (rgLoan)
-    RadioGroup *rateSteps = nullptr;      // (rgInterest)
-    RadioGroup *paymentSteps = nullptr;   // (rgPayments)
-
 private:
     void setFocusPosition(QWidget *control, int position);
     void applyFocusOrder();
     void fitCaptions();
+
+    // The controls; their objectNames (in brackets) are the ones the
+    // window's parts have always carried.
+    std::array<QLabel *, 3> m_slotLabels{}; // (lbl1, lbl2, lbl3) top to bottom
+    QLabel *m_modeCaption = nullptr;        // (Label7) "Calculate:"
+    QLabel *m_leftGroupCaption = nullptr;   // (lblLeft)
+    QLabel *m_rightGroupCaption = nullptr;  // (lblRight)
+    NumericEdit *m_loanEdit = nullptr;      // (edtLoan)
+    NumericEdit *m_termEdit = nullptr;      // (edtTerm)
+    NumericEdit *m_interestEdit = nullptr;  // (edtInterest)
+    NumericEdit *m_paymentEdit = nullptr;   // (edtPayment)
+    RadioGroup *m_modeGroup = nullptr;      // (rgCalculate)
+    RadioGroup *m_loanSteps = nullptr;      // (rgLoan)
+    RadioGroup *m_rateSteps = nullptr;      // (rgInterest)
+    RadioGroup *m_paymentSteps = nullptr;   // (rgPayments)
 
     const RegionalSettings &m_regional;
     QList<QWidget *> m_focusOrder;

@@ -46,7 +46,6 @@ class LoanGridView : public QTableView {
 public:
     explicit LoanGridView(GridModel &grid, QWidget *parent = nullptr);
 
-    GridTableModel *gridModel() const { return m_model; }
     const GridModel &grid() const { return m_grid; }
 
     // The current cell (column and row from 0), or (-1, -1) before the grid

@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
-#include "app/updatesettings.h"
 #include "branding/branding.h"
 #include "branding/typeface.h"
 #include "disclaimerwindow.h"
@@ -33,14 +32,6 @@
 
 namespace tessaly {
 
-// Whatever a handler throws goes to the error chain as coming from the
-// control whose signal started it.
-template <typename Sender, typename Signal>
-void MainWindow::onSignal(Sender *sender, Signal signal, void (MainWindow::*handler)())
-{
-    connect(sender, signal, this, [this, sender, handler] { guarded(sender, [&] { (this->*handler)(); }); });
-}
-
 MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -56,31 +47,31 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(612, 417);
     setCentralWidget(client);
-    commands = new WindowCommands(*this);
-    commands->buildToolbar(client);
-    inputPanel = new InputPanel(m_regional, client);
+    m_commands = new WindowCommands(*this);
+    m_commands->buildToolbar(client);
+    m_inputPanel = new InputPanel(m_regional, client);
 
-    gridView = new LoanGridView(m_grid, client);
-    gridView->setObjectName(QStringLiteral("grdLS"));
-    gridView->setAccessibleName(QStringLiteral("Loan grid"));
-    gridView->setGeometry(0, 129, 612, 257);
-    gridView->setFont(programFont());
-    inputPanel->setFocusSuccessor(gridView);
+    m_gridView = new LoanGridView(m_grid, client);
+    m_gridView->setObjectName(QStringLiteral("grdLS"));
+    m_gridView->setAccessibleName(QStringLiteral("Loan grid"));
+    m_gridView->setGeometry(0, 129, 612, 257);
+    m_gridView->setFont(programFont());
+    m_inputPanel->setFocusSuccessor(m_gridView);
 
-    statusLine = new StatusLine(client);
-    statusLine->setObjectName(QStringLiteral("NStatusLine1"));
-    statusLine->setAccessibleName(QStringLiteral("Status line"));
-    statusLine->setGeometry(0, 417 - 25, 612, 25);
-    new HintTracker(statusLine, this); // owned by the status line
+    m_statusLine = new StatusLine(client);
+    m_statusLine->setObjectName(QStringLiteral("NStatusLine1"));
+    m_statusLine->setAccessibleName(QStringLiteral("Status line"));
+    m_statusLine->setGeometry(0, 417 - 25, 612, 25);
+    new HintTracker(m_statusLine, this); // owned by the status line
 
-    commands->buildMenus();
+    m_commands->buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectPanel();
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { focusWindowChanged(w); });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    connectGuarded(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { focusWindowChanged(w); });
+    connectGuarded(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            guarded(this, [this] { raiseActiveWindow(); });
+            raiseActiveWindow();
     });
 
     guarded(this, [this] { initialise(); });
@@ -96,21 +87,28 @@ MainWindow::~MainWindow()
 
 void MainWindow::connectPanel()
 {
-    InputPanel &panel = *inputPanel;
-    for (NumericEdit *field : {panel.loanEdit, panel.termEdit, panel.interestEdit, panel.paymentEdit})
-        onSignal(field, &NumericEdit::left, &MainWindow::calculateOnLeaving);
-    onSignal(panel.termEdit, &NumericEdit::invalidEntry, &MainWindow::reportTermOutOfRange);
-    for (RadioGroup *steps : {panel.loanSteps, panel.rateSteps, panel.paymentSteps})
-        onSignal(steps, &RadioGroup::itemChosen, &MainWindow::calculate);
-    onSignal(panel.modeGroup, &RadioGroup::itemChosen, &MainWindow::chooseMode);
-    onSignal(gridView, &LoanGridView::gridClicked, &MainWindow::calculate);
-    onSignal(gridView, &LoanGridView::gridMouseMoved, &MainWindow::showGridHint);
-    connect(gridView, &LoanGridView::gridDoubleClicked, this,
-            [this](int column, int row) { guarded(gridView, [&] { showSchedule(column, row); }); });
+    // Whatever a handler throws goes to the error chain as coming from the
+    // control whose signal started it.
+    InputPanel &panel = *m_inputPanel;
+    for (const LoanField quantity : {LoanField::Loan, LoanField::Term, LoanField::Interest, LoanField::Payment}) {
+        NumericEdit *field = panel.field(quantity);
+        connectGuarded(field, &NumericEdit::left, field, [this] { calculateOnLeaving(); });
+    }
+    NumericEdit *term = panel.field(LoanField::Term);
+    connectGuarded(term, &NumericEdit::invalidEntry, term, [this] { reportTermOutOfRange(); });
+    for (const IncrementGroup group : {IncrementGroup::Loan, IncrementGroup::Rate, IncrementGroup::Payment}) {
+        RadioGroup *steps = panel.incrementGroup(group);
+        connectGuarded(steps, &RadioGroup::itemChosen, steps, [this] { calculate(); });
+    }
+    connectGuarded(panel.modeGroup(), &RadioGroup::itemChosen, panel.modeGroup(), [this] { chooseMode(); });
+    connectGuarded(m_gridView, &LoanGridView::gridClicked, m_gridView, [this] { calculate(); });
+    connectGuarded(m_gridView, &LoanGridView::gridMouseMoved, m_gridView, [this] { showGridHint(); });
+    connectGuarded(m_gridView, &LoanGridView::gridDoubleClicked, m_gridView,
+                   [this](int column, int row) { showSchedule(column, row); });
 }
 
 
-QList<QWidget *> MainWindow::focusOrder() const { return inputPanel->focusOrder(); }
+QList<QWidget *> MainWindow::focusOrder() const { return m_inputPanel->focusOrder(); }
 
 void MainWindow::initialise()
 {
@@ -131,7 +129,7 @@ void MainWindow::initialise()
                                            {LoanField::Interest, m_state.lastInterest},
                                            {LoanField::Term, m_state.lastTerm},
                                            {LoanField::Payment, m_state.lastPayment}})
-            inputPanel->field(field)->setValue(value);
+            m_inputPanel->field(field)->setValue(value);
     }
     setPrintingAllowed(false);
     m_grid.setSelection(GridModel::kCentreColumn, GridModel::kCentreRow);
@@ -141,16 +139,14 @@ void MainWindow::initialise()
     m_helpFile = m_appPath + kHelpFileName;
     m_chartPrinter = std::make_unique<ChartPrinter>();
     m_updateChecker = new UpdateChecker(this);
-    applyUpdateSettings(*m_updateChecker);
     m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches the recovery, so the first grid runs as
     // a click on the grid would.
-    guarded(gridView, [this] {
+    guarded(m_gridView, [this] {
         cleanGrid();
         calculate();
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void MainWindow::cleanGrid() { tessaly::cleanGrid(m_grid, m_state.calcMode); }
@@ -159,9 +155,9 @@ void MainWindow::calculate()
 {
     if (m_quitting)
         return;
-    const LoanInputs inputs = inputPanel->inputs();
+    const LoanInputs inputs = m_inputPanel->inputs();
     if (replacesZeroTerm(inputs, m_regional)) {
-        inputPanel->termEdit->setValue(defaultValue(LoanField::Term));
+        m_inputPanel->field(LoanField::Term)->setValue(defaultValue(LoanField::Term));
         showInformation(kZeroTermMessage);
     }
     m_gridInputs = calculatePaymentTable(inputs, m_regional, m_grid, m_state).used;
@@ -177,9 +173,9 @@ void MainWindow::showSchedule(int column, int row)
 {
     if (m_quitting)
         return;
-    Schedule schedule = scheduleForCell(inputPanel->inputs(), m_regional, column, row);
+    Schedule schedule = scheduleForCell(m_inputPanel->inputs(), m_regional, column, row);
     if (!schedule.isValid()) {
-        statusLine->showMessage(schedule.reason);
+        m_statusLine->showMessage(schedule.reason);
         return;
     }
     if (!m_scheduleWindow)
@@ -194,8 +190,7 @@ void MainWindow::showSchedule(int column, int row)
 ScheduleWindow *MainWindow::makeScheduleWindow()
 {
     auto *window = new ScheduleWindow(m_chartPrinter.get(), this);
-    connect(window, &ScheduleWindow::helpRequested, this,
-            [this, window] { guarded(window, [this] { openHelp(HelpCommand::Schedule); }); });
+    connectGuarded(window, &ScheduleWindow::helpRequested, window, [this] { openHelp(HelpCommand::Schedule); });
     return window;
 }
 
@@ -233,11 +228,11 @@ void MainWindow::calculateOnLeaving()
 
 void MainWindow::chooseMode()
 {
-    m_state.calcMode = inputPanel->chosenMode();
-    inputPanel->layOut(m_state.calcMode);
+    m_state.calcMode = m_inputPanel->chosenMode();
+    m_inputPanel->layOut(m_state.calcMode);
     // Queued: a radio item chosen with the arrow keys takes the focus
     // itself once its click is handled.
-    NumericEdit *first = inputPanel->field(modeInfo(m_state.calcMode).focusField());
+    NumericEdit *first = m_inputPanel->field(modeInfo(m_state.calcMode).focusField());
     first->setFocus(Qt::OtherFocusReason);
     QMetaObject::invokeMethod(
         this, [first] { guarded(first, [first] { first->setFocus(Qt::OtherFocusReason); }); },
@@ -246,9 +241,9 @@ void MainWindow::chooseMode()
     calculate();
 }
 
-void MainWindow::showGridHint() { gridView->setStatusTip(QString::fromLatin1(modeInfo(m_state.calcMode).hoverText)); }
+void MainWindow::showGridHint() { m_gridView->setStatusTip(QString::fromLatin1(modeInfo(m_state.calcMode).hoverText)); }
 
-void MainWindow::setPrintingAllowed(bool allowed) { commands->setPrintingAllowed(allowed); }
+void MainWindow::setPrintingAllowed(bool allowed) { m_commands->setPrintingAllowed(allowed); }
 
 void MainWindow::showInformation(const QString &text)
 {
@@ -259,7 +254,7 @@ void MainWindow::showInformation(const QString &text)
 void MainWindow::reportTermOutOfRange()
 {
     showInformation(QStringLiteral("The number of years must be between 1 and 999."));
-    inputPanel->termEdit->setFocus(Qt::OtherFocusReason);
+    m_inputPanel->field(LoanField::Term)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -350,18 +345,21 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     // one) the menu offers that cell's schedule.
     int column = -1, row = -1;
     if (event->reason() == QContextMenuEvent::Mouse) {
-        const QPoint at = gridView->viewport()->mapFromGlobal(event->globalPos());
-        if (gridView->viewport()->rect().contains(at)) {
-            const QModelIndex cell = gridView->indexAt(at);
+        // From the event's position in this window, not its screen position:
+        // a window manager may have moved the window without telling us, and
+        // then mapping from the screen lands on another widget.
+        const QPoint at = m_gridView->viewport()->mapFrom(this, event->pos());
+        if (m_gridView->viewport()->rect().contains(at)) {
+            const QModelIndex cell = m_gridView->indexAt(at);
             column = cell.isValid() ? cell.column() : -1;
             row = cell.isValid() ? cell.row() : -1;
         }
-    } else if (gridView->hasFocus()) {
-        column = gridView->currentColumn();
-        row = gridView->currentRow();
+    } else if (m_gridView->hasFocus()) {
+        column = m_gridView->currentColumn();
+        row = m_gridView->currentRow();
     }
-    commands->setScheduleCell(column, row);
-    commands->popUpShortcutMenu(event->globalPos());
+    m_commands->setScheduleCell(column, row);
+    m_commands->popUpShortcutMenu(event->globalPos());
     event->accept();
 }
 
@@ -377,7 +375,7 @@ void MainWindow::focusWindowChanged(QWindow *window)
         m_firstActivation = false;
         m_previousFocus = {true, false, true};
         if (run)
-            guarded(this, [this] { focusModeField(); });
+            focusModeField();
         return;
     }
     m_previousFocus = {true, window->modality() != Qt::NonModal, false};
@@ -400,7 +398,7 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::focusModeField()
 {
-    NumericEdit *top = inputPanel->field(modeInfo(m_state.calcMode).focusField());
+    NumericEdit *top = m_inputPanel->field(modeInfo(m_state.calcMode).focusField());
     // Moving the focus out of a field is leaving it, whoever moves it: its
     // calculation runs first. A value out of range keeps the focus there.
     if (auto *field = qobject_cast<NumericEdit *>(focusWidget()); field && field != top && field->isVisible()) {

@@ -71,6 +71,8 @@ public:
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
     ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
+    // The program's one update checker, made with the window; the program
+    // gives it its own values (version, page, key) before it is used.
     UpdateChecker &updateChecker() const { return *m_updateChecker; }
 
     // Ends the program without the close handler: nothing is saved. For a
@@ -87,12 +89,11 @@ public:
     // end of the display connection, when nothing can be shown.
     void saveLastValuesSilently();
 
-    // The window's parts; the objectNames (in brackets) are the ones they
-    // have always carried.
-    InputPanel *inputPanel = nullptr;    // (pnlInput)
-    LoanGridView *gridView = nullptr;    // (grdLS)
-    StatusLine *statusLine = nullptr;    // (NStatusLine1)
-    WindowCommands *commands = nullptr;  // the toolbar strip (Panel1) and the menus
+    // The window's parts.
+    InputPanel *inputPanel() const { return m_inputPanel; }
+    LoanGridView *gridView() const { return m_gridView; }
+    StatusLine *statusLine() const { return m_statusLine; }
+    WindowCommands *commands() const { return m_commands; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -111,9 +112,13 @@ private:
     ScheduleWindow *makeScheduleWindow();
     void prepareFirstOpens();
     void focusWindowChanged(QWindow *window);
-    template <typename Sender, typename Signal>
-    void onSignal(Sender *sender, Signal signal, void (MainWindow::*handler)());
 
+    // The window's parts; the objectNames (in brackets) are the ones they
+    // have always carried.
+    InputPanel *m_inputPanel = nullptr;   // (inputPanel)
+    LoanGridView *m_gridView = nullptr;   // (grdLS)
+    StatusLine *m_statusLine = nullptr;   // (NStatusLine1)
+    WindowCommands *m_commands = nullptr; // the toolbar strip (Panel1) and the menus
     QString m_appPath;
     QString m_helpFile;
     RegionalSettings m_regional;

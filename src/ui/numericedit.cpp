@@ -21,12 +21,12 @@ NumericEdit::NumericEdit(int decimals, const RegionalSettings &regional, QWidget
     setAlignment(Qt::AlignCenter);
     // The focus that went to the menu bar may go on from there to another
     // control of the window: that is when the field has been left.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!m_leftForMenuBar || !now || qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
             return;
         m_leftForMenuBar = false;
         if (now != this && now->window() == window())
-            guarded(this, [this] { leave(); });
+            leave();
     });
 }
 
@@ -285,7 +285,7 @@ void NumericEdit::contextMenuEvent(QContextMenuEvent *event)
         QAction *action = menu->addAction(caption + QLatin1Char('\t')
                                           + QKeySequence(key).toString(QKeySequence::NativeText));
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, run] { guarded(this, run); });
+        connectGuarded(action, &QAction::triggered, this, run);
     };
     const bool selection = hasSelectedText();
     const QMimeData *clipboard = QApplication::clipboard()->mimeData();

@@ -1,5 +1,7 @@
 #include "radiogroup.h"
 
+#include "platform/errorhook.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -25,7 +27,7 @@ RadioGroup::RadioGroup(const QStringList &items, int columns, QWidget *parent)
         layout->addWidget(radio, i % rows, i / rows);
         radio->installEventFilter(this);
     }
-    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connectGuarded(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked || id == m_index)
             return;
         m_index = id;

@@ -3,12 +3,19 @@
 #include "files/safefile.h"
 #include "platform/errorhook.h"
 #include "platform/platform.h"
+#include "balancechartview.h"
+#include "numericedit.h"
 #include "print/chartprinter.h"
+#include "report/balancechart.h"
 #include "report/schedulereport.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,10 +24,14 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
@@ -31,7 +42,6 @@
 namespace tessaly {
 
 namespace {
-constexpr int kColumns = 5;
 
 // The width a read-only field needs to show the whole of its text in its
 // font and style, as the field measures itself.
@@ -85,29 +95,31 @@ QString ScheduleWindow::documentName(const Schedule &schedule)
 
 ScheduleTableModel::ScheduleTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ScheduleTableModel::setSchedule(const Schedule *schedule, const RegionalSettings *regional)
+void ScheduleTableModel::setSchedule(const Schedule *schedule, const RegionalSettings *regional, ScheduleView view)
 {
     beginResetModel();
     m_schedule = schedule;
     m_regional = regional;
+    m_view = view;
+    m_columns = schedule ? scheduleColumns(*schedule, view) : std::vector<ScheduleColumn>{};
     endResetModel();
 }
 
 int ScheduleTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_schedule ? 0 : m_schedule->paymentCount();
+    return parent.isValid() || !m_schedule ? 0 : int(scheduleRows(*m_schedule, m_view).size());
 }
 
 int ScheduleTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QString ScheduleTableModel::text(int row, int column) const
 {
-    if (!m_schedule || row < 0 || row >= m_schedule->paymentCount())
+    if (!m_schedule || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return scheduleCellText(m_schedule->rows[size_t(row)], column, *m_regional);
+    return scheduleCellText(scheduleRows(*m_schedule, m_view)[size_t(row)], m_columns[size_t(column)], *m_regional);
 }
 
 QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
@@ -128,8 +140,8 @@ QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const
 QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        && section >= 0 && section < kColumns)
-        return scheduleColumnHeadings()[section];
+        && section >= 0 && section < columnCount())
+        return scheduleHeading(m_columns[size_t(section)]);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -148,7 +160,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     // A child of the main window: every objectName here is one that no
     // control of the main window carries, so a look-up by name there finds
     // the main window's own control.
-    setObjectName(QStringLiteral("frmSchedule"));
+    setObjectName(QStringLiteral("scheduleWindow"));
     setWindowTitle(caption());
     setAccessibleName(caption());
     setModal(false);
@@ -158,39 +170,59 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     layout->addLayout(top);
 
     auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
-    loanBox->setObjectName(QStringLiteral("grpScheduleLoan"));
+    loanBox->setObjectName(QStringLiteral("scheduleLoanBox"));
     auto *loanGrid = new QGridLayout(loanBox);
-    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "edtScheduleLoanAmount",
+    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "scheduleLoanAmountField",
                              QStringLiteral("Loan amount"));
-    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "edtScheduleAnnualRate",
+    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "scheduleAnnualRateField",
                              QStringLiteral("Annual rate"));
-    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "edtScheduleTerm", QStringLiteral("Term"));
-    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "edtScheduleMonthlyPayment",
+    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "scheduleTermField", QStringLiteral("Term"));
+    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "scheduleMonthlyPaymentField",
                                  QStringLiteral("Monthly payment"));
     top->addWidget(loanBox);
 
     auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
-    summaryBox->setObjectName(QStringLiteral("grpScheduleSummary"));
+    summaryBox->setObjectName(QStringLiteral("scheduleSummaryBox"));
     auto *summaryGrid = new QGridLayout(summaryBox);
-    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"), "edtScheduleNumberOfPayments",
-                                   QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "edtScheduleTotalPaid",
+    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"),
+                                 "scheduleNumberOfPaymentsField", QStringLiteral("Number of payments"));
+    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "scheduleTotalPaidField",
                             QStringLiteral("Total paid"));
-    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "edtScheduleTotalInterest",
+    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "scheduleTotalInterestField",
                                 QStringLiteral("Total interest"));
-    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "edtScheduleLastPayment",
+    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "scheduleLastPaymentField",
                               QStringLiteral("Last payment"));
+    payoffDateField = addValue(summaryGrid, 4, 0, QStringLiteral("Payoff date:"), "payoffDateField",
+                               QStringLiteral("Payoff date"));
     top->addWidget(summaryBox);
 
+    auto *savingsBox = new QGroupBox(QStringLiteral("Savings"), this);
+    savingsBox->setObjectName(QStringLiteral("savingsGroup"));
+    auto *savingsGrid = new QGridLayout(savingsBox);
+    interestSavedField = addValue(savingsGrid, 0, 0, QStringLiteral("Interest saved:"), "interestSavedField",
+                                  QStringLiteral("Interest saved"));
+    paymentsSavedField = addValue(savingsGrid, 1, 0, QStringLiteral("Payments saved:"), "paymentsSavedField",
+                                  QStringLiteral("Payments saved"));
+    newPayoffField = addValue(savingsGrid, 2, 0, QStringLiteral("New payoff:"), "newPayoffField",
+                              QStringLiteral("New payoff"));
+    savingsGrid->setRowStretch(3, 1);
+    top->addWidget(savingsBox);
+
+    auto *middle = new QHBoxLayout;
+    layout->addLayout(middle);
+    middle->addWidget(buildExtras());
+    balanceChart = new BalanceChartView(this);
+    middle->addWidget(balanceChart, 1);
+
     notesLabel = new QLabel(this);
-    notesLabel->setObjectName(QStringLiteral("lblScheduleNotes"));
+    notesLabel->setObjectName(QStringLiteral("scheduleNotesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
     notesLabel->hide();
     layout->addWidget(notesLabel);
 
     scheduleTable = new QTableView(this);
-    scheduleTable->setObjectName(QStringLiteral("tblSchedule"));
+    scheduleTable->setObjectName(QStringLiteral("scheduleTable"));
     scheduleTable->setAccessibleName(QStringLiteral("Schedule"));
     scheduleTable->setModel(m_model);
     scheduleTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -215,15 +247,15 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    printButton = addButton(buttons, QStringLiteral("&Print..."), "btnSchedulePrint", QStringLiteral("Print"),
+    printButton = addButton(buttons, QStringLiteral("&Print..."), "schedulePrintButton", QStringLiteral("Print"),
                          &ScheduleWindow::printSchedule);
-    copyButton = addButton(buttons, QStringLiteral("&Copy"), "btnScheduleCopy", QStringLiteral("Copy"),
+    copyButton = addButton(buttons, QStringLiteral("&Copy"), "scheduleCopyButton", QStringLiteral("Copy"),
                         &ScheduleWindow::copySchedule);
-    saveButton = addButton(buttons, QStringLiteral("&Save..."), "btnScheduleSave", QStringLiteral("Save"),
+    saveButton = addButton(buttons, QStringLiteral("&Save..."), "scheduleSaveButton", QStringLiteral("Save"),
                         &ScheduleWindow::saveSchedule);
     buttons->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Cl&ose"), this);
-    closeButton->setObjectName(QStringLiteral("btnScheduleClose"));
+    closeButton->setObjectName(QStringLiteral("scheduleCloseButton"));
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -235,7 +267,7 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     saveButton->setToolTip(QStringLiteral("Save the schedule as a CSV file (Ctrl+S)"));
     const auto shortcut = [this](QKeySequence::StandardKey key, QPushButton *button) {
         auto *s = new QShortcut(QKeySequence(key), this);
-        connect(s, &QShortcut::activated, button, [button] {
+        connectGuarded(s, &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
@@ -246,9 +278,152 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     connect(help, &QShortcut::activated, this, &ScheduleWindow::helpRequested);
     // Ctrl+C copies what is selected, as in any table; the button copies all.
     auto *copyKey = new QShortcut(QKeySequence(QKeySequence::Copy), this);
-    connect(copyKey, &QShortcut::activated, this, [this] { guarded(scheduleTable, [this] { copySelection(); }); });
+    connectGuarded(copyKey, &QShortcut::activated, scheduleTable, [this] { copySelection(); });
 
-    resize(640, 560);
+    resize(900, 760);
+}
+
+QDate ScheduleWindow::defaultFirstPayment(QDate today)
+{
+    return QDate(today.year(), today.month(), 1).addMonths(1);
+}
+
+QWidget *ScheduleWindow::buildExtras()
+{
+    auto *box = new QGroupBox(QStringLiteral("Extra payments"), this);
+    box->setObjectName(QStringLiteral("extraPaymentsGroup"));
+    auto *grid = new QGridLayout(box);
+    const auto label = [&](const QString &caption, QWidget *buddy, const QString &accessibleName, int row,
+                           int column) {
+        auto *l = new QLabel(caption, box);
+        l->setBuddy(buddy);
+        buddy->setAccessibleName(accessibleName);
+        grid->addWidget(l, row, column);
+        grid->addWidget(buddy, row, column + 1);
+    };
+    const auto amountField = [&](const char *name) {
+        auto *field = new NumericEdit(2, m_regional, box);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setAlignment(Qt::AlignRight);
+        connectGuarded(field, &QLineEdit::textChanged, this, [this] { showPlan(); });
+        return field;
+    };
+    const auto numberField = [&](const char *name) {
+        auto *field = new QSpinBox(box);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setRange(1, kMaxSchedulePayments);
+        field->setAlignment(Qt::AlignRight);
+        return field;
+    };
+
+    extraMonthlyField = amountField("extraMonthlyField");
+    label(QStringLiteral("E&xtra every month:"), extraMonthlyField, QStringLiteral("Extra every month"), 0, 0);
+    extraMonthlyFromField = numberField("extraMonthlyFromField");
+    label(QStringLiteral("&from payment:"), extraMonthlyFromField, QStringLiteral("From payment"), 0, 2);
+    connectGuarded(extraMonthlyFromField, &QSpinBox::valueChanged, this, [this] { showPlan(); });
+
+    extraYearlyField = amountField("extraYearlyField");
+    label(QStringLiteral("Extra once a &year:"), extraYearlyField, QStringLiteral("Extra once a year"), 1, 0);
+    extraYearlyMonthField = new QComboBox(box);
+    extraYearlyMonthField->setObjectName(QStringLiteral("extraYearlyMonthField"));
+    for (int month = 1; month <= 12; ++month)
+        extraYearlyMonthField->addItem(ScheduleReport::monthName(month));
+    label(QStringLiteral("in mont&h:"), extraYearlyMonthField, QStringLiteral("In month"), 1, 2);
+    connectGuarded(extraYearlyMonthField, &QComboBox::currentIndexChanged, this, [this] { showPlan(); });
+
+    oneTimeAmountField = amountField("oneTimeAmountField");
+    disconnect(oneTimeAmountField, &QLineEdit::textChanged, this, nullptr);
+    label(QStringLiteral("One-time amo&unt:"), oneTimeAmountField, QStringLiteral("One-time amount"), 2, 0);
+    oneTimeNumberField = numberField("oneTimeNumberField");
+    label(QStringLiteral("at paym&ent:"), oneTimeNumberField, QStringLiteral("At payment"), 2, 2);
+    addOneTimeButton = addButton(nullptr, QStringLiteral("Add ne&w"), "addOneTimeButton", QStringLiteral("Add new"),
+                                 &ScheduleWindow::addOneTimeExtra);
+    addOneTimeButton->setToolTip(QStringLiteral("Add the one-time amount to the list"));
+    grid->addWidget(addOneTimeButton, 2, 4);
+
+    extraPaymentsList = new QListWidget(box);
+    extraPaymentsList->setObjectName(QStringLiteral("extraPaymentsList"));
+    extraPaymentsList->setAccessibleName(QStringLiteral("One-time extra payments"));
+    extraPaymentsList->setMaximumHeight(extraPaymentsList->fontMetrics().height() * 4 + 8);
+    grid->addWidget(extraPaymentsList, 3, 0, 1, 4);
+    removeOneTimeButton = addButton(nullptr, QStringLiteral("Remo&ve"), "removeOneTimeButton",
+                                    QStringLiteral("Remove"), &ScheduleWindow::removeOneTimeExtra);
+    grid->addWidget(removeOneTimeButton, 3, 4, Qt::AlignTop);
+
+    shortenTermButton = new QRadioButton(QStringLiteral("Shorten the term (&keep the payment)"), box);
+    shortenTermButton->setObjectName(QStringLiteral("shortenTermButton"));
+    shortenTermButton->setAccessibleName(QStringLiteral("Shorten the term (keep the payment)"));
+    shortenTermButton->setChecked(true);
+    // Alt+K reaches the pair; the arrow keys move between them.
+    lowerPaymentButton = new QRadioButton(QStringLiteral("Lower the payment (keep the term)"), box);
+    lowerPaymentButton->setObjectName(QStringLiteral("lowerPaymentButton"));
+    lowerPaymentButton->setAccessibleName(QStringLiteral("Lower the payment (keep the term)"));
+    grid->addWidget(shortenTermButton, 4, 0, 1, 5);
+    grid->addWidget(lowerPaymentButton, 5, 0, 1, 5);
+    connectGuarded(lowerPaymentButton, &QRadioButton::toggled, this, [this] { showPlan(); });
+
+    firstPaymentField = new QDateEdit(defaultFirstPayment(QDate::currentDate()), box);
+    firstPaymentField->setObjectName(QStringLiteral("firstPaymentField"));
+    firstPaymentField->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    firstPaymentField->setCalendarPopup(true);
+    label(QStringLiteral("Payments &begin:"), firstPaymentField, QStringLiteral("Payments begin"), 6, 0);
+    connectGuarded(firstPaymentField, &QDateEdit::dateChanged, this, [this] { showPlan(); });
+
+    yearlyTotalsCheck = new QCheckBox(QStringLiteral("&Group into yearly totals"), box);
+    yearlyTotalsCheck->setObjectName(QStringLiteral("yearlyTotalsCheck"));
+    yearlyTotalsCheck->setAccessibleName(QStringLiteral("Group into yearly totals"));
+    grid->addWidget(yearlyTotalsCheck, 6, 2, 1, 3);
+    connectGuarded(yearlyTotalsCheck, &QCheckBox::toggled, this, [this] { showPlan(); });
+    return box;
+}
+
+ExtraPayments ScheduleWindow::extraPayments() const
+{
+    // An empty field is no extra; the field takes nothing but a number.
+    const auto cents = [](const NumericEdit *field) -> qint64 {
+        if (field->text().trimmed().isEmpty())
+            return 0;
+        return roundToUnits(field->value(), 2).value_or(0);
+    };
+    ExtraPayments e;
+    e.monthly = cents(extraMonthlyField);
+    e.monthlyFrom = extraMonthlyFromField->value();
+    e.yearly = cents(extraYearlyField);
+    e.yearlyMonth = extraYearlyMonthField->currentIndex() + 1;
+    e.oneTime = m_oneTime;
+    e.lowerPayment = lowerPaymentButton->isChecked();
+    return e;
+}
+
+void ScheduleWindow::addOneTimeExtra()
+{
+    if (oneTimeAmountField->text().trimmed().isEmpty())
+        return;
+    const qint64 amount = roundToUnits(oneTimeAmountField->value(), 2).value_or(0);
+    if (amount <= 0)
+        return;
+    const OneTimeExtra extra{oneTimeNumberField->value(), amount};
+    // The list in payment order.
+    const auto at = std::upper_bound(m_oneTime.begin(), m_oneTime.end(), extra,
+                                     [](const OneTimeExtra &a, const OneTimeExtra &b) { return a.number < b.number; });
+    const int row = int(at - m_oneTime.begin());
+    m_oneTime.insert(at, extra);
+    auto *item = new QListWidgetItem(
+        QStringLiteral("%1 with payment %2").arg(currencyAmount(extra.amount, m_regional)).arg(extra.number));
+    extraPaymentsList->insertItem(row, item);
+    extraPaymentsList->setCurrentRow(row);
+    oneTimeAmountField->clear();
+    showPlan();
+}
+
+void ScheduleWindow::removeOneTimeExtra()
+{
+    const int row = extraPaymentsList->currentRow();
+    if (row < 0 || row >= int(m_oneTime.size()))
+        return;
+    m_oneTime.erase(m_oneTime.begin() + row);
+    delete extraPaymentsList->takeItem(row);
+    showPlan();
 }
 
 ScheduleWindow::~ScheduleWindow() = default;
@@ -262,7 +437,9 @@ QLineEdit *ScheduleWindow::addValue(QGridLayout *grid, int row, int column, cons
     value->setAccessibleName(accessibleName);
     value->setReadOnly(true);
     value->setAlignment(Qt::AlignRight);
-    label->setBuddy(value);
+    // A caption with a mnemonic takes the focus to its field.
+    if (caption.contains(QLatin1Char('&')))
+        label->setBuddy(value);
     grid->addWidget(label, row, column);
     grid->addWidget(value, row, column + 1);
     return value;
@@ -275,26 +452,56 @@ QPushButton *ScheduleWindow::addButton(QBoxLayout *row, const QString &caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, button, command] {
-        guarded(button, [&] { (this->*command)(); });
-    });
-    row->addWidget(button);
+    connectGuarded(button, &QPushButton::clicked, button, [this, command] { (this->*command)(); });
+    if (row)
+        row->addWidget(button);
     return button;
 }
 
 void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regional)
 {
     m_model->setSchedule(nullptr, nullptr);
-    m_schedule = std::move(schedule);
+    balanceChart->setSchedule(nullptr, nullptr);
+    m_plain = std::move(schedule);
     m_regional = regional;
+    // The one-time amounts in this schedule's currency format.
+    for (int i = 0; i < extraPaymentsList->count(); ++i)
+        extraPaymentsList->item(i)->setText(QStringLiteral("%1 with payment %2")
+                                                .arg(currencyAmount(m_oneTime[size_t(i)].amount, m_regional))
+                                                .arg(m_oneTime[size_t(i)].number));
+    showPlan();
+    // Every schedule opens at its first payment.
+    scheduleTable->scrollToTop();
+    // The table takes the keys: the arrows and Page keys scroll the schedule.
+    scheduleTable->setFocus(Qt::OtherFocusReason);
+}
+
+void ScheduleWindow::showPlan()
+{
+    if (!balanceChart)
+        return; // still being built
+    m_model->setSchedule(nullptr, nullptr);
+    balanceChart->setSchedule(nullptr, nullptr);
+    m_schedule = planSchedule(m_plain, extraPayments(), firstPaymentField->date(), m_regional);
+    if (!m_schedule.isValid() && m_plain.isValid()) {
+        // Extras that cannot be paid leave the cell's schedule shown, and say why.
+        Schedule shown = planSchedule(m_plain, {}, firstPaymentField->date(), m_regional);
+        shown.notes.prepend(m_schedule.reason);
+        m_schedule = std::move(shown);
+    }
     const auto terms = ScheduleReport::termLines(m_schedule, m_regional);
     const auto summary = ScheduleReport::summaryLines(m_schedule, m_regional);
     QLineEdit *const termFields[] = {loanAmountField, annualRateField, termField, monthlyPaymentField};
-    QLineEdit *const summaryFields[] = {paymentCountField, totalPaidField, totalInterestField, lastPaymentField};
-    for (int i = 0; i < 4; ++i) {
-        termFields[i]->setText(terms[size_t(i)].second);
-        summaryFields[i]->setText(summary[size_t(i)].second);
-    }
+    QLineEdit *const summaryFields[] = {paymentCountField, totalPaidField, totalInterestField, lastPaymentField,
+                                        payoffDateField};
+    for (size_t i = 0; i < std::size(termFields); ++i)
+        termFields[i]->setText(i < terms.size() ? terms[i].second : QString());
+    for (size_t i = 0; i < std::size(summaryFields); ++i)
+        summaryFields[i]->setText(i < summary.size() ? summary[i].second : QString());
+    interestSavedField->setText(m_schedule.isValid() ? currencyAmount(m_schedule.interestSaved(), m_regional)
+                                                     : QString());
+    paymentsSavedField->setText(m_schedule.isValid() ? QString::number(m_schedule.paymentsSaved()) : QString());
+    newPayoffField->setText(ScheduleReport::newPayoffText(m_schedule));
     notesLabel->setText(m_schedule.notes.join(QLatin1Char('\n')));
     notesLabel->setAccessibleName(notesLabel->text());
     notesLabel->setVisible(!m_schedule.notes.isEmpty());
@@ -302,30 +509,38 @@ void ScheduleWindow::setSchedule(Schedule schedule, const RegionalSettings &regi
         field->setMinimumWidth(fieldWidthFor(field));
     for (QLineEdit *field : summaryFields)
         field->setMinimumWidth(fieldWidthFor(field));
-    m_model->setSchedule(&m_schedule, &m_regional);
+    for (QLineEdit *field : {interestSavedField, paymentsSavedField, newPayoffField})
+        field->setMinimumWidth(fieldWidthFor(field));
+    m_model->setSchedule(&m_schedule, &m_regional,
+                         yearlyTotalsCheck->isChecked() ? ScheduleView::Yearly : ScheduleView::Monthly);
+    balanceChart->setSchedule(m_schedule.isValid() ? &m_schedule : nullptr, &m_regional);
     fitColumns();
-    // Every schedule opens at its first payment.
-    scheduleTable->scrollToTop();
     copyButton->setEnabled(m_schedule.isValid());
     saveButton->setEnabled(m_schedule.isValid());
     printButton->setEnabled(m_printer && m_schedule.isValid());
-    // The table takes the keys: the arrows and Page keys scroll the schedule.
-    scheduleTable->setFocus(Qt::OtherFocusReason);
 }
 
 void ScheduleWindow::fitColumns()
 {
     // The widest amount of a schedule is the loan or a payment (the first
-    // balance is below the loan); the number column as wide as its heading
-    // or the last number.
+    // balance is below the loan), or a year's payments; the number column as
+    // wide as its heading or the last number, the date as its text.
     const QFontMetrics metrics(scheduleTable->font());
-    const qint64 widest = std::max(m_schedule.terms.loan, m_schedule.lastPayment());
-    const int amount = metrics.horizontalAdvance(currencyAmount(std::max(widest, m_schedule.terms.payment), m_regional));
-    const int number = metrics.horizontalAdvance(QString::number(m_schedule.paymentCount()) + QStringLiteral("No."));
+    qint64 widest = std::max({m_schedule.terms.loan, m_schedule.lastPayment(), m_schedule.terms.payment});
+    for (const ScheduleRow &year : m_schedule.years)
+        widest = std::max(widest, year.payment);
+    const int amount = metrics.horizontalAdvance(currencyAmount(widest, m_regional));
+    const int number = metrics.horizontalAdvance(QString::number(std::max(m_schedule.paymentCount(), 9999))
+                                                 + QStringLiteral("No."));
+    const int date = metrics.horizontalAdvance(QStringLiteral("0000-00-00"));
     const QHeaderView *header = scheduleTable->horizontalHeader();
-    m_columnWidths[0] = std::max(number + 16, header->sectionSizeHint(0));
-    for (int c = 1; c < kColumns; ++c)
-        m_columnWidths[size_t(c)] = std::max(amount + 24, header->sectionSizeHint(c));
+    const int columns = m_model->columnCount();
+    m_columnWidths.assign(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        const QString heading = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int text = c == 0 ? number : heading == QLatin1String("Date") ? date : amount;
+        m_columnWidths[size_t(c)] = std::max(text + (c == 0 ? 16 : 24), header->sectionSizeHint(c));
+    }
     int total = 0;
     for (const int width : m_columnWidths)
         total += width;
@@ -336,14 +551,18 @@ void ScheduleWindow::fitColumns()
 
 void ScheduleWindow::spreadColumns()
 {
+    const int columns = int(m_columnWidths.size());
+    if (columns == 0)
+        return;
     int total = 0;
     for (const int width : m_columnWidths)
         total += width;
     const int room = std::max(0, scheduleTable->viewport()->width() - total);
     scheduleTable->setColumnWidth(0, m_columnWidths[0]);
-    for (int c = 1; c < kColumns; ++c) {
+    const int shared = std::max(1, columns - 1);
+    for (int c = 1; c < columns; ++c) {
         // The last amount column takes what the division leaves over.
-        const int share = c < kColumns - 1 ? room / (kColumns - 1) : room - room / (kColumns - 1) * (kColumns - 2);
+        const int share = c < columns - 1 ? room / shared : room - room / shared * (columns - 2);
         scheduleTable->setColumnWidth(c, m_columnWidths[size_t(c)] + share);
     }
 }
@@ -359,7 +578,7 @@ void ScheduleWindow::printSchedule()
 {
     if (!m_printer || !m_schedule.isValid())
         return;
-    m_report->setSchedule(m_schedule, m_regional);
+    m_report->setSchedule(m_schedule, m_regional, m_model->view());
     // The print job is named for the loan it shows.
     m_report->report().settings.title = documentName(m_schedule);
     const auto forget = qScopeGuard([this] { m_report->clearSchedule(); });
@@ -369,7 +588,7 @@ void ScheduleWindow::printSchedule()
 void ScheduleWindow::copySchedule()
 {
     if (m_schedule.isValid())
-        QApplication::clipboard()->setText(scheduleTabSeparated(m_schedule, m_regional));
+        QApplication::clipboard()->setText(scheduleTabSeparated(m_schedule, m_regional, m_model->view()));
 }
 
 void ScheduleWindow::copySelection()
@@ -383,11 +602,13 @@ void ScheduleWindow::copySelection()
     }
     // The selected rows in the schedule's order, under the headings.
     Schedule selected;
+    const ScheduleView view = m_model->view();
+    std::vector<ScheduleRow> &picked = view == ScheduleView::Yearly ? selected.years : selected.rows;
     for (const QModelIndex &index : rows)
-        selected.rows.push_back(m_schedule.rows[size_t(index.row())]);
-    std::sort(selected.rows.begin(), selected.rows.end(),
+        picked.push_back(scheduleRows(m_schedule, view)[size_t(index.row())]);
+    std::sort(picked.begin(), picked.end(),
               [](const ScheduleRow &a, const ScheduleRow &b) { return a.number < b.number; });
-    QApplication::clipboard()->setText(scheduleTabSeparated(selected, m_regional));
+    QApplication::clipboard()->setText(scheduleTabSeparated(selected, m_regional, view));
 }
 
 void ScheduleWindow::saveSchedule()
@@ -412,7 +633,7 @@ void ScheduleWindow::saveSchedule()
                 return;
         }
     }
-    if (const QString why = replaceFile(path, scheduleCsv(m_schedule).toUtf8()); !why.isEmpty()) {
+    if (const QString why = replaceFile(path, scheduleCsv(m_schedule, m_model->view()).toUtf8()); !why.isEmpty()) {
         Platform::messages().show(this, caption, QStringLiteral("The schedule could not be saved to %1: %2.").arg(path, why),
                                   MessageIcon::Stop, MessageButtons::Ok);
     }

@@ -97,7 +97,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
     m_timer->setInterval(7000);
-    connect(m_timer, &QTimer::timeout, this, [this] { guarded(this, [this] { hideSplash(); }); });
+    connectGuarded(m_timer, &QTimer::timeout, this, [this] { hideSplash(); });
 }
 
 QString SplashScreen::subtitle() { return QStringLiteral("Loan grid calculator ") + kAppVersion; }

@@ -38,7 +38,7 @@ StatusLine::StatusLine(QWidget *parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_clock, 0);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, [this] { guarded(this, [this] { tick(); }); });
+    connectGuarded(m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer->start();
     tick();
 }

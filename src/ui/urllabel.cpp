@@ -71,11 +71,11 @@ UrlLabel::UrlLabel(QWidget *parent) : QLabel(parent), m_menu(new QMenu(this))
     setFont(underlined);
     setPressed(false);
 
-    m_menu->setObjectName(QStringLiteral("mnuUrlPop"));
+    m_menu->setObjectName(QStringLiteral("urlMenu"));
     m_menu->setAccessibleName(QStringLiteral("Link menu"));
     QAction *copy = m_menu->addAction(QStringLiteral("Copy"));
-    copy->setObjectName(QStringLiteral("mnuUrlCopy"));
-    connect(copy, &QAction::triggered, this, [this] { guarded(this, [this] { copyCaption(); }); });
+    copy->setObjectName(QStringLiteral("urlCopyAction"));
+    connectGuarded(copy, &QAction::triggered, this, [this] { copyCaption(); });
 }
 
 void UrlLabel::setTarget(const QString &target) { m_target = target; }

@@ -17,14 +17,6 @@ namespace tessaly {
 
 WindowCommands::WindowCommands(MainWindow &window) : QObject(&window), m_window(window) {}
 
-// Whatever a command throws goes to the error chain as coming from the
-// control that started it.
-template <typename Sender, typename Signal, typename Command>
-void WindowCommands::onSignal(Sender *sender, Signal signal, Command command)
-{
-    connect(sender, signal, this, [sender, command] { guarded(sender, command); });
-}
-
 void WindowCommands::buildToolbar(QWidget *client)
 {
     toolbar = new QWidget(client);
@@ -52,10 +44,12 @@ void WindowCommands::buildToolbar(QWidget *client)
         makeButton(QStringLiteral("btnDisclaim"), disclaimerPicture(), QStringLiteral(" Disclaimer"), 53);
     helpButton = makeButton(QStringLiteral("btnHelp"), helpPicture(), QStringLiteral(" Help"), 96);
     exitButton = makeButton(QStringLiteral("btnExit"), exitPicture(), QStringLiteral(" Exit"), 576);
-    onSignal(printButton, &QToolButton::clicked, [this] { m_window.printChart(); });
-    onSignal(disclaimerButton, &QToolButton::clicked, [this] { m_window.showDisclaimer(); });
-    onSignal(helpButton, &QToolButton::clicked, [this] { m_window.openHelp(HelpCommand::Contents); });
-    onSignal(exitButton, &QToolButton::clicked, [this] { m_window.close(); });
+    // Whatever a command throws goes to the error chain as coming from the
+    // control that started it.
+    connectGuarded(printButton, &QToolButton::clicked, printButton, [this] { m_window.printChart(); });
+    connectGuarded(disclaimerButton, &QToolButton::clicked, disclaimerButton, [this] { m_window.showDisclaimer(); });
+    connectGuarded(helpButton, &QToolButton::clicked, helpButton, [this] { m_window.openHelp(HelpCommand::Contents); });
+    connectGuarded(exitButton, &QToolButton::clicked, exitButton, [this] { m_window.close(); });
 
     const auto makeLinkHolder = [this](const QString &name, const QString &target) {
         auto *link = new UrlLabel(toolbar);
@@ -77,7 +71,9 @@ void WindowCommands::buildMenus()
     const auto addItem = [this](QMenu *menu, const QString &name, const QString &caption, auto command) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(name);
-        onSignal(action, &QAction::triggered, command);
+        // Whatever a command throws goes to the error chain as coming from
+        // the item that started it.
+        connectGuarded(action, &QAction::triggered, action, command);
         return action;
     };
     const auto addSeparator = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
@@ -141,13 +137,13 @@ void WindowCommands::buildMenus()
                            [this] { m_window.showUpdateCenter(); });
     addSeparator(helpMenu, QStringLiteral("N9"));
     // The toolbar's Disclaimer button takes no focus: this is its keyboard way.
-    disclaimerAction = addItem(helpMenu, QStringLiteral("mnuHelpDisclaimer"), QStringLiteral("&Disclaimer..."),
+    disclaimerAction = addItem(helpMenu, QStringLiteral("disclaimerAction"), QStringLiteral("&Disclaimer..."),
                                [this] { m_window.showDisclaimer(); });
     addItem(helpMenu, QStringLiteral("About1"), QStringLiteral("&About..."), about);
 
     shortcutMenu = new QMenu(&m_window);
     shortcutMenu->setObjectName(QStringLiteral("mnuPop"));
-    shortcutScheduleAction = addItem(shortcutMenu, QStringLiteral("mnuPopSchedule"),
+    shortcutScheduleAction = addItem(shortcutMenu, QStringLiteral("shortcutScheduleAction"),
                                      QStringLiteral("Amortization &Schedule"),
                                      [this] { m_window.showSchedule(m_scheduleColumn, m_scheduleRow); });
     shortcutScheduleAction->setEnabled(false);

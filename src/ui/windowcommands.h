@@ -53,17 +53,14 @@ public:
     QMenu *internetMenu = nullptr;            // (Internet1)
     QMenu *helpMenu = nullptr;                // (Help1)
     QAction *updateAction = nullptr;          // (mnuHelpUpdate)
-    QAction *disclaimerAction = nullptr;      // (mnuHelpDisclaimer)
+    QAction *disclaimerAction = nullptr;      // (disclaimerAction)
     QMenu *shortcutMenu = nullptr;            // (mnuPop)
-    QAction *shortcutScheduleAction = nullptr; // (mnuPopSchedule)
+    QAction *shortcutScheduleAction = nullptr; // (shortcutScheduleAction)
     QAction *shortcutPrintAction = nullptr;   // (mnuPopPrint)
     QAction *shortcutAboutAction = nullptr;   // (mnuPopAbout)
     QAction *shortcutExitAction = nullptr;    // (mnuPopExit)
 
 private:
-    template <typename Sender, typename Signal, typename Command>
-    void onSignal(Sender *sender, Signal signal, Command command);
-
     MainWindow &m_window;
     int m_scheduleColumn = -1;
     int m_scheduleRow = -1;

@@ -447,33 +447,60 @@ bool HttpClient::takeHeaderLine(const char *data, qint64 count)
     return true;
 }
 
-bool HttpClient::headersComplete()
+ReplyConclusion concludeReply(const QUrl &hopUrl, const ReplyHead &head, int relocations, qint64 sizeLimit,
+                              const QString &tooLargeReason)
 {
-    if (m_reasonPhrase.isEmpty())
-        m_reasonPhrase = standardReasonPhrase(m_statusCode);
+    ReplyConclusion conclusion;
+    const auto refuse = [&conclusion](const QString &reason, HttpError error) {
+        conclusion.step = ReplyConclusion::Step::Refuse;
+        conclusion.reason = reason;
+        conclusion.error = error;
+        return conclusion;
+    };
 
-    const bool relocation = m_statusCode == 301 || m_statusCode == 302 || m_statusCode == 303 ||
-                            m_statusCode == 307 || m_statusCode == 308;
-    if (relocation && !m_location.isEmpty()) {
-        const QUrl target = m_hopUrl.resolved(QUrl::fromEncoded(m_location, QUrl::TolerantMode));
+    const int status = head.status;
+    const bool relocation = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (relocation && !head.location.isEmpty()) {
+        const QUrl target = hopUrl.resolved(QUrl::fromEncoded(head.location, QUrl::TolerantMode));
         // One we would not go to is the server's answer, status and reason
         // as it sent them.
         if (isWebAddress(target)) {
-            if (isSecure(m_hopUrl) && !isSecure(target))
-                return endWith(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
-            if (++m_relocations > kMaxRelocations)
-                return endWith(kTooManyRedirects, HttpError::RedirectRefused);
+            if (isSecure(hopUrl) && !isSecure(target))
+                return refuse(QStringLiteral("Redirect to an insecure address refused"), HttpError::RedirectRefused);
+            if (relocations + 1 > HttpClient::kMaxRelocations)
+                return refuse(kTooManyRedirects, HttpError::RedirectRefused);
             // Nothing of this answer's body is wanted: this hop ends here.
-            m_nextHop = target;
-            return false;
+            conclusion.step = ReplyConclusion::Step::Follow;
+            conclusion.next = target;
+            return conclusion;
         }
     }
 
-    if (m_chunked)
-        m_contentLength = -1;
+    // A chunked body's length is known only at its end, whatever the head says.
+    const qint64 length = head.chunked ? -1 : head.contentLength;
     // More than we would take: no need to read any of it.
-    if (m_sizeLimit >= 0 && m_contentLength > m_sizeLimit)
-        return endWith(m_tooLargeReason, HttpError::TooLarge);
+    if (sizeLimit >= 0 && length > sizeLimit)
+        return refuse(tooLargeReason, HttpError::TooLarge);
+    conclusion.reasonPhrase = head.reasonPhrase.isEmpty() ? standardReasonPhrase(status) : head.reasonPhrase;
+    conclusion.contentLength = length;
+    return conclusion;
+}
+
+bool HttpClient::headersComplete()
+{
+    const ReplyConclusion conclusion =
+        concludeReply(m_hopUrl, {m_statusCode, m_reasonPhrase, m_location, m_contentLength, m_chunked}, m_relocations,
+                      m_sizeLimit, m_tooLargeReason);
+    switch (conclusion.step) {
+    case ReplyConclusion::Step::Refuse: return endWith(conclusion.reason, conclusion.error);
+    case ReplyConclusion::Step::Follow:
+        ++m_relocations;
+        m_nextHop = conclusion.next;
+        return false;
+    case ReplyConclusion::Step::ReadBody: break;
+    }
+    m_reasonPhrase = conclusion.reasonPhrase;
+    m_contentLength = conclusion.contentLength;
     m_headDone = true;
     m_headBytes = 0;
     m_headFields = 0;

@@ -65,7 +65,6 @@ public:
 
     // Where the body goes, appended as it arrives; nullptr drops it. The
     // client never owns the target.
-    QIODevice *receiveTarget() const { return m_receiveTarget; }
     void setReceiveTarget(QIODevice *target) { m_receiveTarget = target; }
 
     // A transfer that receives nothing for this long is aborted.
@@ -75,7 +74,6 @@ public:
     // A body that grows past this many bytes is broken off as soon as it
     // does (or at once when the server announces more), and the request ends
     // with the given reason. -1: no limit, for transfers into a file.
-    qint64 sizeLimit() const { return m_sizeLimit; }
     void setSizeLimit(qint64 bytes, const QString &reason);
     // A transfer still running this long after it started is broken off
     // with "Connection timed out", however steadily it trickles. 0: none.
@@ -176,5 +174,38 @@ private:
 // The standard reason phrase of an HTTP status, for servers (and HTTP/2)
 // that send none.
 QString standardReasonPhrase(int status);
+
+// The head of one hop's answer: its status line and the fields the client
+// acts on.
+struct ReplyHead {
+    int status = 0;
+    QString reasonPhrase;      // as sent; empty when the server sent none
+    QByteArray location;       // the Location field; empty when absent
+    qint64 contentLength = -1; // -1 when not announced
+    bool chunked = false;      // Transfer-Encoding names chunked
+};
+
+// What the client does once a hop's head is complete.
+struct ReplyConclusion {
+    enum class Step {
+        ReadBody, // the answer is the server's: its body follows
+        Follow,   // a relocation to go to: next
+        Refuse,   // the request ends here with reason and error
+    };
+    Step step = Step::ReadBody;
+    QString reasonPhrase;      // ReadBody: the phrase to report
+    qint64 contentLength = -1; // ReadBody: the body's announced length, -1 when it is not known
+    QUrl next;                 // Follow
+    QString reason;            // Refuse
+    HttpError error = HttpError::None;
+};
+
+// Decides on the head of the hop to hopUrl, after relocations hops of the
+// same request were followed: a relocation to a web address is followed
+// (never from https to http, never more than HttpClient::kMaxRelocations),
+// a body announced larger than sizeLimit (-1: no limit) is refused with
+// tooLargeReason, and every other answer is read as the server sent it.
+ReplyConclusion concludeReply(const QUrl &hopUrl, const ReplyHead &head, int relocations, qint64 sizeLimit,
+                              const QString &tooLargeReason);
 
 } // namespace tessaly

@@ -47,9 +47,9 @@ UpdateCenter::UpdateCenter(UpdateChecker &checker, QWidget *parent)
     m_retrieveButton = addButton("btnRetrieveUpdate", QStringLiteral("Retrieve Update"), QRect(157, 200, 115, 25));
     m_retrieveButton->setEnabled(false);
     m_closeButton = addButton("btnClose", QStringLiteral("Close"), QRect(295, 200, 115, 25));
-    connect(m_checkButton, &QToolButton::clicked, this, [this] { guarded(this, [this] { checkForUpdate(); }); });
-    connect(m_retrieveButton, &QToolButton::clicked, this, [this] { guarded(this, [this] { retrieveUpdate(); }); });
-    connect(m_closeButton, &QToolButton::clicked, this, [this] { guarded(this, [this] { closeCenter(); }); });
+    connectGuarded(m_checkButton, &QToolButton::clicked, this, [this] { checkForUpdate(); });
+    connectGuarded(m_retrieveButton, &QToolButton::clicked, this, [this] { retrieveUpdate(); });
+    connectGuarded(m_closeButton, &QToolButton::clicked, this, [this] { closeCenter(); });
 
     m_infoPanel = new QFrame(this);
     m_infoPanel->setObjectName(QStringLiteral("Panel1"));

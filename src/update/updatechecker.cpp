@@ -141,7 +141,7 @@ void UpdateChecker::setHomeUrl(const QString &url)
 
 void UpdateChecker::setOptions(UpdateOptions options)
 {
-    m_options = options.with(UpdateOptions::DisplayUi);
+    m_options = options | UpdateOption::DisplayUi;
 }
 
 QFont UpdateChecker::uiFont()
@@ -232,8 +232,7 @@ void UpdateChecker::ensureClient()
         return;
     m_client = new HttpClient(this);
     m_client->setIdleTimeout(m_idleTimeout);
-    connect(m_client, &HttpClient::requestDone, this,
-            [this](HttpClient *, HttpError error) { guarded(this, [&] { endRequest(error); }); });
+    connectGuarded(m_client, &HttpClient::requestDone, this, [this](HttpClient *, HttpError error) { endRequest(error); });
     applyProxy();
 }
 
@@ -368,7 +367,7 @@ bool UpdateChecker::readVersionPage()
         if (m_lastError.isEmpty()) {
             m_page = readPageValues(splitPageLines(body), m_tags);
             // The values stand even when the date then fails to decode.
-            m_page.date = pageDate(m_page.dateText, m_dateFormat);
+            m_page.date = pageDate(m_page.dateText, dateFormat());
             m_downloadFileName = lastPathSegment(m_page.downloadUrl);
         }
 
@@ -389,8 +388,6 @@ bool UpdateChecker::readVersionPage()
 
 bool UpdateChecker::isNewVersion() const
 {
-    if (m_versionFormat == VersionFormat::SimpleString)
-        return isNewerSimpleString(m_currentVersion, m_page.version);
     return isNewerBuildNumber(m_currentVersion, m_page.version);
 }
 
@@ -422,7 +419,7 @@ bool UpdateChecker::downloadFile(const QString &url, const QString &filePath, co
     m_client->setSizeLimit(-1, QString());
     m_client->setDeadline(0);
     m_progressConnection =
-        connect(m_client, &HttpClient::dataReceived, this, [this] { guarded(this, [this] { reportProgress(); }); });
+        connectGuarded(m_client, &HttpClient::dataReceived, this, [this] { reportProgress(); });
     const auto detach = qScopeGuard([&] {
         QObject::disconnect(m_progressConnection);
         if (m_client)

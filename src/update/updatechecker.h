@@ -58,8 +58,8 @@ public:
 
     QString currentVersion() const { return m_currentVersion; }
     void setCurrentVersion(const QString &version) { m_currentVersion = version; }
-    DateFormat dateFormat() const { return m_dateFormat; }
-    void setDateFormat(DateFormat format) { m_dateFormat = format; }
+    // The page's date reads as "February 28, 1999".
+    DateFormat dateFormat() const { return DateFormat::MonthDayYear; }
     // Taken only when it begins with http:// or https:// (any letter case);
     // anything else is ignored and the old address stays.
     QString homeUrl() const { return m_homeUrl; }
@@ -67,7 +67,7 @@ public:
     PageTags &tags() { return m_tags; }
     const PageTags &tags() const { return m_tags; }
     QString lastError() const { return m_lastError; }
-    // Always holds UpdateOptions::DisplayUi.
+    // Always holds UpdateOption::DisplayUi.
     UpdateOptions options() const { return m_options; }
     void setOptions(UpdateOptions options);
     QString proxyHost() const { return m_proxyHost; }
@@ -79,9 +79,8 @@ public:
     QFont uiFont();
     void setUiFont(const QFont &font);
     bool followsOwnerFont() const { return m_followsOwnerFont; }
-    void setFollowsOwnerFont(bool value) { m_followsOwnerFont = value; }
-    VersionFormat versionFormat() const { return m_versionFormat; }
-    void setVersionFormat(VersionFormat format) { m_versionFormat = format; }
+    // Versions are dotted numbers, compared numerically.
+    VersionFormat versionFormat() const { return VersionFormat::BuildNumber; }
 
     // What the last page read said (empty before, and after a failure).
     const VersionPage &page() const { return m_page; }
@@ -201,18 +200,16 @@ private:
 
     bool m_active = false;
     QString m_currentVersion;
-    DateFormat m_dateFormat = DateFormat::MonthDayYear;
     QString m_homeUrl;
     PageTags m_tags;
     QString m_lastError;
-    UpdateOptions m_options{UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate,
-                            UpdateOptions::ExitDuringUpdate};
+    UpdateOptions m_options{UpdateOption::DisplayUi, UpdateOption::DisplayReadMe, UpdateOption::RunUpdate,
+                            UpdateOption::ExitDuringUpdate};
     VersionPage m_page;
     QString m_proxyHost;
     qint32 m_proxyPort = 80;
     QFont m_uiFont;
     bool m_followsOwnerFont = true;
-    VersionFormat m_versionFormat = VersionFormat::BuildNumber;
     QString m_downloadFileName;
     QString m_targetFile;
     // The window of the transfer now running, if any.

@@ -77,7 +77,7 @@ bool UpdateOffer::run()
             MessageIcon::Information);
         return false;
     }
-    if (m_checker.options().contains(UpdateOptions::DisplayReadMe))
+    if (m_checker.options().testFlag(UpdateOption::DisplayReadMe))
         offerReadMe();
 
     if (!askYes(QStringLiteral("Update Available"), versionOffer(QStringLiteral("Download the update?"))))
@@ -91,7 +91,7 @@ bool UpdateOffer::run()
             MessageIcon::Warning);
         return false;
     }
-    if (m_checker.options().contains(UpdateOptions::RunUpdate))
+    if (m_checker.options().testFlag(UpdateOption::RunUpdate))
         install();
     return true;
 }
@@ -114,7 +114,7 @@ QString UpdateOffer::askTargetPath() const
 
 void UpdateOffer::install()
 {
-    const bool exitAfter = m_checker.options().contains(UpdateOptions::ExitDuringUpdate);
+    const bool exitAfter = m_checker.options().testFlag(UpdateOption::ExitDuringUpdate);
     const QString question =
         exitAfter ? QStringLiteral("Do you want to install the update now?\rThis will close %1.").arg(kAppTitle)
                   : QStringLiteral("Do you want to install the update now?");

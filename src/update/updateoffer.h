@@ -14,8 +14,8 @@ class UpdateOffer {
 public:
     explicit UpdateOffer(UpdateChecker &checker) : m_checker(checker) {}
 
-    // Reads the page, offers the read-me (with UpdateOptions::DisplayReadMe),
-    // the download and, with UpdateOptions::RunUpdate, starting it. True
+    // Reads the page, offers the read-me (with UpdateOption::DisplayReadMe),
+    // the download and, with UpdateOption::RunUpdate, starting it. True
     // once the update has been downloaded, whatever the user then chose.
     bool run();
 

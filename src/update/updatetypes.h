@@ -3,11 +3,12 @@
 // The values the update component works with: its options, the names of the
 // tags it reads and what one version page says.
 
+#include <QDate>
+#include <QFlags>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 namespace tessaly {
 
@@ -21,38 +22,15 @@ enum class VersionFormat : quint8 {
     SimpleString = 1, // plain character order
 };
 
-// A set of options, one bit per member, bit 0 first.
-class UpdateOptions {
-public:
-    enum Option : quint8 {
-        AlwaysOverwrite = 0, // kept for the settings; the save dialog asks anyway
-        DisplayUi = 1,       // always set
-        DisplayReadMe = 2,   // offer the read-me before the download
-        RunUpdate = 3,       // offer to start the downloaded file
-        ExitDuringUpdate = 4 // end the program once the update has started
-    };
-
-    constexpr UpdateOptions() = default;
-    constexpr UpdateOptions(std::initializer_list<Option> members)
-    {
-        for (Option m : members)
-            m_bits = quint8(m_bits | (1u << m));
-    }
-    constexpr bool contains(Option m) const { return m_bits & (1u << m); }
-    constexpr UpdateOptions with(Option m) const { return fromBits(quint8(m_bits | (1u << m))); }
-    constexpr UpdateOptions without(Option m) const { return fromBits(quint8(m_bits & ~(1u << m))); }
-    constexpr quint8 bits() const { return m_bits; }
-    static constexpr UpdateOptions fromBits(quint8 bits)
-    {
-        UpdateOptions o;
-        o.m_bits = bits;
-        return o;
-    }
-    friend constexpr bool operator==(UpdateOptions a, UpdateOptions b) { return a.m_bits == b.m_bits; }
-
-private:
-    quint8 m_bits = 0;
+// The update's options.
+enum class UpdateOption : quint8 {
+    DisplayUi = 0x01,       // always set
+    DisplayReadMe = 0x02,   // offer the read-me before the download
+    RunUpdate = 0x04,       // offer to start the downloaded file
+    ExitDuringUpdate = 0x08 // end the program once the update has started
 };
+Q_DECLARE_FLAGS(UpdateOptions, UpdateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(UpdateOptions)
 
 // The names of the META tags to read from the version page. Names are
 // compared exactly, letter case included; an empty name matches a tag line
@@ -78,7 +56,7 @@ struct PageTags {
 };
 
 // What one version page says: the value of each tag, and the date text
-// decoded as days since 30 December 1899 (0: no date, or not decoded).
+// decoded (null: no date, or not decoded).
 struct VersionPage {
     QString productName;
     QString readMe;    // plain-text read-me, shown in a window
@@ -90,7 +68,7 @@ struct VersionPage {
     QString downloadUrl;
     QString redirectUrl;
     QString runParams;
-    double date = 0;
+    QDate date;
 };
 
 // Progress of a download: the component, the body bytes received so far and

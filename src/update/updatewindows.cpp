@@ -53,7 +53,7 @@ WaitWindow::WaitWindow(const QString &text, const QFont &font, HttpClient *clien
     setCursor(Qt::WaitCursor);
     setFont(font);
     m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("lblWait"));
+    m_label->setObjectName(QStringLiteral("waitLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setGeometry(0, 27, 232, 23);
@@ -111,7 +111,7 @@ DownloadProgress::DownloadProgress(HttpClient *client, const QFont &font)
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setGeometry(102, 94, 68, 22);
     setTabOrder(m_progressBar, m_cancelButton);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { cancel(); }); });
+    connectGuarded(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 
     centreOnScreen(this, ScreenArea::WholeScreen);
 }
@@ -156,7 +156,7 @@ ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nul
     setFont(font);
 
     m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("memReadMe"));
+    m_textView->setObjectName(QStringLiteral("readMeText"));
     m_textView->setAccessibleName(QStringLiteral("Read Me"));
     m_textView->setGeometry(10, 10, width - 25, height - 80);
     m_textView->setFont(font);
@@ -167,7 +167,7 @@ ReadMeWindow::ReadMeWindow(const QString &text, const QFont &font) : QDialog(nul
     m_textView->setPlainText(text);
 
     m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
-    m_okButton->setObjectName(QStringLiteral("btnOk"));
+    m_okButton->setObjectName(QStringLiteral("readMeOkButton"));
     m_okButton->setAccessibleName(QStringLiteral("Ok"));
     m_okButton->setGeometry(width / 2 - 34, height - 56, 68, 22);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -120,10 +120,10 @@ VersionPage readPageValues(const QStringList &lines, const PageTags &tags)
     return page;
 }
 
-double pageDate(const QString &dateText, DateFormat format)
+QDate pageDate(const QString &dateText, DateFormat format)
 {
     if (dateText.isEmpty() || format != DateFormat::MonthDayYear)
-        return 0;
+        return {};
     return decodeMonthDayYear(dateText);
 }
 
@@ -134,7 +134,7 @@ VersionPage parseVersionPage(const QStringList &lines, const PageTags &tags, Dat
     return page;
 }
 
-double decodeMonthDayYear(const QString &text)
+QDate decodeMonthDayYear(const QString &text)
 {
     static const QString months = QStringLiteral("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC");
 
@@ -152,12 +152,7 @@ double decodeMonthDayYear(const QString &text)
     const QDate date(year, month, day);
     if (month < 1 || year < 1 || year > 9999 || !date.isValid())
         throw ConvertError(QStringLiteral("Invalid argument to date encode"));
-    return dateToDateTime(year, month, day);
-}
-
-double dateToDateTime(int year, int month, int day)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
+    return date;
 }
 
 bool isNewerBuildNumber(const QString &current, const QString &server)

@@ -6,6 +6,7 @@
 #include "updatetypes.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -16,22 +17,19 @@ namespace tessaly {
 QStringList splitPageLines(const QByteArray &body);
 
 // Reads the tag lines in order; a later line with the same name wins. The
-// date text is kept as it stands (date stays 0).
+// date text is kept as it stands (date stays null).
 VersionPage readPageValues(const QStringList &lines, const PageTags &tags);
 
-// The day count of a page's date text: 0 for no text or DateFormat::None.
+// The date of a page's date text: null for no text or DateFormat::None.
 // Raises ConvertError for a text that does not fit the format.
-double pageDate(const QString &dateText, DateFormat format);
+QDate pageDate(const QString &dateText, DateFormat format);
 
 // readPageValues, then the date decoded by pageDate.
 VersionPage parseVersionPage(const QStringList &lines, const PageTags &tags, DateFormat format);
 
-// "February 28, 1999", "Feb 5, 1999" -> days since 30 December 1899.
+// "February 28, 1999", "Feb 5, 1999" -> 28 February 1999, 5 February 1999.
 // Raises ConvertError when the month, day or year does not read.
-double decodeMonthDayYear(const QString &text);
-
-// The date-time count of a calendar date.
-double dateToDateTime(int year, int month, int day);
+QDate decodeMonthDayYear(const QString &text);
 
 // True when server is newer than current.
 bool isNewerBuildNumber(const QString &current, const QString &server);

@@ -80,13 +80,13 @@ void TestCommandLine::answers_data()
     QTest::newRow("tessaly-grid --schedule --version") << tool << QStringList{"--schedule", "--version"} << "none" << 0
                                                        << "tessaly-grid (Tessaly) 1.6.07\n" << "";
     QTest::newRow("tessaly-grid unknown option") << tool << QStringList{"--bogus"} << "none" << 2 << ""
-                                                 << "tessaly-grid: unknown option --bogus\n\nUsage: tessaly-grid [--mode ";
+                                                 << "tessaly-grid: Unknown option 'bogus'.\n\nUsage: tessaly-grid [--mode ";
     QTest::newRow("tessaly-grid unexpected argument")
         << tool << QStringList{"extra"} << "none" << 2 << ""
         << "tessaly-grid: unexpected argument 'extra'\n\nUsage: tessaly-grid [--mode ";
     QTest::newRow("tessaly-grid --schedule unknown option")
         << tool << QStringList{"--schedule", "--bogus"} << "none" << 2 << ""
-        << "tessaly-grid: unknown option --bogus\n\nUsage: tessaly-grid --schedule ";
+        << "tessaly-grid: Unknown option 'bogus'.\n\nUsage: tessaly-grid --schedule ";
     QTest::newRow("tessaly-grid --schedule unexpected argument")
         << tool << QStringList{"--schedule", "extra"} << "none" << 2 << ""
         << "tessaly-grid: unexpected argument 'extra'\n\nUsage: tessaly-grid --schedule ";

@@ -1,8 +1,8 @@
 """A real desktop for the tests: the program in an X server with a window manager,
 driven by XTEST input and read through its accessibility tree.
 
-Run the tests that use it with /usr/bin/python3 (the system interpreter that has
-pyatspi). Everything runs in private instances: an X server on a display it picks
+Run the tests that use it with a python3 that has pyatspi (CTest uses the first
+one found, see tests/python.cmake). Everything runs in private instances: an X server on a display it picks
 itself (Xvfb -displayfd), openbox, a D-Bus session bus with the accessibility bus,
 and the program copied into a temporary folder of its own. Every process is ended
 when the desktop closes, also when a test fails.
@@ -62,12 +62,15 @@ App
     click(x, y, button=1)   a pointer click at screen coordinates
     grid(name="Loan grid")  the grid's cell texts, grid()[row][column]
     message_box(timeout)    waits for a message box: a Control with .message, its text
-    no_message_box()        True when none is showing
+    no_message_box(own=())  True when none is showing but the windows titled in own
+    gone(title), wait_closed(title, what)  whether / waits until no window is so titled
     menu(timeout)           waits for a popup menu on screen; its children() are the items
     wait_until(predicate, timeout=5, what="")  polls; returns the first true result of
                             predicate, or raises Failure naming what
-    close_window(title=None)  clicks the window manager's close button of the window
+    close_window(title=None, x_title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
+    activate(title=None)    brings the window to the front, as a click on its title bar
+    move_window(title, x, y)  moves the window, as a user drags it
     xid(title=None)         the X window id of a showing window of the program
     stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
     wait_exit(timeout)      waits for the program to end, returns its exit status
@@ -90,15 +93,29 @@ Control.do_action(*names)   runs an accessible action ("Press"): the way to work
                             control where there is no input device
 Desktop.display_gone()      ends the X server under the program
 
+XWaylandDesktop(artefacts, size=(1280, 1024))
+                            the program as an X11 client of Xwayland in a Weston session,
+                            with the same App and Control API: input goes through the
+                            compositor's seat (Desktop.run_input), geometry() is where the
+                            control is on the output (App.on_screen); see the class
+
+PrintSystem()               the test's own print queue (tessaly-localcupsd): socket, out
+                            (where its PDFs land), real, ask(command), printed_pdf(app)
+                            (the PDF of the job just sent), close()
+print_from(app, ps, own, preview)  Print in the preview; no message box but own; the PDF
+
 Failure is the exception the harness raises for a check that does not hold;
 check(condition, message) raises it unless condition holds.
 run_cases(cases) is a small main() for a table of cases, {name: function(desk, program)}:
 "--list" prints the names separated by ";" (for CMake), "--case NAME PROGRAM ARTEFACTS"
 runs one on a desktop of its own, with a screenshot "<name>-end" when it ends.
+TESSALY_DESKTOP=xwayland runs the table's cases on an XWaylandDesktop instead, all
+but those run_cases(not_under_xwayland={name: reason}) leaves out.
 
 Screenshots need the TESSALY_SCREENSHOT tool (CTest sets it); without it they are
 skipped. In tests/desktop/CMakeLists.txt, tessaly_desktop_cases(test_<table>.py)
-registers every case of a table as the CTest test desktop_<table>_<case>.
+registers every case of a table as the CTest test desktop_<table>_<case>; with
+XWAYLAND also as desktop_xwayland_<case>, run with TESSALY_DESKTOP=xwayland.
 """
 
 import os
@@ -145,6 +162,13 @@ def _end(process, wait=3.0):
             return
         except subprocess.TimeoutExpired:
             continue
+
+
+def _log_text(log):
+    """What a process has written so far into log, an open file of ours."""
+    log.flush()
+    with open(log.name, "rb") as f:
+        return f.read().decode(errors="replace")
 
 
 def _poll(predicate, timeout, interval=0.1):
@@ -286,13 +310,18 @@ class Desktop:
         """Ends the X server, as a crashed or logged-out session would."""
         _end(self._xvfb)
 
-    def run(self, *argv, check=True):
+    def run(self, *argv, check=True, env=None):
         if argv and argv[0] == "xdotool" and POINTER_VERBS.intersection(argv[1:]):
             self._pointer_clear_of_splashes(argv)
-        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=30)
+        result = subprocess.run(list(argv), env=env or self.env, capture_output=True, text=True, timeout=30)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
         return result.stdout
+
+    def run_input(self, *argv):
+        """Runs an input command (xdotool key, type, mousemove, click) on the
+        display whose input devices reach the program."""
+        return self.run(*argv)
 
     def set_clipboard(self, text):
         """Offers text on the clipboard, as another program would, until the desktop closes."""
@@ -307,9 +336,9 @@ class Desktop:
         """Moves the pointer to (x, y) and waits until it is there."""
         # A move to where the pointer already is brings no motion, which
         # mousemove --sync would wait for until it gives up (15 s).
-        here = self.run("xdotool", "getmouselocation", "--shell").split()
+        here = self.run_input("xdotool", "getmouselocation", "--shell").split()
         if ("X=%d" % x, "Y=%d" % y) != tuple(here[:2]):
-            self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+            self.run_input("xdotool", "mousemove", "--sync", str(x), str(y))
             time.sleep(0.1)
 
     def wait_splashes_gone(self):
@@ -346,12 +375,16 @@ class Desktop:
         subprocess.run([self._screenshot_tool, path, *(str(v) for v in (area or ()))],
                        env=dict(self.env, QT_QPA_PLATFORM="xcb"), capture_output=True, timeout=30)
 
+    def app_type(self):
+        """The class of the programs launch() starts."""
+        return App
+
     def launch(self, program, settings=None, extra_files=None, env=None, args=(), name="tessaly",
                prepare=None):
         if extra_files is None:  # the help travels with the program
             here = os.path.dirname(program)
             extra_files = [os.path.join(here, f) for f in ("vendax.qhc", "vendax.qch")]
-        app = App(self, program, settings, extra_files, env or {}, args, name, prepare)
+        app = self.app_type()(self, program, settings, extra_files, env or {}, args, name, prepare)
         self._apps.append(app)
         return app
 
@@ -380,6 +413,7 @@ class WaylandDesktop(Desktop):
     # splash is checked on X11 only.
     keys_under_splash = False
     POINTER_STRIP = 16
+    weston_options = ()  # more of Weston's command-line options, for a subclass
 
     def __init__(self, artefacts, size=(1280, 1024), seat=False):
         super().__init__(artefacts, size)
@@ -416,11 +450,12 @@ class WaylandDesktop(Desktop):
         self._log = open(os.path.join(self.work, "weston.log"), "wb")
         self._weston = _start(["weston", "--backend=" + backend, "--use-pixman", "--idle-time=0",
                                "--socket=" + self.socket, "--config=" + config, "--debug",
-                               "--width=%d" % self.size[0], "--height=%d" % self.size[1]],
+                               "--width=%d" % self.size[0], "--height=%d" % self.size[1],
+                               *self.weston_options],
                               env, stdout=self._log, stderr=subprocess.STDOUT)
         env["WAYLAND_DISPLAY"] = self.socket
         if not _poll(lambda: "Output" in self._scene_text(env), 15):
-            raise Failure("weston did not start\n" + self.weston_log())
+            raise Failure("weston did not start\n" + _log_text(self._log))
         self._helpers.append(self._weston)
         if self.seat:
             subprocess.run(["xdotool", "mousemove", "--sync", str(self.size[0] + self.POINTER_STRIP // 2), "0"],
@@ -435,11 +470,6 @@ class WaylandDesktop(Desktop):
             if not found:
                 raise Failure("no window of weston on the X screen")
             subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True, timeout=30)
-
-    def weston_log(self):
-        self._log.flush()
-        with open(self._log.name, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def compositor_gone(self):
         """Ends the compositor, as a crashed or logged-out session would."""
@@ -528,6 +558,11 @@ class Picture:
         """(r, g, b) at x, y."""
         return self._image.getpixel((x, y))
 
+    def crop(self, area, path):
+        """Saves the area (x, y, width, height) as the PNG file path."""
+        x, y, w, h = area
+        self._image.crop((x, y, x + w, y + h)).save(path)
+
 
 # The roles of what lies inside a table on the accessibility bus.
 TABLE_PART_ROLES = ("table cell", "table column header", "table row header", "column header", "row header")
@@ -587,6 +622,10 @@ class Control:
         return "enabled" in self.states()
 
     def geometry(self):
+        return self.app.on_screen(self, self.extents())
+
+    def extents(self):
+        """The rectangle the program reports, in its own screen coordinates."""
         e = self._fresh().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return (e.x, e.y, e.width, e.height)
 
@@ -675,9 +714,7 @@ class App:
         self._log.close()
 
     def log(self):
-        self._log.flush()
-        with open(self._log.name, "rb") as f:
-            return f.read().decode(errors="replace")
+        return _log_text(self._log)
 
     def running(self):
         return self.process.poll() is None
@@ -768,10 +805,13 @@ class App:
         rows, columns = table.table_size()
         return [[table.cell(r, c) for c in range(columns)] for r in range(rows)]
 
-    def message_box(self, timeout=5):
+    def message_box(self, timeout=5, own=(), roles=("alert", "dialog")):
+        """A message box (a window of one of roles) over the main window and the
+        program's other own windows (titles in own): a Control whose message is
+        its text as one string; Failure when none appears."""
         def box():
             for w in self.windows():
-                if w.role in ("alert", "dialog") and w.name != MAIN_TITLE:
+                if w.role in roles and w.name != MAIN_TITLE and w.name not in own:
                     labels = self.find_all(lambda c: c.role == "label" and c.text(), within=w)
                     return (w, labels)
         found = _poll(box, timeout)
@@ -794,8 +834,15 @@ class App:
             raise Failure("no menu on screen")
         return found
 
-    def no_message_box(self):
-        return not any(w.role in ("alert", "dialog") for w in self.windows())
+    def no_message_box(self, own=()):
+        return not any(w.role in ("alert", "dialog") and w.name not in own for w in self.windows())
+
+    def gone(self, title):
+        """No window titled title is showing."""
+        return not any(w.name == title for w in self.windows())
+
+    def wait_closed(self, title, what=None, timeout=5):
+        self.wait_until(lambda: self.gone(title), timeout=timeout, what=what or "%r to close" % title)
 
     def wait_until(self, predicate, timeout=5, what="the condition"):
         result = _poll(predicate, timeout)
@@ -848,20 +895,25 @@ class App:
         if left - 4 <= x < left + width + 4 and top - 4 <= y < top + height + 4:
             self.wait_splash_gone()
 
+    def on_screen(self, control, rect):
+        """Where the rectangle rect that control reports lies on the screen
+        the input devices point at (x, y, w, h): here, where it says."""
+        return rect
+
     # --- input ---------------------------------------------------------------
     def key(self, *keys):
         for k in keys:
-            self.desktop.run("xdotool", "key", "--delay", "40", k)
+            self.desktop.run_input("xdotool", "key", "--delay", "40", k)
         time.sleep(0.25)
 
     def type(self, text):
         # "--" so that a text beginning with a minus is typed, not read as an option.
-        self.desktop.run("xdotool", "type", "--delay", "40", "--", text)
+        self.desktop.run_input("xdotool", "type", "--delay", "40", "--", text)
         time.sleep(0.25)
 
     def click(self, x, y, button=1):
         self.desktop.move_pointer(x, y)
-        self.desktop.run("xdotool", "click", str(button))
+        self.desktop.run_input("xdotool", "click", str(button))
         time.sleep(0.3)
 
     def xid(self, title=None):
@@ -889,19 +941,250 @@ class App:
                                                            "Width", "Height")))
         return found
 
-    def close_window(self, title=None):
+    def close_window(self, title=None, x_title=None):
+        """Clicks the window manager's close button of the window titled title
+        (its X window titled x_title, where the two differ)."""
         # The frame's close button is the rightmost of the title bar, inside
         # the frame's top extent.
-        xid = self.xid(title)
+        xid = self.xid(x_title or title)
         extents = self.desktop.run("xprop", "-id", xid, "_NET_FRAME_EXTENTS")
-        left, right, top, bottom = [int(v) for v in extents.split("=")[1].split(",")]
-        x, y, w, h = self.window(title).geometry()
+        _left, right, top, _bottom = [int(v) for v in extents.split("=")[1].split(",")]
+        x, y, w, _h = self.window(title).geometry()
         self.click(x + w + right - max(top // 2, 4) - 2, y - top // 2)
+
+    def move_window(self, title, x, y):
+        """Moves the showing window titled title to x, y, as a user drags it."""
+        self.desktop.run("xdotool", "windowmove", self.xid(title), str(x), str(y))
+
+    def activate(self, title=None):
+        """Brings the showing window titled title to the front, as a click on
+        its title bar would."""
+        self.desktop.run("xdotool", "windowactivate", "--sync", self.xid(title), check=False)
 
     def close_request(self, title=None):
         xid = self.xid(title)
         self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
         self.key("alt+F4")
+
+
+class PrintSystem:
+    """tessaly-localcupsd: the private cupsd with its queue, for one case."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([os.environ["TESSALY_LOCALCUPSD"]], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.socket = self.out = self.why = None
+        for line in self.process.stdout:
+            word, _, rest = line.strip().partition(" ")
+            if word == "socket":
+                self.socket = rest
+            elif word == "out":
+                self.out = rest
+            elif word == "none":
+                self.why = rest
+                break
+            elif word == "ready":
+                break
+        if not self.socket and not self.why:
+            self.why = "the print system helper said nothing"
+
+    @property
+    def real(self):
+        return self.why is None
+
+    def ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
+
+    def printed_pdf(self, app):
+        """The path of the PDF the queue made of the job just sent (cups-pdf names
+        it for the job), once the queue is idle."""
+        check(self.ask("idle") == "idle", "the queue did not finish the job")
+        pdfs = []
+        app.wait_until(lambda: pdfs.extend(f for f in os.listdir(self.out) if f.endswith(".pdf")) or pdfs,
+                       timeout=30, what="the printed PDF")
+        return os.path.join(self.out, pdfs[0])
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(timeout=30)
+        except Exception:
+            self.process.kill()
+
+
+def print_from(app, ps, own, preview):
+    """Presses Print in the print preview window preview; no message box may come
+    over the program's own windows (titles in own). The path of the printed PDF."""
+    app.find("Print", role="push button", within=preview).click()
+    check(app.no_message_box(own=own), "a message appeared after Print")
+    return ps.printed_pdf(app)
+
+
+class XWaylandDesktop(WaylandDesktop):
+    """A Wayland session with the program as an X11 client: Weston (its X11
+    backend on an Xvfb of its own, as WaylandDesktop(seat=True)) starts
+    Xwayland and manages its windows; the program runs with
+    QT_QPA_PLATFORM=xcb on Xwayland's display. Input is XTEST into the outer
+    Xvfb, which Weston's seat reads and forwards, as a user's devices reach
+    an X11 program in a Wayland session.
+
+    display and env are Xwayland's (the programs' display, where xdotool
+    search, xprop and xclip look); input_env is the outer Xvfb's, where
+    run_input sends the keys and the pointer. Weston keeps Xwayland's screen
+    coordinates equal to its output's, but does not tell an X11 client where
+    its frame went, so the positions the program reports can be off by the
+    frame's place: App.on_screen adds the window's true place, read from
+    Xwayland, to what the accessibility tree says. Screenshots are the
+    compositor's (see WaylandDesktop)."""
+
+    platform = "xcb"
+    weston_options = ("--xwayland",)
+    LISTENING = "xserver listening on display "
+
+    def __init__(self, artefacts, size=(1280, 1024)):
+        super().__init__(artefacts, size, seat=True)
+        self.input_env = None
+
+    def program_env(self):
+        # An X11 program of the session: both displays, as a Wayland
+        # session hands them on, and the X11 tables' leak check.
+        return dict(self.env)
+
+    def _start_display(self, env):
+        super()._start_display(env)
+        self.input_env = dict(env)
+
+        def listening():
+            return next((line.split(self.LISTENING, 1)[1].strip() for line in _log_text(self._log).splitlines()
+                         if self.LISTENING in line), None)
+        self.display = _poll(listening, 10)
+        if not self.display:
+            raise Failure("weston started no X server\n" + _log_text(self._log))
+        env["DISPLAY"] = self.display
+        # The first X client starts Xwayland; its windows are managed once
+        # Weston's window manager has announced itself on the root window.
+        def managed():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                                 text=True, timeout=30).stdout
+            return "window id" in out
+        if not _poll(managed, 20):
+            raise Failure("no window manager on Xwayland's display\n" + _log_text(self._log))
+
+    def run_input(self, *argv):
+        return self.run(*argv, env=self.input_env)
+
+    def app_type(self):
+        return XWaylandApp
+
+    def display_gone(self):
+        """Ends the compositor, and with it the Xwayland it started, as a
+        crashed or logged-out session would."""
+        self.compositor_gone()
+
+    def screenshot(self, name, area=None):
+        picture = super().screenshot(name)
+        if area:
+            picture.crop(area, os.path.join(self.artefacts, name + ".png"))
+        return picture
+
+
+class XWaylandApp(App):
+    """The program as an X11 client of Xwayland (see XWaylandDesktop)."""
+
+    # Where the close button of Weston's window frame sits: its centre is
+    # this far left of the client area's right edge and above its top.
+    CLOSE_BUTTON = (14, 13)
+
+    def _x_windows(self):
+        """The program's showing X windows as dicts: id, name, x, y (on the
+        screen), w, h, override (True for a window no frame holds: menus,
+        tooltips)."""
+        ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                               check=False).split()
+        found = []
+        for xid in ids:
+            info = self.desktop.run("xwininfo", "-id", xid, check=False)
+            if "IsViewable" not in info:
+                continue
+            field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+            head = next((line for line in info.splitlines() if line.startswith("xwininfo: Window id:")), "")
+            name = head.split('"', 1)[1].rsplit('"', 1)[0] if head.count('"') >= 2 else ""
+            found.append({"id": xid, "name": name,
+                          "x": int(field["Absolute upper-left X"]), "y": int(field["Absolute upper-left Y"]),
+                          "w": int(field["Width"]), "h": int(field["Height"]),
+                          "override": field.get("Override Redirect State", "").strip() == "yes"})
+        return found
+
+    def _top(self, control):
+        """The top-level window that control lies in (control itself for one)."""
+        top = control
+        for _ in range(40):
+            parent = top.parent()
+            if parent is None or parent.role == "application":
+                return top
+            top = parent
+        raise Failure("%r lies in no window" % control)
+
+    def offset(self, top):
+        """How far the top-level window top lies from where the program says."""
+        bx, by, w, h = top.extents()
+        same = [x for x in self._x_windows() if (x["w"], x["h"]) == (w, h)]
+        # A window no frame holds is where the program put it.
+        if any(x["override"] and (x["x"], x["y"]) == (bx, by) for x in same):
+            return (0, 0)
+        framed = [x for x in same if not x["override"]]
+        named = [x for x in framed if x["name"] == top.name]
+        chosen = named or framed
+        if len(chosen) != 1:
+            raise Failure("no single X window for %r at %r: %r" % (top, (bx, by, w, h), self._x_windows()))
+        return (chosen[0]["x"] - bx, chosen[0]["y"] - by)
+
+    def on_screen(self, control, rect):
+        dx, dy = self.offset(self._top(control))
+        return (rect[0] + dx, rect[1] + dy, rect[2], rect[3])
+
+    def click_frame(self, x, y):
+        """A click on Weston's frame at x, y. The frame takes a press for a
+        button's only once the pointer has moved over the button, else for
+        the start of a move: the pointer comes to rest there first."""
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(x - 3), str(y))
+        time.sleep(0.1)
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.2)
+        self.desktop.run_input("xdotool", "click", "1")
+        time.sleep(0.3)
+
+    def close_window(self, title=None, x_title=None):
+        # Weston draws the frames of X11 windows itself, with no frame
+        # extents on the window: the button is found from the client area.
+        x, y, w, h = self.window(title).geometry()
+        self.click_frame(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
+
+    def title_bar(self, title=None):
+        """A point on the title bar of Weston's frame of the window, clear of its buttons."""
+        x, y, w, _h = self.window(title).geometry()
+        return (x + w // 2, y - self.CLOSE_BUTTON[1])
+
+    def activate(self, title=None):
+        # Weston's window manager activates a window the user clicks, not
+        # one a client asks for.
+        self.click_frame(*self.title_bar(title))
+
+    def move_window(self, title, x, y):
+        # ... and moves one whose title bar is dragged.
+        wx, wy, _w, _h = self.window(title).geometry()
+        grab = self.title_bar(title)
+        self.desktop.run_input("xdotool", "mousemove", "--sync", str(grab[0]), str(grab[1]))
+        self.desktop.run_input("xdotool", "mousedown", "1")
+        steps = 8
+        for i in range(1, steps + 1):
+            self.desktop.run_input("xdotool", "mousemove", "--sync", str(grab[0] + (x - wx) * i // steps),
+                                   str(grab[1] + (y - wy) * i // steps))
+            time.sleep(0.05)
+        self.desktop.run_input("xdotool", "mouseup", "1")
+        time.sleep(0.3)
 
 
 def _try_screenshot(desk, name):
@@ -912,11 +1195,29 @@ def _try_screenshot(desk, name):
         pass
 
 
-def run_cases(cases, argv=None, make_desktop=None):
+# The sessions an X11 table runs in, by the value of TESSALY_DESKTOP: openbox
+# on an X server (the default), or a Wayland session with the program on
+# Xwayland (its screenshots under artefacts/xwayland/).
+SESSIONS = {"x11": (Desktop, ""), "xwayland": (XWaylandDesktop, "xwayland")}
+
+
+def run_cases(cases, argv=None, make_desktop=None, not_under_xwayland=None):
     """main() of a table of desktop cases: --list, or --case NAME PROGRAM ARTEFACTS.
     make_desktop(name, artefacts) gives the desktop a case runs on (an X11
-    Desktop when it is None)."""
+    Desktop when it is None, or the session TESSALY_DESKTOP names).
+    not_under_xwayland maps the names of cases that need an X11 window
+    manager to the reason: under TESSALY_DESKTOP=xwayland they are neither
+    listed nor run."""
     argv = sys.argv[1:] if argv is None else argv
+    session = os.environ.get("TESSALY_DESKTOP", "x11")
+    if session not in SESSIONS or (make_desktop and session != "x11"):
+        print("TESSALY_DESKTOP=%s: not a session this table runs in" % session, file=sys.stderr)
+        return 2
+    if session == "xwayland":
+        cases = {k: v for k, v in cases.items() if k not in (not_under_xwayland or {})}
+    if not make_desktop:
+        kind, folder = SESSIONS[session]
+        make_desktop = lambda _, artefacts: kind(os.path.join(artefacts, folder))  # noqa: E731
     if argv and argv[0] == "--list":
         print(";".join(cases))
         return 0
@@ -924,7 +1225,7 @@ def run_cases(cases, argv=None, make_desktop=None):
         print("usage: --list | --case NAME PROGRAM ARTEFACTS", file=sys.stderr)
         return 2
     name, program, artefacts = argv[1], argv[2], argv[3]
-    with (make_desktop or (lambda _, folder: Desktop(folder)))(name, artefacts) as desk:
+    with make_desktop(name, artefacts) as desk:
         try:
             cases[name](desk, program)
         except Failure as e:

@@ -101,29 +101,16 @@ def tab_round(app, window, first=None, presses=40):
     return passed
 
 
-def gone(app, title):
-    return not any(w.name == title for w in app.windows())
-
-
-def click_close_button(app, title, x_title):
-    """The window manager's close button: the rightmost of the frame's title bar."""
-    xid = app.xid(x_title)
-    extents = app.desktop.run("xprop", "-id", xid, "_NET_FRAME_EXTENTS")
-    _left, right, top, _bottom = [int(v) for v in extents.split("=")[1].split(",")]
-    x, y, w, _h = app.window(title).geometry()
-    app.click(x + w + right - max(top // 2, 4) - 2, y - top // 2)
-
-
 def closes_by_esc_and_close_button(app, title, reopen, x_title=None):
     """The window manager's close button closes the window; opened again, so does Esc.
     (The button first, where the window first opened: one shown again is placed by
     the window manager, and may stand partly off the screen.)"""
-    click_close_button(app, title, x_title or title)
-    app.wait_until(lambda: gone(app, title), what="the close button to close %r" % title)
+    app.close_window(title, x_title)
+    app.wait_closed(title, what="the close button to close %r" % title)
     reopen()
     app.window(title)
     app.key("Escape")
-    app.wait_until(lambda: gone(app, title), what="Esc to close %r" % title)
+    app.wait_closed(title, what="Esc to close %r" % title)
 
 
 def start(desk, program, **kw):
@@ -143,7 +130,7 @@ def main_window(desk, program):
     check(any(c.name == "Loan" and c.role == "text" for c in passed), "Tab never reached Loan")
     # Esc closes nothing here; the close button ends the program.
     app.key("Escape")
-    check(app.running() and not gone(app, MAIN_TITLE), "Esc closed the main window")
+    check(app.running() and not app.gone(MAIN_TITLE), "Esc closed the main window")
     app.close_window()
     check(app.wait_exit() == 0, "the program did not end well")
 
@@ -184,7 +171,7 @@ def schedule_window(desk, program):
     app.wait_until(lambda: page.text().startswith("The amortization schedule"),
                    what="the schedule's help page")
     app.key("Escape")
-    app.wait_until(lambda: gone(app, HELP_TITLE), what="Esc to close the help")
+    app.wait_closed(HELP_TITLE, what="Esc to close the help")
     closes_by_esc_and_close_button(app, SCHEDULE_TITLE, lambda: open_schedule_by_keys(app))
 
 
@@ -236,7 +223,7 @@ def help_window(desk, program):
     # Ctrl+W closes it too.
     reopen()
     app.key("ctrl+w")
-    app.wait_until(lambda: gone(app, HELP_TITLE), what="Ctrl+W to close the help")
+    app.wait_closed(HELP_TITLE, what="Ctrl+W to close the help")
 
 
 def information_window(title, keys):
@@ -260,7 +247,7 @@ def information_window(title, keys):
         closes_by_esc_and_close_button(app, title, open_it)
         open_it()
         app.close_request(title)
-        app.wait_until(lambda: gone(app, title), what="Alt+F4 to close %r" % title)
+        app.wait_closed(title, what="Alt+F4 to close %r" % title)
         check(app.running(), "the program ended")
     return case
 
@@ -368,7 +355,7 @@ def keyboard_path_to_a_schedule(desk, program):
     check(loan == texts[4][0].strip() + ".00", "loan %r for the row %r" % (loan, texts[4][0]))
     check(rate == texts[0][5].strip(), "rate %r for the column %r" % (rate, texts[0][5]))
     app.key("Escape")
-    app.wait_until(lambda: gone(app, SCHEDULE_TITLE), what="Esc to close the schedule")
+    app.wait_closed(SCHEDULE_TITLE, what="Esc to close the schedule")
 
     # The cell's accessible action opens its schedule too.
     cell = grid.cell_at(11, 7)
@@ -379,7 +366,7 @@ def keyboard_path_to_a_schedule(desk, program):
     payment = app.find("Monthly payment", role="text", within=window).text()
     check(payment == texts[11][7].strip(), "payment %r for the cell %r" % (payment, texts[11][7]))
     app.key("Escape")
-    app.wait_until(lambda: gone(app, SCHEDULE_TITLE), what="Esc to close the schedule")
+    app.wait_closed(SCHEDULE_TITLE, what="Esc to close the schedule")
 
     # And so does the shortcut menu on a cell.
     app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(), check=False)

@@ -18,7 +18,7 @@ HELP_FILES = ("vendax.qhc", "vendax.qch")
 
 def activate(app, title):
     """Brings a window of the program to the front, as a click on its title bar would."""
-    app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(title), check=False)
+    app.activate(title)
     app.wait_until(lambda: "active" in app.window(title).states(), what="%r to be active" % title)
 
 
@@ -27,8 +27,9 @@ def help_command(app, letter):
     activate(app, None)
     app.key("alt+h")
     # The item's letter only once the menu is on screen: on a loaded machine a
-    # letter sent at once can reach the field before the menu opens.
-    app.menu()
+    # letter sent at once can reach the field before the menu opens, and
+    # the menu itself can take seconds to come up under the sanitizers.
+    app.menu(timeout=15)
     app.key(letter)
     return app.window(HELP_TITLE)
 
@@ -177,8 +178,7 @@ def files_put_back(desk, program, close_between):
                    what="the help window to say the help is missing")
     if close_between:
         app.close_window(HELP_TITLE)
-        app.wait_until(lambda: all(w.name != HELP_TITLE for w in app.windows()),
-                       what="the help window to close")
+        app.wait_closed(HELP_TITLE, what="the help window to close")
     # F1 again, still missing: still said.
     help_command(app, "c")
     app.wait_until(lambda: "The help file cannot be opened." in page(app).text(),
@@ -201,5 +201,11 @@ CASES = {
     "files_put_back_window_closed": lambda desk, program: files_put_back(desk, program, True),
 }
 
+# Left out with the program on Xwayland in Weston (TESSALY_DESKTOP=xwayland).
+NOT_UNDER_XWAYLAND = {
+    "tree_follows_forward_moves": "Weston does not bring the open help window to the front when the "
+                                  "program asks, so the clicks that follow land on the main window",
+}
+
 if __name__ == "__main__":
-    sys.exit(desktop.run_cases(CASES))
+    sys.exit(desktop.run_cases(CASES, not_under_xwayland=NOT_UNDER_XWAYLAND))

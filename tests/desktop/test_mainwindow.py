@@ -278,7 +278,7 @@ def help_and_back_runs_leave_calculation(desk, program):
     # The help opens over the main window; moved aside (as a user drags it),
     # the main window's status line is there to click on.
     x, y, w, h = app.find("Status line").geometry()
-    desk.run("xdotool", "windowmove", app.xid(help_window.name), "0", str(y + h + 40))
+    app.move_window(help_window.name, 0, y + h + 40)
     app.wait_until(lambda: help_window.geometry()[1] > y + h, what="the help window to move")
     desk.screenshot("help-and-back-help")
     app.click(x + 4, y + h // 2)
@@ -499,5 +499,14 @@ CASES = {
     **{"session_end_by_" + r[0]: session_end_keeps_last_values(r) for r in SESSION_END_ROWS},
 }
 
+# The cases that need what only an X11 window manager gives, left out when
+# the table runs with the program on Xwayland in Weston (TESSALY_DESKTOP=xwayland).
+NOT_UNDER_XWAYLAND = {
+    **{"start_box_centred_" + r[0]: "Weston puts the start box at the output's top-left corner, not at "
+       "the centred place the program asks for, and keeps no _NET_CLIENT_LIST_STACKING"
+       for r in START_BOX_ROWS},
+    "close_by_alt_f4_keeps_last_calculation": "Weston binds no key to closing a window",
+}
+
 if __name__ == "__main__":
-    sys.exit(desktop.run_cases(CASES))
+    sys.exit(desktop.run_cases(CASES, not_under_xwayland=NOT_UNDER_XWAYLAND))

@@ -11,51 +11,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import Failure, check  # noqa: E402
+from desktop import PrintSystem, check  # noqa: E402
 from pdftext import pdf_info, pdf_words  # noqa: E402
 
 PREVIEW_TITLE = "Print Preview"  # its accessible name
 # The queue's printable corner and the bottom of its printable area, in points from
 # the sheet's top-left corner (its PPD says 18 30 590 750 on a 612 x 792 sheet).
 CORNER_LEFT, CORNER_TOP, PRINTABLE_BOTTOM, PAPER_HEIGHT = 18.0, 42.0, 762.0, 792.0
-
-
-class PrintSystem:
-    """tessaly-localcupsd: the private cupsd with its queue, for one case."""
-
-    def __init__(self):
-        self.process = subprocess.Popen([os.environ["TESSALY_LOCALCUPSD"]], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, start_new_session=True)
-        self.socket = self.out = self.why = None
-        for line in self.process.stdout:
-            word, _, rest = line.strip().partition(" ")
-            if word == "socket":
-                self.socket = rest
-            elif word == "out":
-                self.out = rest
-            elif word == "none":
-                self.why = rest
-                break
-            elif word == "ready":
-                break
-        if not self.socket and not self.why:
-            self.why = "the print system helper said nothing"
-
-    @property
-    def real(self):
-        return self.why is None
-
-    def ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().strip()
-
-    def close(self):
-        try:
-            self.process.stdin.close()
-            self.process.wait(timeout=30)
-        except Exception:
-            self.process.kill()
 
 
 def start(desk, program, ps):
@@ -89,40 +51,11 @@ def words(pdf):
 OWN_WINDOWS = (desktop.MAIN_TITLE, PREVIEW_TITLE)
 
 
-def message_box(app, timeout=5, own=OWN_WINDOWS):
-    """A message box over the program's own windows (the preview is itself a
-    dialog): its text as one string."""
-    def box():
-        for w in app.windows():
-            if w.role in ("alert", "dialog") and w.name not in own:
-                return "\n".join(c.text() for c in app.find_all(lambda c: c.role == "label" and c.text(), within=w))
-    found = desktop._poll(box, timeout)
-    if found is None:
-        raise Failure("no message box appeared")
-    return found
-
-
-def no_message_box(app, own=OWN_WINDOWS):
-    return not any(w.role in ("alert", "dialog") and w.name not in own for w in app.windows())
-
-
 def nothing_printed_without_printer(app):
     app.find("Print", role="push button", within=app.window(PREVIEW_TITLE)).click()
-    message = message_box(app)
+    message = app.message_box(own=OWN_WINDOWS).message
     check("There is no printer to print on." in message, "message: %r" % message)
     app.key("Return")
-
-
-def print_from(app, ps, preview):
-    """Presses the preview's Print; the path of the PDF that reaches the queue (cups-pdf
-    names it for the job)."""
-    app.find("Print", role="push button", within=preview).click()
-    check(no_message_box(app), "a message appeared after Print")
-    check(ps.ask("idle") == "idle", "the queue did not finish the job")
-    pdfs = []
-    app.wait_until(lambda: pdfs.extend(f for f in os.listdir(ps.out) if f.endswith(".pdf")) or pdfs,
-                   timeout=30, what="the printed PDF")
-    return os.path.join(ps.out, pdfs[0])
 
 
 def print_lands_at_the_printable_corner(desk, program):
@@ -135,7 +68,7 @@ def print_lands_at_the_printable_corner(desk, program):
         desk.screenshot("print-preview")
         if not ps.real:
             return nothing_printed_without_printer(app)
-        pdf = print_from(app, ps, preview)
+        pdf = desktop.print_from(app, ps, OWN_WINDOWS, preview)
         info = pdf_info(pdf)
         check("612 x 792 pts" in info, "not on the queue's Letter paper: %s" % info)
         # The same chart on a whole Letter sheet, from the grid tool: across, each
@@ -171,11 +104,11 @@ def print_with_the_scheduler_gone(desk, program):
             return nothing_printed_without_printer(app)
         check(ps.ask("stop") == "stopped", "the scheduler did not stop")
         app.find("Print", role="push button", within=preview).click()
-        message = message_box(app, timeout=30)
+        message = app.message_box(timeout=30, own=OWN_WINDOWS).message
         desk.screenshot("print-failed")
         check("An unidentified error has occurred." in message, "message: %r" % message)
         app.key("Return")
-        app.wait_until(lambda: no_message_box(app), what="the message box to close")
+        app.wait_until(lambda: app.no_message_box(own=OWN_WINDOWS), what="the message box to close")
         check(app.window(PREVIEW_TITLE).showing(), "the preview closed")
         app.find("Close", role="push button", within=preview).click()
         button = app.find("Print Preview", role="push button")
@@ -199,7 +132,7 @@ def print_after_typing_without_leaving(desk, program):
         preview = open_preview(app)
         if not ps.real:
             return nothing_printed_without_printer(app)
-        pdf = print_from(app, ps, preview)
+        pdf = desktop.print_from(app, ps, OWN_WINDOWS, preview)
         check("Payment_Chart" in pdf or "Payment Chart" in pdf, "the job's name: %r" % os.path.basename(pdf))
         printed = words(pdf)
         check("$100000" in printed, "the header does not show the loan of the grid: %r" % sorted(printed))
@@ -230,7 +163,7 @@ def preview_fills_the_work_area(desk, program):
         state = desk.run("xprop", "-id", xid, "_NET_WM_STATE")
         check("MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state, "opening %d: %s" % (opening, state))
         app.find("Close", role="push button", within=preview).click()
-        app.wait_until(lambda: all(w.name != PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+        app.wait_closed(PREVIEW_TITLE, what="the preview to close")
 
 
 

@@ -124,6 +124,27 @@ def check_preview(app, image):
     check(not low, "preview texts below 4.5:1: %s" % ", ".join(low))
 
 
+def check_chart(app, desk, name):
+    """The schedule's balance chart, with an extra typed in: its legend's text at
+    4.5:1 on the chart's background, and its lines and bars (what stands out at
+    3:1) a good part of it."""
+    window = open_schedule(app, 6, 4)
+    app.key("alt+x")
+    app.type("300")
+    chart = app.find("Balance chart", within=window)
+    app.wait_until(lambda: "without them" in chart._fresh().description, what="the chart of the extras")
+    image = screen(desk, name + "-chart")
+    x, y, w, h = chart.geometry()
+    line = max(12, h // 12)
+    legend = text_contrast(image, (x, y + 2, w, line))
+    colours = image.crop((x, y, x + w, y + h)).getcolors(maxcolors=w * h + 1)
+    background = max(colours)[1]
+    standing = sum(n for n, c in colours if contrast(background, c) >= 3)
+    print("chart: legend %.2f:1, %d of %d pixels at 3:1" % (legend, standing, w * h))
+    check(legend >= 4.5, "the chart's legend at %.2f:1" % legend)
+    check(standing >= w * h // 20, "only %d of %d pixels of the chart stand out" % (standing, w * h))
+
+
 def contrast_under(name, scheme, style="Fusion"):
     def case(desk, program):
         path = scheme if isinstance(scheme, str) or scheme is None else scheme_file(desk, scheme)
@@ -132,6 +153,9 @@ def contrast_under(name, scheme, style="Fusion"):
         check_grid(app, screen(desk, name + "-grid"))
         open_preview(app)
         check_preview(app, screen(desk, name + "-preview"))
+        app.key("Escape")
+        app.wait_until(lambda: not any(w.name == PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+        check_chart(app, desk, name)
     return case
 
 
@@ -200,13 +224,14 @@ def dejavu_only_16pt(desk, program):
     app.wait_until(lambda: not any(w.name.startswith("About ") for w in app.windows()), what="About to close")
     window = open_schedule(app, 6, 4)
     desk.screenshot("dejavu-schedule")
+    # The loan, the summary, the savings and the three amounts of the extras.
     fields = app.find_all(lambda c: c.role == "text", within=window)
-    check(len(fields) == 8, "%d fields" % len(fields))
+    check(len(fields) == 15, "%d fields" % len(fields))
     cut = [c.name for c in fields if not whole(app, c)]
     check(not cut, "fields that cut their values: %r" % cut)
     table = app.find("Schedule", role="table", within=window)
     tx, ty, tw, th = table.geometry()
-    for column in range(5):
+    for column in range(table.table_size()[1]):
         x, y, w, h = table.cell_at(0, column).geometry()
         check(x + w <= tx + tw, "column %d ends at %d, the table at %d" % (column, x + w, tx + tw))
     check("neither Arial nor Liberation Sans is installed" in app.log(),

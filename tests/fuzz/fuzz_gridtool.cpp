@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -107,19 +108,35 @@ bool wellFormedText(const QString &out)
 }
 
 // The amortization schedule (--schedule): as many rows as the summary
-// counts, each of five fields, in whichever format.
+// counts (or yearly totals), each with the heading's fields, the balance
+// cleared at the end, in whichever format; a CSV with extras ends with its
+// totals and savings, a caption and a value a line.
 bool wellFormedSchedule(const QString &out)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(out.toUtf8());
     if (doc.isObject()) {
-        const QJsonArray rows = doc.object().value(QLatin1String("rows")).toArray();
-        return !rows.isEmpty() && doc.object().value(QLatin1String("numberOfPayments")).toInt() == rows.size()
-            && rows.last().toObject().value(QLatin1String("balance")).toDouble() == 0;
+        const QJsonObject summary = doc.object();
+        const QJsonArray rows = summary.value(QLatin1String("rows")).toArray();
+        const QJsonArray years = summary.value(QLatin1String("years")).toArray();
+        const QJsonArray &table = years.isEmpty() ? rows : years;
+        return !table.isEmpty() && (!years.isEmpty() || summary.value(QLatin1String("numberOfPayments")).toInt() == rows.size())
+            && table.last().toObject().value(QLatin1String("balance")).toDouble() == 0;
     }
-    if (out.startsWith(QLatin1String("No.,Payment,Interest,Principal,Balance\r\n"))) {
-        const QStringList lines = out.chopped(2).split(QLatin1String("\r\n"));
-        return lines.size() > 1 && std::all_of(lines.begin(), lines.end(), [](const QString &line) {
-                   return line.count(QLatin1Char(',')) == 4;
+    static const QRegularExpression heading(
+        QStringLiteral("^(No\\.|Year)(,Date)?,Payment,Extra,Interest,Principal,Balance\r\n"));
+    if (heading.match(out).hasMatch()) {
+        QStringList lines = out.chopped(2).split(QLatin1String("\r\n"));
+        const qsizetype fields = lines.first().count(QLatin1Char(','));
+        if (const qsizetype gap = lines.indexOf(QString()); gap > 0) {
+            const QStringList totals = lines.mid(gap + 1);
+            if (totals.isEmpty() || !std::all_of(totals.begin(), totals.end(), [](const QString &line) {
+                    return line.count(QLatin1Char(',')) == 1;
+                }))
+                return false;
+            lines = lines.mid(0, gap);
+        }
+        return lines.size() > 1 && std::all_of(lines.begin(), lines.end(), [fields](const QString &line) {
+                   return line.count(QLatin1Char(',')) == fields;
                }) && lines.last().endsWith(QLatin1String(",0.00"));
     }
     return out.startsWith(QLatin1String("Amortization Schedule\n")) && out.endsWith(QLatin1String("\n"));

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                  &page.dateText, &page.author, &page.authorEmail,
                                  &page.downloadUrl, &page.redirectUrl, &page.runParams})
         FUZZ_CHECK(value->size() < 1000, QStringLiteral("a value of %1 characters").arg(value->size()));
-    FUZZ_CHECK(dateFormat == DateFormat::MonthDayYear || page.date == 0, QString::number(page.date));
+    FUZZ_CHECK(dateFormat == DateFormat::MonthDayYear || page.date.isNull(), page.date.toString(Qt::ISODate));
 
     checkFileName(page.downloadUrl);
     checkFileName(page.readMeExt);

@@ -1,6 +1,7 @@
 #include "grid/amortization.h"
 #include "grid/loangrid.h"
 #include "grid/numberformat.h"
+#include "wholecents.h"
 
 #include <QTest>
 
@@ -9,23 +10,11 @@
 #include <random>
 
 using namespace tessaly;
+using namespace tessaly::testing;
 
 namespace {
 
-// A lender's schedule worked out separately, in plain integers: cents, and
-// the rate in three-hundred-billionths of a percent; a month's interest is
-// balance x rate / 1200, rounded half away from zero.
-__extension__ typedef __int128 Big;
-constexpr qint64 kUnits = 300000000000; // a percent
-
-qint64 referenceInterest(qint64 balance, qint64 rateUnits)
-{
-    const Big scaled = Big(balance) * rateUnits;
-    const Big denominator = Big(1200) * kUnits;
-    const Big magnitude = (scaled < 0 ? -scaled : scaled) * 2 + denominator;
-    const qint64 q = qint64(magnitude / (2 * denominator));
-    return scaled < 0 ? -q : q;
-}
+// A lender's schedule worked out separately, in plain integers (wholecents.h).
 
 struct ReferenceRow {
     qint64 payment, interest, principal, balance;
@@ -71,7 +60,6 @@ bool keepsTerm(qint64 loan, qint64 rateUnits, qint64 payment, int months)
     return int(rows.size()) == months && !isBalloon(rows, payment);
 }
 
-qint64 units(double percent) { return std::llround(percent * kUnits); }
 
 // Everything a schedule of a term must hold, checked against the reference:
 // the same rows for the payment and rate it chose, principal parts summing to

@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPen>
 
 #include <memory>
@@ -36,6 +37,11 @@ struct DrawnText {
 
 struct DrawnLine {
     QLineF line;
+    QPen pen;
+};
+
+struct DrawnPolyline {
+    QPolygonF points;
     QPen pen;
 };
 
@@ -113,6 +119,14 @@ public:
             lines.append({painter()->combinedTransform().map(QLineF(points[0], points[1])), m_pen});
             return;
         }
+        if (mode == PolylineMode) {
+            // A line through many points, as a chart draws a curve.
+            QPolygonF drawn(count);
+            for (int i = 0; i < count; ++i)
+                drawn[i] = painter()->combinedTransform().map(points[i]);
+            polylines.append({drawn, m_pen});
+            return;
+        }
         ++polygons;
     }
 
@@ -120,6 +134,7 @@ public:
     QList<DrawnLine> lines;
     QList<DrawnRect> rects;
     QList<QPainterPath> paths;
+    QList<DrawnPolyline> polylines;
     int polygons = 0;
 
 private:
@@ -134,6 +149,7 @@ struct RecordedPage {
     QList<DrawnRect> rects;
     int paths = 0;
     int polygons = 0;
+    QList<DrawnPolyline> polylines;
 
     // The pointer points into this page, so the page must outlive it: the
     // compiler refuses a look-up on a temporary page.
@@ -155,7 +171,8 @@ public:
     RecordingEngine &recorded() { return m_engine; }
     RecordedPage page() const
     {
-        return {m_engine.texts, m_engine.lines, m_engine.rects, int(m_engine.paths.size()), m_engine.polygons};
+        return {m_engine.texts,    m_engine.lines,     m_engine.rects, int(m_engine.paths.size()),
+                m_engine.polygons, m_engine.polylines};
     }
 
 protected:

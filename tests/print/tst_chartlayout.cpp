@@ -580,6 +580,7 @@ void TestChartLayout::onlyTextsAndOutlinesReachThePage()
     // No highlight, no fills, nothing else.
     QCOMPARE(page.paths, 0);
     QCOMPARE(page.polygons, 0);
+    QVERIFY(page.polylines.isEmpty());
 }
 
 QTEST_MAIN(TestChartLayout)

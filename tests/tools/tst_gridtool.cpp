@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tessaly::testing;
@@ -57,6 +59,12 @@ private slots:
     void unknownLocale();
     void environmentLocales_data();
     void environmentLocales();
+    void exactOutput_data();
+    void exactOutput();
+    void valuesThatLookLikeOptions_data();
+    void valuesThatLookLikeOptions();
+    void helpAgreesWithManPage_data();
+    void helpAgreesWithManPage();
 };
 
 void TestGridTool::rateModeJson()
@@ -153,17 +161,24 @@ void TestGridTool::badInput_data()
     QTest::newRow("unknown mode") << QStringList{"--mode", "interest"} << 2 << "Usage: tessaly-grid";
     QTest::newRow("step out of range") << QStringList{"--loan-step", "9"} << 2 << "Usage: tessaly-grid";
     QTest::newRow("missing value") << QStringList{"--loan"} << 2 << "Usage: tessaly-grid";
-    QTest::newRow("missing value named") << QStringList{"--mode", "rate", "--loan"} << 2 << "option --loan needs a value";
-    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("missing value named") << QStringList{"--mode", "rate", "--loan"} << 2
+                                         << "tessaly-grid: Missing value after '--loan'.\n";
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << "tessaly-grid: Unknown option 'bogus'.\n";
     QTest::newRow("unknown option before a known one") << QStringList{"--bogus", "--loan", "5"} << 2
-                                                       << "tessaly-grid: unknown option --bogus\n";
-    QTest::newRow("unknown option with =") << QStringList{"--bogus=1"} << 2 << "tessaly-grid: unknown option --bogus\n";
-    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "tessaly-grid: unknown option -x\n";
+                                                       << "tessaly-grid: Unknown option 'bogus'.\n";
+    QTest::newRow("unknown option with =") << QStringList{"--bogus=1"} << 2 << "tessaly-grid: Unknown option 'bogus'.\n";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "tessaly-grid: Unknown option 'x'.\n";
+    QTest::newRow("two unknown options") << QStringList{"--bogus", "-x"} << 2
+                                         << "tessaly-grid: Unknown options: bogus, x.\n";
     QTest::newRow("unexpected argument") << QStringList{"extra"} << 2 << "tessaly-grid: unexpected argument 'extra'\n";
     QTest::newRow("unexpected argument after values") << QStringList{"--loan", "5", "extra"} << 2
                                                       << "tessaly-grid: unexpected argument 'extra'\n";
     QTest::newRow("a lone dash") << QStringList{"-"} << 2 << "tessaly-grid: unexpected argument '-'\n";
-    QTest::newRow("a flag with a value") << QStringList{"--version=2"} << 2 << "option --version takes no value";
+    QTest::newRow("a flag with a value") << QStringList{"--version=2"} << 2
+                                         << "tessaly-grid: Unexpected value after '--version'.\n";
+    // "--" ends the options: what follows is no option, and the tool takes no words.
+    QTest::newRow("an option after --") << QStringList{"--", "--loan", "5"} << 2
+                                        << "tessaly-grid: unexpected argument '--loan'\n";
     QTest::newRow("usage after the cause") << QStringList{"extra"} << 2 << "'extra'\n\nUsage: tessaly-grid";
 }
 
@@ -314,6 +329,123 @@ void TestGridTool::environmentLocales()
     const Result negativeTerm = runTool({"--term", "-30", "--rate", rate, "--format", "json"}, environment);
     QCOMPARE(negativeTerm.exitCode, 0);
     QCOMPARE(cell(cellsOf(negativeTerm), 6, 4), negative);
+}
+
+// Whole outputs, byte for byte, against files kept beside the test: the
+// layout of each format (the JSON's member order, its money with two
+// decimals, the CSV's quoting and CR LF, the text's columns) is what scripts
+// read.
+void TestGridTool::exactOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("grid as JSON") << QStringList{"--format", "json"} << "grid.json";
+    QTest::newRow("rate grid without roots as CSV") << QStringList{"--mode", "rate", "--payment", "200", "--format", "csv"}
+                                                    << "rate-no-root.csv";
+    QTest::newRow("term grid as German text") << QStringList{"--mode", "term", "--locale", "de_DE"} << "term-de.txt";
+    QTest::newRow("schedule as JSON") << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1",
+                                                     "--format", "json"}
+                                      << "schedule.json";
+    QTest::newRow("schedule with notes as JSON")
+        << QStringList{"--schedule", "--loan", "0.05", "--rate", "0", "--term", "1", "--format", "json"}
+        << "schedule-notes.json";
+    QTest::newRow("own payment as JSON: nulls") << QStringList{"--schedule", "--loan", "1.79", "--rate", "0", "--term",
+                                                               "1", "--payment", "0.5", "--format", "json"}
+                                                << "schedule-own-payment.json";
+    QTest::newRow("schedule as CSV") << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1",
+                                                    "--format", "csv"}
+                                     << "schedule.csv";
+    QTest::newRow("schedule with extras and dates as JSON")
+        << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1", "--extra", "20@3", "--lump",
+                       "6=300", "--yearly", "50@2", "--start", "2028-01-31", "--format", "json"}
+        << "schedule-extras.json";
+    QTest::newRow("schedule lowering its payment as CSV")
+        << QStringList{"--schedule", "--loan", "1000", "--rate", "7.5", "--term", "1", "--extra", "20@3", "--lump",
+                       "6=300", "--lower-payment", "--start", "2028-01-31", "--format", "csv"}
+        << "schedule-extras.csv";
+    QTest::newRow("negative rate as text") << QStringList{"--schedule", "--loan", "1000", "--rate", "-7.117", "--term",
+                                                          "1", "--locale", "en_US"}
+                                           << "schedule-negative.txt";
+}
+
+void TestGridTool::exactOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFile expected(QStringLiteral(TESSALY_TOOL_EXPECTED "/") + file);
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
+    const Result r = runTool(arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString::fromUtf8(expected.readAll()));
+}
+
+// A value is the argument after its option, whatever it looks like.
+void TestGridTool::valuesThatLookLikeOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("same"); // the same grid, said otherwise
+    QTest::newRow("a negative loan") << QStringList{"--loan", "-5000"} << QStringList{"--loan=-5000"};
+    QTest::newRow("a negative term") << QStringList{"--term", "-30"} << QStringList{"--term=-30"};
+    QTest::newRow("the last value counts") << QStringList{"--mode", "rate", "--mode", "loan"} << QStringList{"--mode=loan"};
+}
+
+void TestGridTool::valuesThatLookLikeOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, same);
+    const Result r = runTool(arguments << "--format" << "json");
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(cellsOf(r).size(), 12);
+    QCOMPARE(r.out, runTool(same << "--format" << "json").out);
+}
+
+// The options --help lists, each with its line, are the options the man
+// page describes, and no others.
+void TestGridTool::helpAgreesWithManPage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("grid") << QStringList{"--help"};
+    QTest::newRow("schedule") << QStringList{"--schedule", "--help"};
+}
+
+void TestGridTool::helpAgreesWithManPage()
+{
+    QFETCH(QStringList, arguments);
+    QFile page(QStringLiteral(TESSALY_GRID_MAN_PAGE));
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+    const QString man = QString::fromUtf8(page.readAll());
+    const QString section = man.section(QStringLiteral(".SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QVERIFY(!section.isEmpty());
+    // Each entry of the man page: ".TP", then its tag line, whose first
+    // word names the option ("\-\-mode", or "\-h", "\-\-help").
+    QStringList described;
+    const QStringList entries = section.split(QStringLiteral(".TP\n"), Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        const QString tag = entry.section(QLatin1Char('\n'), 0, 0);
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("(?:^|[\" ])((?:\\\\-)+[a-z]+(?:\\\\-[a-z]+)*)")).globalMatch(tag))
+            described << m.captured(1).remove(QStringLiteral("\\"));
+    }
+    const Result r = runTool(arguments);
+    QCOMPARE(r.exitCode, 0);
+    const QString options = r.out.section(QStringLiteral("\nOptions:\n"), 1);
+    QVERIFY(!options.isEmpty());
+    QStringList listed;
+    for (const QString &line : options.split(QLatin1Char('\n')))
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("^  (-h, )?(--[a-z-]+)")).globalMatch(line)) {
+            if (!m.captured(1).isEmpty())
+                listed << QStringLiteral("-h");
+            listed << m.captured(2);
+        }
+    QVERIFY(listed.size() > 5);
+    for (const QString &option : listed)
+        QVERIFY2(described.contains(option), qPrintable(option + QStringLiteral(" is not in the man page")));
+    // Every option the man page describes is in one of the two usages.
+    const QString both = runTool({"--help"}).out + runTool({"--schedule", "--help"}).out;
+    for (const QString &option : described)
+        QVERIFY2(both.contains(QStringLiteral("  ") + option) || both.contains(QStringLiteral(", ") + option),
+                 qPrintable(option + QStringLiteral(" is not in --help")));
 }
 
 QTEST_GUILESS_MAIN(TestGridTool)

@@ -243,7 +243,8 @@ void TestGridToolPdf::badUse_data()
                                    << "x.pdf";
     QTest::newRow("pdf and format") << QStringList{"--pdf", "y.pdf", "--format", "csv"} << 2 << "leave out --format"
                                     << "y.pdf";
-    QTest::newRow("no file name") << QStringList{"--pdf"} << 2 << "--pdf needs a value" << "";
+    QTest::newRow("no file name") << QStringList{"--pdf"} << 2 << "Missing value after '--pdf'." << "";
+    QTest::newRow("an empty file name") << QStringList{"--pdf="} << 2 << "--pdf needs a file name" << "";
     QTest::newRow("folder missing") << QStringList{"--pdf", "missing/folder/z.pdf"} << 1
                                     << "cannot write the chart to" << "missing/folder/z.pdf";
     QTest::newRow("not a number") << QStringList{"--loan", "abc", "--pdf", "n.pdf"} << 1

@@ -1,6 +1,7 @@
 // Runs the real tessaly-grid binary with --schedule, as a script would.
 #include "pdftext.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,8 @@ class TestScheduleTool : public QObject {
 private slots:
     void csv_data();
     void csv();
+    void extras_data();
+    void extras();
     void json();
     void text();
     void ownPaymentWins();
@@ -74,19 +77,19 @@ void TestScheduleTool::csv_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::newRow("starting values") << QStringList{} << 360 << "1,786.70,729.17,57.53,99942.47"
-                                     << "360,787.67,5.70,781.97,0.00";
+    QTest::newRow("starting values") << QStringList{} << 360 << "1,786.70,0.00,729.17,57.53,99942.47"
+                                     << "360,787.67,0.00,5.70,781.97,0.00";
     QTest::newRow("German numbers in, plain numbers out")
         << QStringList{"--locale", "de_DE", "--loan", "100000,00", "--rate", "8,75"} << 360
-        << "1,786.70,729.17,57.53,99942.47" << "360,787.67,5.70,781.97,0.00";
+        << "1,786.70,0.00,729.17,57.53,99942.47" << "360,787.67,0.00,5.70,781.97,0.00";
     QTest::newRow("zero rate") << QStringList{"--rate", "0", "--term", "1", "--loan", "1000"} << 12
-                               << "1,83.33,0.00,83.33,916.67" << "12,83.37,0.00,83.37,0.00";
+                               << "1,83.33,0.00,0.00,83.33,916.67" << "12,83.37,0.00,0.00,83.37,0.00";
     QTest::newRow("twenty cents over a year: two cents, paid off early")
-        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 10 << "1,0.02,0.00,0.02,0.18"
-        << "10,0.02,0.00,0.02,0.00";
+        << QStringList{"--loan", "0.20", "--rate", "0", "--term", "1"} << 10 << "1,0.02,0.00,0.00,0.02,0.18"
+        << "10,0.02,0.00,0.00,0.02,0.00";
     QTest::newRow("a large loan keeps its cents") << QStringList{"--loan", "8589934592.01", "--term", "1"} << 12
-                                                  << "1,750206980.00,62634939.73,687572040.27,7902362551.74"
-                                                  << "12,750206979.98,5430660.66,744776319.32,0.00";
+                                                  << "1,750206980.00,0.00,62634939.73,687572040.27,7902362551.74"
+                                                  << "12,750206979.98,0.00,5430660.66,744776319.32,0.00";
 }
 
 void TestScheduleTool::csv()
@@ -101,24 +104,108 @@ void TestScheduleTool::csv()
     QVERIFY(r.out.endsWith("\r\n"));
     const QStringList lines = r.out.chopped(2).split("\r\n");
     QCOMPARE(lines.size(), count + 1);
-    QCOMPARE(lines.first(), QStringLiteral("No.,Payment,Interest,Principal,Balance"));
+    QCOMPARE(lines.first(), QStringLiteral("No.,Payment,Extra,Interest,Principal,Balance"));
     QCOMPARE(lines[1], first);
     QCOMPARE(lines.last(), last);
     // Every row follows from the one before; the principal parts repay the loan.
-    qint64 balance = cents(lines[1].section(',', 4, 4)) + cents(lines[1].section(',', 3, 3));
+    qint64 balance = cents(lines[1].section(',', 5, 5)) + cents(lines[1].section(',', 4, 4));
     const qint64 loan = balance;
     qint64 principal = 0;
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(',');
-        QCOMPARE(f.size(), 5);
+        QCOMPARE(f.size(), 6);
         QCOMPARE(f[0].toInt(), i);
-        QCOMPARE(cents(f[1]), cents(f[2]) + cents(f[3]));
-        balance -= cents(f[3]);
-        QCOMPARE(cents(f[4]), balance);
-        principal += cents(f[3]);
+        QCOMPARE(cents(f[2]), qint64(0));
+        QCOMPARE(cents(f[1]), cents(f[3]) + cents(f[4]));
+        balance -= cents(f[4]);
+        QCOMPARE(cents(f[5]), balance);
+        principal += cents(f[4]);
     }
     QCOMPARE(balance, qint64(0));
     QCOMPARE(principal, loan);
+}
+
+// The extras, dates and yearly totals of the command line, read back from
+// its JSON: every row follows from the one before with the extras asked
+// for, the extras and principal parts repay the loan, and the savings are
+// the plain schedule's interest ($183,212.97) less this one's.
+void TestScheduleTool::extras_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("payoff");
+    QTest::newRow("$75 a month") << QStringList{"--extra", "75"} << 258 << "61172.52" << "";
+    QTest::newRow("$75 a month, dated from the 1st")
+        << QStringList{"--extra", "75", "--start", "2027-01"} << 258 << "61172.52" << "2048-06-01";
+    QTest::newRow("$100 from payment 13, $5,000 twice, yearly in June, from January 31")
+        << QStringList{"--extra", "100@13", "--lump", "24=5000", "--lump", "60=5000", "--yearly", "1000@6",
+                       "--start", "2027-01-31"}
+        << -1 << "" << "";
+    QTest::newRow("lowering the payment after a one-time amount")
+        << QStringList{"--lump", "24=20000", "--lower-payment"} << 360 << "" << "";
+    QTest::newRow("German amounts") << QStringList{"--locale", "de_DE", "--extra", "75,00"} << 258 << "61172.52"
+                                    << "";
+    QTest::newRow("an extra of 0 changes nothing") << QStringList{"--extra", "0", "--lump", "5=0"} << 360 << "0.00"
+                                                   << "";
+}
+
+void TestScheduleTool::extras()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, count);
+    QFETCH(QString, saved);
+    QFETCH(QString, payoff);
+    const Result r = runTool(arguments + QStringList{"--format", "json"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray rows = doc.value("rows").toArray();
+    const auto money = [](const QJsonValue &v) { return qRound64(v.toDouble() * 100); };
+    if (count > 0)
+        QCOMPARE(rows.size(), count);
+    QCOMPARE(doc.value("numberOfPayments").toInt(), int(rows.size()));
+    QCOMPARE(doc.value("paymentsSaved").toInt(), 360 - int(rows.size()));
+    QCOMPARE(money(doc.value("interestSaved")), qint64(18321297) - money(doc.value("totalInterest")));
+    if (!saved.isEmpty())
+        QCOMPARE(money(doc.value("interestSaved")), cents(saved));
+    const bool dated = arguments.contains("--start");
+    QCOMPARE(doc.contains("payoffDate"), dated);
+    if (!payoff.isEmpty())
+        QCOMPARE(doc.value("payoffDate").toString(), payoff);
+    qint64 balance = 10000000, repaid = 0, extras = 0;
+    QDate previous;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const qint64 principal = money(row.value("principal")), extra = money(row.value("extra"));
+        QCOMPARE(money(row.value("payment")), money(row.value("interest")) + principal);
+        balance -= principal + extra;
+        QCOMPARE(money(row.value("balance")), balance);
+        repaid += principal + extra;
+        extras += extra;
+        QCOMPARE(row.contains("date"), dated);
+        if (dated) {
+            const QDate date = QDate::fromString(row.value("date").toString(), Qt::ISODate);
+            QVERIFY(date.isValid() && (!previous.isValid() || date > previous));
+            previous = date;
+        }
+    }
+    QCOMPARE(repaid, qint64(10000000));
+    QCOMPARE(extras, money(doc.value("totalExtra")));
+    if (dated)
+        QCOMPARE(doc.value("payoffDate").toString(), previous.toString(Qt::ISODate));
+    // The yearly totals add up to the same.
+    const Result yearly = runTool(arguments + QStringList{"--format", "json", "--yearly-totals"});
+    const QJsonArray years = QJsonDocument::fromJson(yearly.out.toUtf8()).object().value("years").toArray();
+    QVERIFY(!years.isEmpty());
+    qint64 interest = 0, yearlyExtras = 0;
+    for (const QJsonValue &year : years) {
+        interest += money(year.toObject().value("interest"));
+        yearlyExtras += money(year.toObject().value("extra"));
+    }
+    QCOMPARE(interest, money(doc.value("totalInterest")));
+    QCOMPARE(yearlyExtras, extras);
+    QCOMPARE(years.last().toObject().value("balance").toDouble(), 0.0);
 }
 
 void TestScheduleTool::json()
@@ -232,11 +319,21 @@ void TestScheduleTool::noSchedule_data()
     QTest::newRow("a grid option") << QStringList{"--mode", "rate"} << 2 << "does not go with --schedule";
     QTest::newRow("a grid option without a value") << QStringList{"--rate-step"} << 2
                                                    << "--rate-step does not go with --schedule";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "tessaly-grid: unknown option --bogus\n";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "tessaly-grid: Unknown option 'bogus'.\n";
     QTest::newRow("unexpected argument") << QStringList{"extra"} << 2 << "tessaly-grid: unexpected argument 'extra'\n";
     QTest::newRow("usage of the schedule") << QStringList{"extra"} << 2 << "Usage: tessaly-grid --schedule";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << 2 << "unknown format";
     QTest::newRow("pdf with a format") << QStringList{"--pdf", "x.pdf", "--format", "csv"} << 2 << "leave out --format";
+    QTest::newRow("a negative extra") << QStringList{"--extra", "-5"} << 2 << "--extra: '-5' is not an amount";
+    QTest::newRow("an extra from payment 0") << QStringList{"--extra", "5@0"} << 2 << "payment number N from 1 on";
+    QTest::newRow("a yearly extra in month 13") << QStringList{"--yearly", "500@13"} << 2 << "MONTH from 1 to 12";
+    QTest::newRow("a yearly extra without its month") << QStringList{"--yearly", "500"} << 2
+                                                      << "--yearly takes AMOUNT@MONTH";
+    QTest::newRow("a lump without its payment") << QStringList{"--lump", "5000"} << 2 << "--lump takes N=AMOUNT";
+    QTest::newRow("a start that is no date") << QStringList{"--start", "2027-02-30"} << 2
+                                             << "--start takes a date YYYY-MM-DD or YYYY-MM";
+    QTest::newRow("a flag given a value") << QStringList{"--lower-payment=yes"} << 2
+                                          << "Unexpected value after '--lower-payment'.";
     QTest::newRow("pdf into no folder") << QStringList{"--pdf", "missing/folder/s.pdf"} << 1
                                         << "cannot write the schedule to missing/folder/s.pdf";
 }

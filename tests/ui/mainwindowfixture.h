@@ -50,7 +50,7 @@ struct MainWindowFixture {
 
     void chooseMode(CalcMode mode) const
     {
-        QTest::mouseClick(window->inputPanel->modeGroup->button(static_cast<int>(mode)), Qt::LeftButton);
+        QTest::mouseClick(window->inputPanel()->modeGroup()->button(static_cast<int>(mode)), Qt::LeftButton);
     }
 
     // Replaces a field's text as a user would, and leaves it with Tab. A
@@ -66,8 +66,8 @@ struct MainWindowFixture {
     QString cell(int column, int row) const { return window->grid().cell(column, row); }
     bool printingEnabled() const
     {
-        const bool button = window->commands->printButton->isEnabled();
-        if (button != window->commands->printAction->isEnabled() || button != window->commands->shortcutPrintAction->isEnabled())
+        const bool button = window->commands()->printButton->isEnabled();
+        if (button != window->commands()->printAction->isEnabled() || button != window->commands()->shortcutPrintAction->isEnabled())
             qWarning("print commands disagree");
         return button;
     }

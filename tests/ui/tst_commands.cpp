@@ -138,13 +138,13 @@ void TestCommands::shortcutMenuAndToolbar()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QCOMPARE(captions(w.commands->shortcutMenu),
+    QCOMPARE(captions(w.commands()->shortcutMenu),
              (QStringList{"Amortization &Schedule", "-", "&Print Preview", "&About...", "-", "E&xit"}));
     QCOMPARE(w.findChild<QAction *>(QStringLiteral("Contents1"))->shortcut(), QKeySequence(Qt::Key_F1));
-    const QList<QPair<QToolButton *, QString>> buttons{{w.commands->printButton, " Print Preview"},
-                                                       {w.commands->disclaimerButton, " Disclaimer"},
-                                                       {w.commands->helpButton, " Help"},
-                                                       {w.commands->exitButton, " Exit"}};
+    const QList<QPair<QToolButton *, QString>> buttons{{w.commands()->printButton, " Print Preview"},
+                                                       {w.commands()->disclaimerButton, " Disclaimer"},
+                                                       {w.commands()->helpButton, " Help"},
+                                                       {w.commands()->exitButton, " Exit"}};
     const int lefts[] = {9, 53, 96, 576};
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *b = buttons[i].first;
@@ -156,12 +156,12 @@ void TestCommands::shortcutMenuAndToolbar()
     }
     // Only the toolbar buttons have tooltips, and they come after 500 ms.
     QCOMPARE(w.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-    QVERIFY(w.inputPanel->loanEdit->toolTip().isEmpty());
-    QVERIFY(w.gridView->toolTip().isEmpty());
+    QVERIFY(w.inputPanel()->field(LoanField::Loan)->toolTip().isEmpty());
+    QVERIFY(w.gridView()->toolTip().isEmpty());
     // The print commands go together; Print Setup is never disabled.
     w.setPrintingAllowed(false);
-    QVERIFY(!w.commands->shortcutPrintAction->isEnabled() && !w.commands->printAction->isEnabled() && !w.commands->printButton->isEnabled());
-    QVERIFY(w.commands->printSetupAction->isEnabled());
+    QVERIFY(!w.commands()->shortcutPrintAction->isEnabled() && !w.commands()->printAction->isEnabled() && !w.commands()->printButton->isEnabled());
+    QVERIFY(w.commands()->printSetupAction->isEnabled());
 }
 
 void TestCommands::rightClickOpensShortcutMenu_data()
@@ -169,7 +169,7 @@ void TestCommands::rightClickOpensShortcutMenu_data()
     QTest::addColumn<QString>("where");
     QTest::newRow("grid") << "grid";
     QTest::newRow("radio item") << "rgLoan_2";
-    QTest::newRow("input panel") << "pnlInput";
+    QTest::newRow("input panel") << "inputPanel";
     QTest::newRow("toolbar strip") << "Panel1";
 }
 
@@ -178,12 +178,12 @@ void TestCommands::rightClickOpensShortcutMenu()
     QFETCH(QString, where);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QWidget *target = where == QLatin1String("grid") ? w.gridView->viewport() : w.findChild<QWidget *>(where);
+    QWidget *target = where == QLatin1String("grid") ? w.gridView()->viewport() : w.findChild<QWidget *>(where);
     QVERIFY(target);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(target, &event);
-    QTRY_VERIFY(w.commands->shortcutMenu->isVisible());
-    w.commands->shortcutMenu->hide();
+    QTRY_VERIFY(w.commands()->shortcutMenu->isVisible());
+    w.commands()->shortcutMenu->hide();
 }
 
 void TestCommands::links_data()
@@ -227,9 +227,9 @@ void TestCommands::help()
     MainWindowFixture f;
     MainWindow &w = f.start();
     if (how == QLatin1String("F1"))
-        QTest::keyClick(w.inputPanel->interestEdit, Qt::Key_F1);
+        QTest::keyClick(w.inputPanel()->field(LoanField::Interest), Qt::Key_F1);
     else if (how == QLatin1String("btnHelp"))
-        w.commands->helpButton->click();
+        w.commands()->helpButton->click();
     else
         w.findChild<QAction *>(how)->trigger();
     QCOMPARE(help.viewer.requests.size(), 1);
@@ -242,7 +242,7 @@ void TestCommands::closingQuitsHelp()
     FakeHelp help;
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.commands->helpButton->click();
+    w.commands()->helpButton->click();
     w.close();
     QCOMPARE(help.viewer.commands(), (QList<HelpCommand>{HelpCommand::Contents, HelpCommand::Quit}));
 }
@@ -255,7 +255,7 @@ void TestCommands::aboutTwiceFreshInstances()
     closer.arm();
     w.findChild<QAction *>(QStringLiteral("About1"))->trigger();
     closer.arm();
-    w.commands->shortcutAboutAction->trigger();
+    w.commands()->shortcutAboutAction->trigger();
     QCOMPARE(closer.seen.size(), 2);
     // Each was destroyed when its display ended.
     QVERIFY(closer.seen[0].isNull());
@@ -277,9 +277,9 @@ void TestCommands::disclaimerFromToolbarAndMenu()
     ModalCloser<DisclaimerWindow> closer;
     closer.arm();
     if (fromMenu)
-        w.findChild<QAction *>(QStringLiteral("mnuHelpDisclaimer"))->trigger();
+        w.findChild<QAction *>(QStringLiteral("disclaimerAction"))->trigger();
     else
-        w.commands->disclaimerButton->click();
+        w.commands()->disclaimerButton->click();
     QCOMPARE(closer.seen.size(), 1);
     QVERIFY(closer.seen[0].isNull());
 }
@@ -292,11 +292,19 @@ void TestCommands::shortcutMenuOffersTheCellsSchedule_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("pointer on a data cell") << "mouse" << 2 << 3 << true;
-    QTest::newRow("pointer on a header") << "mouse" << 0 << 3 << false;
-    QTest::newRow("menu key on the current cell") << "keyboard" << 5 << 8 << true;
-    QTest::newRow("menu key on the corner") << "keyboard" << 0 << 0 << false;
-    QTest::newRow("pointer on the input panel") << "panel" << -1 << -1 << false;
+    // How far the window really is from where the program was last told it
+    // is: a window manager may move a window's frame without saying so (an
+    // X11 program under Xwayland in Weston), and then the event's screen
+    // position and the widgets' idea of theirs disagree.
+    QTest::addColumn<QPoint>("untold");
+    const QPoint moved(77, 145);
+    QTest::newRow("pointer on a data cell") << "mouse" << 2 << 3 << true << QPoint();
+    QTest::newRow("pointer on a header") << "mouse" << 0 << 3 << false << QPoint();
+    QTest::newRow("menu key on the current cell") << "keyboard" << 5 << 8 << true << QPoint();
+    QTest::newRow("menu key on the corner") << "keyboard" << 0 << 0 << false << QPoint();
+    QTest::newRow("pointer on the input panel") << "panel" << -1 << -1 << false << QPoint();
+    QTest::newRow("pointer on a data cell, window moved untold") << "mouse" << 2 << 3 << true << moved;
+    QTest::newRow("pointer on the input panel, window moved untold") << "panel" << -1 << -1 << false << moved;
 }
 
 void TestCommands::shortcutMenuOffersTheCellsSchedule()
@@ -305,30 +313,31 @@ void TestCommands::shortcutMenuOffersTheCellsSchedule()
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(bool, offered);
+    QFETCH(QPoint, untold);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QWidget *target = w.gridView->viewport();
-    QPoint at = w.gridView->visualRect(w.gridView->model()->index(row, column)).center();
+    QWidget *target = w.gridView()->viewport();
+    QPoint at = w.gridView()->visualRect(w.gridView()->model()->index(row, column)).center();
     QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse;
     if (how == QLatin1String("keyboard")) {
-        w.gridView->setFocus(Qt::TabFocusReason);
-        w.gridView->setCurrentCell(column, row);
-        target = w.gridView;
+        w.gridView()->setFocus(Qt::TabFocusReason);
+        w.gridView()->setCurrentCell(column, row);
+        target = w.gridView();
         reason = QContextMenuEvent::Keyboard;
     } else if (how == QLatin1String("panel")) {
-        target = w.inputPanel;
+        target = w.inputPanel();
         at = QPoint(5, 5);
     }
-    QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+    QContextMenuEvent event(reason, at, target->mapToGlobal(at) + untold);
     QApplication::sendEvent(target, &event);
-    QTRY_VERIFY(w.commands->shortcutMenu->isVisible());
-    QCOMPARE(w.commands->shortcutScheduleAction->isEnabled(), offered);
-    w.commands->shortcutMenu->hide();
+    QTRY_VERIFY(w.commands()->shortcutMenu->isVisible());
+    QCOMPARE(w.commands()->shortcutScheduleAction->isEnabled(), offered);
+    w.commands()->shortcutMenu->hide();
     if (!offered)
         return;
-    w.commands->shortcutScheduleAction->trigger();
+    w.commands()->shortcutScheduleAction->trigger();
     QVERIFY(w.scheduleWindow() && w.scheduleWindow()->isVisible());
-    const Schedule expected = scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row);
+    const Schedule expected = scheduleForCell(w.inputPanel()->inputs(), w.regional(), column, row);
     QCOMPARE(w.scheduleWindow()->schedule().terms.loan, expected.terms.loan);
     QCOMPARE(w.scheduleWindow()->schedule().terms.payment, expected.terms.payment);
     QCOMPARE(w.scheduleWindow()->schedule().paymentCount(), expected.paymentCount());
@@ -342,7 +351,7 @@ void TestCommands::updateCenterFromHelpMenu()
     w.updateChecker().setHomeUrl(QStringLiteral("http://127.0.0.1:9/Vendax.htm"));
     ModalCloser<UpdateCenter> closer;
     closer.arm();
-    w.commands->updateAction->trigger();
+    w.commands()->updateAction->trigger();
     QCOMPARE(closer.seen.size(), 1);
     QVERIFY(closer.seen[0].isNull());
 }
@@ -360,9 +369,9 @@ void TestCommands::exitSavesFromEachPlace()
     QFETCH(QString, place);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    f.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("321000.00"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Loan), QStringLiteral("321000.00"));
     if (place == QLatin1String("btnExit"))
-        w.commands->exitButton->click();
+        w.commands()->exitButton->click();
     else
         w.findChild<QAction *>(place)->trigger();
     QVERIFY(!w.isVisible());

@@ -98,8 +98,8 @@ void TestDisplayLoss::mainWindowSavesSilently()
         QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Vendax.Ini")));
     MainWindow &w = f.start(folder);
     const qsizetype toldAtStart = f.platform.messages.shown.size();
-    w.inputPanel->loanEdit->setText(QStringLiteral("250000"));
-    QVERIFY(w.inputPanel->loanEdit->leave());
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("250000"));
+    QVERIFY(w.inputPanel()->field(LoanField::Loan)->leave());
     w.saveLastValuesSilently();
     QCOMPARE(f.platform.messages.shown.size(), toldAtStart);
     const QString path = folder + QStringLiteral("Vendax.Ini");

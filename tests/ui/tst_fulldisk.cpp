@@ -153,7 +153,7 @@ void TestFullDisk::writers()
             MainWindowFixture measure;
             measure.writeIni(old);
             MainWindow &w = measure.start();
-            measure.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("150000.00"));
+            measure.typeAndLeave(w.inputPanel()->field(LoanField::Loan), QStringLiteral("150000.00"));
             w.close();
             QVERIFY(measure.platform.messages.shown.isEmpty());
             QVERIFY(measure.readIni().contains("Loan=150000\r\n"));
@@ -163,7 +163,7 @@ void TestFullDisk::writers()
         fixture->writeIni(old);
         target = fixture->iniPath();
         MainWindow &w = fixture->start();
-        fixture->typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("150000.00"));
+        fixture->typeAndLeave(w.inputPanel()->field(LoanField::Loan), QStringLiteral("150000.00"));
         write = [&, window = &w](const QString &) {
             window->close();
             const auto &shown = fixture->platform.messages.shown;

@@ -27,10 +27,10 @@ void TestLastValues::firstRun()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
-    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
-    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("786.70"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Term)->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Interest)->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Payment)->text(), QStringLiteral("786.70"));
     w.close();
     QCOMPARE(f.readIni(), QByteArray("[LastValues]\nLoan=100000\nInterest=8.75\nTerm=30\nPayment=786.700000000186\n"));
     QVERIFY(f.platform.messages.shown.isEmpty());
@@ -86,7 +86,7 @@ void TestLastValues::otherContentSurvives()
     MainWindowFixture f;
     f.writeIni("; written by hand\n[Other]\nColour=blue\n\n[LastValues]\nLoan=150000\nNote=keep me\n");
     MainWindow &w = f.start();
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("150000.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("150000.00"));
     w.close();
     const QByteArray first = f.readIni();
     for (const char *kept : {"; written by hand", "[Other]", "Colour=blue", "Note=keep me", "Loan=150000",
@@ -130,11 +130,11 @@ void TestLastValues::badValue()
     // The message names the key and the file; only that key is reset.
     QCOMPARE(m.text, QStringLiteral("%1 in %2: %3\nThe built-in value is used instead.").arg(key, f.iniPath(), message));
     QCOMPARE(m.icon, MessageIcon::Information);
-    QCOMPARE(w.inputPanel->loanEdit->text(), loan);
-    const QHash<QString, NumericEdit *> fields{{"Loan", w.inputPanel->loanEdit},
-                                               {"Interest", w.inputPanel->interestEdit},
-                                               {"Term", w.inputPanel->termEdit},
-                                               {"Payment", w.inputPanel->paymentEdit}};
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), loan);
+    const QHash<QString, NumericEdit *> fields{{"Loan", w.inputPanel()->field(LoanField::Loan)},
+                                               {"Interest", w.inputPanel()->field(LoanField::Interest)},
+                                               {"Term", w.inputPanel()->field(LoanField::Term)},
+                                               {"Payment", w.inputPanel()->field(LoanField::Payment)}};
     const QHash<QString, QString> builtIn{{"Loan", "100000.00"}, {"Interest", "8.750"}, {"Term", "30"}, {"Payment", "786.70"}};
     QCOMPARE(fields[key]->text(), builtIn[key]);
     QVERIFY(f.printingEnabled());
@@ -172,7 +172,7 @@ void TestLastValues::unreadableFile()
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("Unable to read %1.").arg(f.iniPath()));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("100000.00"));
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     w.close();
     QVERIFY(!w.isVisible());
@@ -188,8 +188,8 @@ void TestLastValues::typedButUnconfirmedNotSaved()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.inputPanel->loanEdit->setFocus();
-    w.inputPanel->loanEdit->setText(QStringLiteral("555555.00"));
+    w.inputPanel()->field(LoanField::Loan)->setFocus();
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("555555.00"));
     w.close(); // the focus never left the field
     QVERIFY(f.readIni().contains("Loan=100000\n"));
 }
@@ -199,7 +199,7 @@ void TestLastValues::hiddenFieldSaved()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("1000.00"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Payment), QStringLiteral("1000.00"));
     f.chooseMode(CalcMode::Payment); // payment hidden again
     w.close();
     QVERIFY2(f.readIni().contains("Payment=1000\n"), f.readIni().constData());

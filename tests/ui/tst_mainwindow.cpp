@@ -13,6 +13,13 @@ using namespace tessaly;
 using namespace tessaly::testing;
 
 namespace {
+// A label of the input panel, by the objectName it has always carried.
+QString labelText(const MainWindow &w, const char *name)
+{
+    const auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(no label %1)").arg(QString::fromLatin1(name));
+}
+
 QStringList visibleNames(const QList<QWidget *> &widgets)
 {
     QStringList names;
@@ -27,6 +34,8 @@ class TestMainWindow : public QObject {
 private slots:
     void startsComputed();
     void gridModelSignalsReachable();
+    void windowIcon_data();
+    void windowIcon();
     void panelPerMode_data();
     void panelPerMode();
     void focusOrderPerMode_data();
@@ -66,20 +75,20 @@ void TestMainWindow::startsComputed()
     MainWindowFixture f;
     MainWindow &w = f.start();
     QCOMPARE(w.windowTitle(), QStringLiteral("Tessaly 1.6.07"));
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("100000.00"));
-    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
-    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("8.750"));
-    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("786.70"));
-    QVERIFY(!w.inputPanel->paymentEdit->isVisible());
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("100000.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Term)->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Interest)->text(), QStringLiteral("8.750"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Payment)->text(), QStringLiteral("786.70"));
+    QVERIFY(!w.inputPanel()->field(LoanField::Payment)->isVisible());
     QCOMPARE(f.cell(0, 0), QStringLiteral(" Loan / Rate"));
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QCOMPARE(w.grid().selectedColumn(), 4);
     QCOMPARE(w.grid().selectedRow(), 6);
     QVERIFY(f.printingEnabled());
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
-    QCOMPARE(w.inputPanel->loanSteps->itemIndex(), 3);
-    QCOMPARE(w.inputPanel->rateSteps->itemIndex(), 3);
-    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 3);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Loan));
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Loan)->itemIndex(), 3);
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Rate)->itemIndex(), 3);
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Payment)->itemIndex(), 3);
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
 
@@ -134,7 +143,7 @@ void TestMainWindow::panelPerMode()
     f.chooseMode(mode);
 
     QCOMPARE(w.state().calcMode, mode);
-    QCOMPARE((QStringList{w.inputPanel->slotLabels[0]->text(), w.inputPanel->slotLabels[1]->text(), w.inputPanel->slotLabels[2]->text()}), labels);
+    QCOMPARE((QStringList{labelText(w, "lbl1"), labelText(w, "lbl2"), labelText(w, "lbl3")}), labels);
     const int tops[] = {9, 37, 65};
     for (int i = 0; i < 3; ++i) {
         auto *field = w.findChild<NumericEdit *>(slotFields[i]);
@@ -147,8 +156,8 @@ void TestMainWindow::panelPerMode()
     QVERIFY(w.findChild<QWidget *>(leftGroup)->isVisible());
     QVERIFY(w.findChild<QWidget *>(rightGroup)->isVisible());
     QVERIFY(!w.findChild<QWidget *>(hiddenGroup)->isVisible());
-    QCOMPARE(w.inputPanel->leftGroupCaption->text(), leftCaption);
-    QCOMPARE(w.inputPanel->rightGroupCaption->text(), rightCaption);
+    QCOMPARE(labelText(w, "lblLeft"), leftCaption);
+    QCOMPARE(labelText(w, "lblRight"), rightCaption);
     QCOMPARE(QApplication::focusWidget()->objectName(), slotFields[0]);
     QCOMPARE(f.cell(0, 0), corner);
     QVERIFY(f.printingEnabled());
@@ -186,23 +195,23 @@ void TestMainWindow::tabFollowsModeOrder()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Payment));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Term));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->interestEdit);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Interest));
 }
 
 void TestMainWindow::designCaptionsUntilFirstChange()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QCOMPARE(w.inputPanel->leftGroupCaption->text(), QStringLiteral("Increment Loan Amounts By:"));
-    QCOMPARE(w.inputPanel->rightGroupCaption->text(), QStringLiteral("Increment Interest Rates By:"));
+    QCOMPARE(labelText(w, "lblLeft"), QStringLiteral("Increment Loan Amounts By:"));
+    QCOMPARE(labelText(w, "lblRight"), QStringLiteral("Increment Interest Rates By:"));
     f.chooseMode(CalcMode::Rate);
     f.chooseMode(CalcMode::Payment);
-    QCOMPARE(w.inputPanel->leftGroupCaption->text(), QStringLiteral("Increment Loan Amounts By"));
-    QCOMPARE(w.inputPanel->rightGroupCaption->text(), QStringLiteral("Increment Interest Rates By"));
+    QCOMPARE(labelText(w, "lblLeft"), QStringLiteral("Increment Loan Amounts By"));
+    QCOMPARE(labelText(w, "lblRight"), QStringLiteral("Increment Interest Rates By"));
 }
 
 void TestMainWindow::valuesKeptAcrossModes()
@@ -210,13 +219,13 @@ void TestMainWindow::valuesKeptAcrossModes()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("900.00"));
-    QTest::mouseClick(w.inputPanel->paymentSteps->button(6), Qt::LeftButton); // "150"
-    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 6);
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Payment), QStringLiteral("900.00"));
+    QTest::mouseClick(w.inputPanel()->incrementGroup(IncrementGroup::Payment)->button(6), Qt::LeftButton); // "150"
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Payment)->itemIndex(), 6);
     f.chooseMode(CalcMode::Payment);
     f.chooseMode(CalcMode::Loan);
-    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("900.00"));
-    QCOMPARE(w.inputPanel->paymentSteps->itemIndex(), 6);
+    QCOMPARE(w.inputPanel()->field(LoanField::Payment)->text(), QStringLiteral("900.00"));
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Payment)->itemIndex(), 6);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $900.00"));
     QCOMPARE(f.cell(0, 5), QStringLiteral(" $750.00"));
 }
@@ -239,38 +248,38 @@ void TestMainWindow::hoverTexts()
     MainWindow &w = f.start();
     if (mode != CalcMode::Payment)
         f.chooseMode(mode);
-    QTest::mouseMove(w.gridView->viewport(), QPoint(100, 100));
-    QCOMPARE(w.gridView->statusTip(), text);
-    QTRY_COMPARE(w.statusLine->text(), text);
+    QTest::mouseMove(w.gridView()->viewport(), QPoint(100, 100));
+    QCOMPARE(w.gridView()->statusTip(), text);
+    QTRY_COMPARE(w.statusLine()->text(), text);
     // Over the input panel, which has no hint, the text area clears.
-    QTest::mouseMove(w.inputPanel->modeCaption, QPoint(2, 2));
-    QTRY_COMPARE(w.statusLine->text(), QString());
+    QTest::mouseMove(w.findChild<QLabel *>(QStringLiteral("Label7")), QPoint(2, 2));
+    QTRY_COMPARE(w.statusLine()->text(), QString());
 }
 
 void TestMainWindow::statusLineWelcomeAndClock()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QCOMPARE(w.statusLine->text(), QStringLiteral("        Welcome to Orvanta Software's Tessaly"));
-    QVERIFY(!w.statusLine->clockText().isEmpty());
-    QVERIFY(w.statusLine->clockText().contains(QString::number(QDate::currentDate().year())));
+    QCOMPARE(w.statusLine()->text(), QStringLiteral("        Welcome to Orvanta Software's Tessaly"));
+    QVERIFY(!w.statusLine()->clockText().isEmpty());
+    QVERIFY(w.statusLine()->clockText().contains(QString::number(QDate::currentDate().year())));
     // The hint of the nearest container that has one.
-    QCOMPARE(StatusLine::hintAt(w.commands->exitButton), QStringLiteral(" Exit"));
-    QCOMPARE(StatusLine::hintAt(w.inputPanel->loanEdit), QString());
+    QCOMPARE(StatusLine::hintAt(w.commands()->exitButton), QStringLiteral(" Exit"));
+    QCOMPARE(StatusLine::hintAt(w.inputPanel()->field(LoanField::Loan)), QString());
 }
 
 void TestMainWindow::enterChangesNothingTabRecalculates()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.inputPanel->loanEdit->setFocus();
-    w.inputPanel->loanEdit->selectAll();
-    QTest::keyClicks(w.inputPanel->loanEdit, QStringLiteral("200000"));
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("200000.00"));
-    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Return);
+    w.inputPanel()->field(LoanField::Loan)->setFocus();
+    w.inputPanel()->field(LoanField::Loan)->selectAll();
+    QTest::keyClicks(w.inputPanel()->field(LoanField::Loan), QStringLiteral("200000"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("200000.00"));
+    QTest::keyClick(w.inputPanel()->field(LoanField::Loan), Qt::Key_Return);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $100,000"));
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
-    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Loan));
+    QTest::keyClick(w.inputPanel()->field(LoanField::Loan), Qt::Key_Tab);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
     QCOMPARE(w.state().lastLoan, 200000.0);
 }
@@ -279,11 +288,11 @@ void TestMainWindow::leavingUnchangedStillRecalculates()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QTest::mouseMove(w.gridView->viewport(), QPoint(10, 10)); // spoil nothing, but mark the grid
-    f.window->gridView->setStatusTip(QString());
+    QTest::mouseMove(w.gridView()->viewport(), QPoint(10, 10)); // spoil nothing, but mark the grid
+    f.window->gridView()->setStatusTip(QString());
     const_cast<GridModel &>(w.grid()).setCell(4, 6, QStringLiteral("stale"));
-    w.inputPanel->loanEdit->setFocus();
-    QTest::keyClick(w.inputPanel->loanEdit, Qt::Key_Tab);
+    w.inputPanel()->field(LoanField::Loan)->setFocus();
+    QTest::keyClick(w.inputPanel()->field(LoanField::Loan), Qt::Key_Tab);
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
 }
 
@@ -291,9 +300,9 @@ void TestMainWindow::gridClickRecalculates()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.inputPanel->interestEdit->setText(QStringLiteral("9.000")); // typed, not yet confirmed
+    w.inputPanel()->field(LoanField::Interest)->setText(QStringLiteral("9.000")); // typed, not yet confirmed
     QCOMPARE(f.cell(4, 0), QStringLiteral("  8.75%"));
-    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    QTest::mouseClick(w.gridView()->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
     QCOMPARE(f.cell(4, 0), QStringLiteral("  9%"));
     QCOMPARE(w.grid().selectedColumn(), 4);
     QCOMPARE(w.grid().selectedRow(), 6);
@@ -303,12 +312,12 @@ void TestMainWindow::arrowKeysChooseMode()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    QRadioButton *first = w.inputPanel->modeGroup->button(0);
+    QRadioButton *first = w.inputPanel()->modeGroup()->button(0);
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Down);
-    QCOMPARE(w.inputPanel->modeGroup->itemIndex(), int(CalcMode::Loan));
+    QCOMPARE(w.inputPanel()->modeGroup()->itemIndex(), int(CalcMode::Loan));
     QCOMPARE(w.state().calcMode, CalcMode::Loan);
-    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
+    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Payment));
 }
 
 void TestMainWindow::arrowKeysMoveIncrement_data()
@@ -331,14 +340,14 @@ void TestMainWindow::arrowKeysMoveIncrement()
     QFETCH(int, to);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.inputPanel->loanSteps->setItemIndex(from);
-    QRadioButton *start = w.inputPanel->loanSteps->button(from);
+    w.inputPanel()->incrementGroup(IncrementGroup::Loan)->setItemIndex(from);
+    QRadioButton *start = w.inputPanel()->incrementGroup(IncrementGroup::Loan)->button(from);
     start->setFocus(Qt::TabFocusReason);
     const QString before = f.cell(0, 1);
     QTest::keyClick(start, static_cast<Qt::Key>(key));
-    QCOMPARE(w.inputPanel->loanSteps->itemIndex(), to);
-    QVERIFY(w.inputPanel->loanSteps->button(to)->isChecked());
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanSteps->button(to));
+    QCOMPARE(w.inputPanel()->incrementGroup(IncrementGroup::Loan)->itemIndex(), to);
+    QVERIFY(w.inputPanel()->incrementGroup(IncrementGroup::Loan)->button(to)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->incrementGroup(IncrementGroup::Loan)->button(to));
     QVERIFY(f.cell(0, 1) != before); // recalculated with the new step
 }
 
@@ -353,13 +362,13 @@ void TestMainWindow::tabStopsAtChosenItem()
                 stops << i;
         return stops;
     };
-    QCOMPARE(tabStops(w.inputPanel->loanSteps), QList<int>{3});
-    QCOMPARE(tabStops(w.inputPanel->modeGroup), QList<int>{0});
-    QTest::mouseClick(w.inputPanel->loanSteps->button(6), Qt::LeftButton);
-    QCOMPARE(tabStops(w.inputPanel->loanSteps), QList<int>{6});
+    QCOMPARE(tabStops(w.inputPanel()->incrementGroup(IncrementGroup::Loan)), QList<int>{3});
+    QCOMPARE(tabStops(w.inputPanel()->modeGroup()), QList<int>{0});
+    QTest::mouseClick(w.inputPanel()->incrementGroup(IncrementGroup::Loan)->button(6), Qt::LeftButton);
+    QCOMPARE(tabStops(w.inputPanel()->incrementGroup(IncrementGroup::Loan)), QList<int>{6});
     // Tab from the rate field: the next stop is a group's chosen item.
-    w.inputPanel->interestEdit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.inputPanel->interestEdit, Qt::Key_Tab);
+    w.inputPanel()->field(LoanField::Interest)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.inputPanel()->field(LoanField::Interest), Qt::Key_Tab);
     auto *radio = qobject_cast<QRadioButton *>(QApplication::focusWidget());
     QVERIFY(radio);
     QVERIFY(radio->isChecked());
@@ -403,7 +412,7 @@ void TestMainWindow::pressLostToFailedLeave()
     QCoreApplication::processEvents();
     QVERIFY(!radios->button(item)->isDown());
     QCOMPARE(radios->itemIndex(), chosen);
-    QCOMPARE(w.inputPanel->modeGroup->itemIndex(), int(mode));
+    QCOMPARE(w.inputPanel()->modeGroup()->itemIndex(), int(mode));
     // Once the failed event is done, a click takes effect again.
     QTest::mouseClick(radios->button(item), Qt::LeftButton);
     QTRY_COMPARE(radios->itemIndex(), item);
@@ -413,7 +422,7 @@ void TestMainWindow::cellsFillTheGrid()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    LoanGridView *grid = w.gridView;
+    LoanGridView *grid = w.gridView();
     const int columns = grid->model()->columnCount(), rows = grid->model()->rowCount();
     QCOMPARE(grid->size(), QSize(612, 257));
     // 75 x 20 cells and their one-pixel lines, inside a two-pixel border.
@@ -437,12 +446,12 @@ void TestMainWindow::zeroTerm()
         return texts;
     };
     // A shorter term first, so that the grid of 30 years differs from it.
-    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("15"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Term), QStringLiteral("15"));
     QVERIFY(f.platform.messages.shown.isEmpty());
     const QStringList before = cells();
     QStringList atMessage;
     f.platform.messages.onShow = [&](const ShownMessage &) { atMessage = cells(); };
-    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("0"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Term), QStringLiteral("0"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
     // The message comes before any cell changes.
     QCOMPARE(atMessage, before);
@@ -452,7 +461,7 @@ void TestMainWindow::zeroTerm()
     QCOMPARE(m.caption, QStringLiteral("Information"));
     QCOMPARE(m.icon, MessageIcon::Information);
     QCOMPARE(m.buttons, MessageButtons::Ok);
-    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("30"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Term)->text(), QStringLiteral("30"));
     QCOMPARE(w.state().lastTerm, 0.0);
     QCOMPARE(f.cell(4, 6), QStringLiteral(" $786.70"));
     QVERIFY(f.printingEnabled());
@@ -489,9 +498,9 @@ void TestMainWindow::errorRecoveryPerMode()
     MainWindowFixture f;
     MainWindow &w = f.start();
     // Values the mode does not restore, to see them kept.
-    w.inputPanel->loanEdit->setText(QStringLiteral("123456.00"));
-    w.inputPanel->interestEdit->setText(QStringLiteral("7.125"));
-    w.inputPanel->termEdit->setText(QStringLiteral("15"));
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("123456.00"));
+    w.inputPanel()->field(LoanField::Interest)->setText(QStringLiteral("7.125"));
+    w.inputPanel()->field(LoanField::Term)->setText(QStringLiteral("15"));
     f.chooseMode(mode);
     f.platform.messages.shown.clear();
 
@@ -501,7 +510,7 @@ void TestMainWindow::errorRecoveryPerMode()
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
     QCOMPARE(f.platform.messages.shown[0].caption, QStringLiteral("Information"));
     QCOMPARE(f.platform.messages.shown[0].icon, MessageIcon::Information);
-    const QStringList now{w.inputPanel->loanEdit->text(), w.inputPanel->interestEdit->text(), w.inputPanel->termEdit->text(), w.inputPanel->paymentEdit->text()};
+    const QStringList now{w.inputPanel()->field(LoanField::Loan)->text(), w.inputPanel()->field(LoanField::Interest)->text(), w.inputPanel()->field(LoanField::Term)->text(), w.inputPanel()->field(LoanField::Payment)->text()};
     for (int i = 0; i < 4; ++i) {
         // The hidden field of each mode keeps whatever it had.
         const bool hidden = (mode == CalcMode::Payment && i == 3) || (mode == CalcMode::Loan && i == 0)
@@ -514,7 +523,7 @@ void TestMainWindow::errorRecoveryPerMode()
     QVERIFY(!f.cell(4, 6).isEmpty());
     QCOMPARE(w.grid().selectedColumn(), 4);
     // The next calculation the user starts enables printing again.
-    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w.gridView()->viewport(), Qt::LeftButton);
     QVERIFY(f.printingEnabled());
 }
 
@@ -525,15 +534,15 @@ void TestMainWindow::rateColumnWithoutRoot()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(CalcMode::Rate);
-    f.typeAndLeave(w.inputPanel->loanEdit, QStringLiteral("123456.00"));
-    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("15"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Loan), QStringLiteral("123456.00"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Term), QStringLiteral("15"));
     f.platform.messages.shown.clear();
-    f.typeAndLeave(w.inputPanel->paymentEdit, QStringLiteral("200.00")); // step 75: the first column pays -25
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Payment), QStringLiteral("200.00")); // step 75: the first column pays -25
 
     QVERIFY(f.platform.messages.shown.isEmpty());
-    QCOMPARE(w.inputPanel->loanEdit->text(), QStringLiteral("123456.00"));
-    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("15"));
-    QCOMPARE(w.inputPanel->paymentEdit->text(), QStringLiteral("200.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->text(), QStringLiteral("123456.00"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Term)->text(), QStringLiteral("15"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Payment)->text(), QStringLiteral("200.00"));
     QCOMPARE(f.cell(1, 0), QStringLiteral("  ($25.00)"));
     for (int r = 1; r <= 11; ++r)
         QCOMPARE(f.cell(1, r), QStringLiteral(" n/a"));
@@ -592,7 +601,7 @@ void TestMainWindow::regionalSettingsFromEnvironment()
     QCOMPARE(f.cell(0, 6), loanHeader);
     QCOMPARE(f.cell(4, 6), centre);
     QCOMPARE(f.cell(2, 0), QStringLiteral("  8,25%"));
-    f.typeAndLeave(w.inputPanel->termEdit, QStringLiteral("-30"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Term), QStringLiteral("-30"));
     QCOMPARE(f.cell(4, 6), negative);
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
@@ -602,19 +611,19 @@ void TestMainWindow::nonNumericText()
     MainWindowFixture f;
     MainWindow &w = f.start();
     const QString before = f.cell(4, 6);
-    f.typeAndLeave(w.inputPanel->interestEdit, QStringLiteral("abc"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Interest), QStringLiteral("abc"));
     QCOMPARE(f.platform.messages.shown.size(), 1);
     QCOMPARE(f.platform.messages.shown[0].text, QStringLiteral("An unidentified error has occurred."));
-    QCOMPARE(w.inputPanel->interestEdit->text(), QStringLiteral("abc"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Interest)->text(), QStringLiteral("abc"));
     QCOMPARE(f.cell(4, 6), before);
     QVERIFY(!f.printingEnabled());
     // Every later calculation says the same until the text is corrected.
     QCoreApplication::processEvents(); // a person clicks once the failed event is done
-    QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w.gridView()->viewport(), Qt::LeftButton);
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[1].text, QStringLiteral("An unidentified error has occurred."));
     QVERIFY(!f.printingEnabled());
-    f.typeAndLeave(w.inputPanel->interestEdit, QStringLiteral("8.500"));
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Interest), QStringLiteral("8.500"));
     QVERIFY(f.printingEnabled());
     QCOMPARE(f.platform.messages.shown.size(), 2);
 }
@@ -637,18 +646,18 @@ void TestMainWindow::recoveryFailsAgain()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(CalcMode::Loan);
-    w.inputPanel->loanEdit->setText(QStringLiteral("1E39"));
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("1E39"));
     f.platform.messages.shown.clear();
     if (byTab) {
-        w.inputPanel->termEdit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(w.inputPanel->termEdit, Qt::Key_Tab);
+        w.inputPanel()->field(LoanField::Term)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.inputPanel()->field(LoanField::Term), Qt::Key_Tab);
     } else {
-        QTest::mouseClick(w.gridView->viewport(), Qt::LeftButton);
+        QTest::mouseClick(w.gridView()->viewport(), Qt::LeftButton);
     }
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.platform.messages.shown[0].text, kArithmeticMessage);
     QCOMPARE(f.platform.messages.shown[1].text, kArithmeticMessage);
-    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel->paymentEdit);
+    QTRY_COMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Payment));
     QCOMPARE(f.platform.messages.shown.size(), 2);
     QCOMPARE(f.cell(0, 0), QStringLiteral(" Pmt / Rate"));
     QCOMPARE(f.cell(1, 0), QStringLiteral("$650.00"));
@@ -664,7 +673,7 @@ void TestMainWindow::printingFollowsCalculations()
     QVERIFY(f.printingEnabled());
     w.setPrintingAllowed(false);
     QVERIFY(!f.printingEnabled());
-    QTest::mouseClick(w.inputPanel->loanSteps->button(0), Qt::LeftButton);
+    QTest::mouseClick(w.inputPanel()->incrementGroup(IncrementGroup::Loan)->button(0), Qt::LeftButton);
     QVERIFY(f.printingEnabled());
     QCOMPARE(f.cell(0, 1), QStringLiteral(" $99,500"));
 }
@@ -680,8 +689,8 @@ void TestMainWindow::controlsNamed()
         if (!qobject_cast<QLabel *>(widget))
             QVERIFY2(!widget->accessibleName().isEmpty(), name);
     }
-    QCOMPARE(w.inputPanel->loanEdit->accessibleName(), QStringLiteral("Loan"));
-    QCOMPARE(w.inputPanel->modeGroup->button(0)->text(), QStringLiteral("PMT (P && I)"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Loan)->accessibleName(), QStringLiteral("Loan"));
+    QCOMPARE(w.inputPanel()->modeGroup()->button(0)->text(), QStringLiteral("PMT (P && I)"));
 }
 
 // Coming back from the splash (a window of ours that is not modal) puts the
@@ -690,8 +699,8 @@ void TestMainWindow::activationFocus()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.inputPanel->termEdit->setFocus();
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
+    w.inputPanel()->field(LoanField::Term)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Term));
 
     QDialog modal;
     modal.setModal(true);
@@ -701,20 +710,20 @@ void TestMainWindow::activationFocus()
     modal.hide();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->termEdit);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Term));
 
     // Coming back from a non-modal window moves the focus out of the field:
     // leaving it calculates first.
-    w.inputPanel->termEdit->setText(QStringLiteral("25"));
+    w.inputPanel()->field(LoanField::Term)->setText(QStringLiteral("25"));
     SplashScreen splash;
     splash.show();
     QApplication::setActiveWindow(&splash);
     QVERIFY(QTest::qWaitForWindowActive(&splash));
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.inputPanel->loanEdit);
+    QCOMPARE(QApplication::focusWidget(), w.inputPanel()->field(LoanField::Loan));
     QCOMPARE(w.state().lastTerm, 25.0);
-    QCOMPARE(w.inputPanel->termEdit->text(), QStringLiteral("25"));
+    QCOMPARE(w.inputPanel()->field(LoanField::Term)->text(), QStringLiteral("25"));
 }
 
 // The view's model is a Qt item model: its own signals, layoutChanged among
@@ -723,7 +732,7 @@ void TestMainWindow::gridModelSignalsReachable()
 {
     MainWindowFixture f;
     MainWindow &w = f.start();
-    auto *model = qobject_cast<GridTableModel *>(w.gridView->model());
+    auto *model = qobject_cast<GridTableModel *>(w.gridView()->model());
     QVERIFY(model);
     int layouts = 0;
     int resets = 0;
@@ -734,6 +743,32 @@ void TestMainWindow::gridModelSignalsReachable()
     model->gridLayoutChanged();
     QCOMPARE(resets, 1);
     QCOMPARE(layouts, 1);
+}
+
+// The window's icon is the picture the icon theme gets (resources/tessaly.svg),
+// drawn at every size: the tile, a bar and the base line where the file has them.
+void TestMainWindow::windowIcon_data()
+{
+    QTest::addColumn<int>("side");
+    for (const int side : {32, 64, 256})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pixels").arg(side))) << side;
+}
+
+void TestMainWindow::windowIcon()
+{
+    QFETCH(int, side);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    const QImage picture = w.windowIcon().pixmap(QSize(side, side), 1.0).toImage();
+    QCOMPARE(picture.size(), QSize(side, side));
+    const auto at = [&](double x, double y) { return picture.pixelColor(int(x * side / 64), int(y * side / 64)); };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+    };
+    QVERIFY2(near(at(5, 32), QColor(0x1f, 0x4e, 0x8c)), qPrintable(at(5, 32).name()));
+    QVERIFY2(near(at(51, 30), QColor(0xff, 0xd6, 0x40)), qPrintable(at(51, 30).name()));
+    QVERIFY2(near(at(32, 51.5), Qt::white), qPrintable(at(32, 51.5).name()));
+    QCOMPARE(at(0.5, 0.5).alpha(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

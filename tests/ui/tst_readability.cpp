@@ -12,6 +12,8 @@
 #include "report/pagestore.h"
 #include "ui/aboutbox.h"
 #include "ui/disclaimerwindow.h"
+#include "report/balancechart.h"
+#include "ui/balancechartview.h"
 #include "ui/schedulewindow.h"
 #include "ui/statusline.h"
 #include "update/updatecenter.h"
@@ -134,6 +136,8 @@ private slots:
     void gridContrast();
     void previewContrast_data();
     void previewContrast();
+    void chartContrast_data();
+    void chartContrast();
     void textFits_data();
     void textFits();
     void statusMessage_data();
@@ -186,7 +190,7 @@ void TestReadability::gridContrast()
     for (const CalcMode mode : {CalcMode::Payment, CalcMode::Loan, CalcMode::Rate, CalcMode::Term}) {
         f.chooseMode(mode);
         QCoreApplication::processEvents();
-        LoanGridView *view = window.gridView;
+        LoanGridView *view = window.gridView();
         const QImage image = view->viewport()->grab().toImage();
         const QAbstractItemModel *model = view->model();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -209,6 +213,55 @@ void TestReadability::gridContrast()
     }
     const QStringList failures = std::exchange(m_failures, {});
     QVERIFY2(noFailures(failures), "the texts above are cut or unreadable");
+}
+
+// The schedule window's balance chart in the window's palette: its texts
+// readable (4.5:1), its lines and bars standing out as shapes must (3:1),
+// the interest apart from the principal above it; and those are the colours
+// drawn.
+void TestReadability::chartContrast_data()
+{
+    gridContrast_data();
+}
+
+void TestReadability::chartContrast()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    ScheduleWindow window(nullptr);
+    window.setSchedule(scheduleForTerm(100000, 8.75, 360), RegionalSettings());
+    window.extraMonthlyField->setText(QStringLiteral("300.00"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const BalanceChartColours c = BalanceChartColours::ofPalette(window.balanceChart->palette());
+    QStringList failures;
+    const auto need = [&](const char *what, const QColor &colour, const QColor &against, double least) {
+        const double ratio = tessaly::chartContrast(colour, against);
+        if (ratio < least)
+            failures << QStringLiteral("%1 %2 on %3: %4:1")
+                            .arg(what, colour.name(), against.name())
+                            .arg(ratio, 0, 'f', 2);
+    };
+    need("text", c.text, c.background, 4.5);
+    need("balance with extras", c.withExtras, c.background, 3);
+    need("balance without extras", c.withoutExtras, c.background, 3);
+    need("interest", c.interest, c.background, 3);
+    need("principal", c.principal, c.background, 3);
+    need("interest beside principal", c.interest, c.principal, 1.5);
+    const QImage image = window.balanceChart->grab().toImage();
+    // The legend's first line: the texts on the chart's background.
+    const int line = window.balanceChart->fontMetrics().height();
+    const double legend = textContrast(image, QRect(0, line / 2, image.width(), line));
+    if (legend < 4.5)
+        failures << QStringLiteral("legend: %1:1").arg(legend, 0, 'f', 2);
+    QSet<QRgb> drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn << (image.pixel(x, y) | 0xff000000);
+    for (const QColor &colour : {c.interest, c.principal, c.background})
+        if (!drawn.contains(colour.rgb() | 0xff000000))
+            failures << QStringLiteral("%1 is not drawn").arg(colour.name());
+    QVERIFY2(noFailures(failures), "the chart's parts above are unreadable");
 }
 
 void TestReadability::previewContrast_data()
@@ -393,7 +446,7 @@ void TestReadability::textFits()
     for (const CalcMode mode : {CalcMode::Payment, CalcMode::Loan, CalcMode::Rate, CalcMode::Term}) {
         f.chooseMode(mode);
         checkControls(&window);
-        checkGrid(window.gridView);
+        checkGrid(window.gridView());
     }
 
     AboutBox about;
@@ -457,19 +510,19 @@ void TestReadability::statusMessage()
     applyDesktop(QStringLiteral("Fusion"), family, 10);
     MainWindowFixture f;
     MainWindow &window = f.start();
-    auto *text = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineText"));
-    auto *clock = window.statusLine->findChild<QLabel *>(QStringLiteral("NStatusLineClock"));
+    auto *text = window.statusLine()->findChild<QLabel *>(QStringLiteral("NStatusLineText"));
+    auto *clock = window.statusLine()->findChild<QLabel *>(QStringLiteral("NStatusLineClock"));
     QVERIFY(text && clock);
-    window.statusLine->showMessage(message);
+    window.statusLine()->showMessage(message);
     QCoreApplication::processEvents();
     QCOMPARE(text->text(), message);
     QVERIFY2(text->sizeHint().width() <= text->width(),
              qPrintable(QStringLiteral("needs %1 px, has %2").arg(text->sizeHint().width()).arg(text->width())));
-    QVERIFY(window.statusLine->rect().contains(text->geometry()));
+    QVERIFY(window.statusLine()->rect().contains(text->geometry()));
     QVERIFY(text->font().pixelSize() >= 9);
     if (clock->isVisible())
         QVERIFY(!text->geometry().intersects(clock->geometry()));
-    window.statusLine->updateHint(QStringLiteral(" Grid is displaying Interest Rates"));
+    window.statusLine()->updateHint(QStringLiteral(" Grid is displaying Interest Rates"));
     QCoreApplication::processEvents();
     QVERIFY(clock->isVisible());
     QCOMPARE(text->font().pixelSize(), 11);

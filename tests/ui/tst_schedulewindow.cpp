@@ -10,10 +10,18 @@
 #include "ui/inputpanel.h"
 #include "ui/loangridview.h"
 #include "ui/radiogroup.h"
+#include "ui/balancechartview.h"
+#include "ui/numericedit.h"
 #include "ui/schedulewindow.h"
 #include "ui/statusline.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QClipboard>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -34,10 +42,10 @@ namespace {
 
 void doubleClickCell(MainWindow &w, int column, int row)
 {
-    const QPoint at = w.gridView->visualRect(w.gridView->model()->index(row, column)).center();
+    const QPoint at = w.gridView()->visualRect(w.gridView()->model()->index(row, column)).center();
     // What a window system delivers for a double click: press, release,
     // the double click in place of the second press, release.
-    QWidget *viewport = w.gridView->viewport();
+    QWidget *viewport = w.gridView()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
@@ -48,7 +56,7 @@ void doubleClickCell(MainWindow &w, int column, int row)
 QStringList tableRow(const ScheduleWindow &window, int row)
 {
     QStringList texts;
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < window.scheduleTable->model()->columnCount(); ++c)
         texts << window.scheduleTable->model()->index(row, c).data().toString();
     return texts;
 }
@@ -64,13 +72,29 @@ QList<qint64> shownTerms(const MainWindow &w)
 }
 QList<qint64> cellTerms(const MainWindow &w, int column, int row)
 {
-    return termsOf(scheduleForCell(w.inputPanel->inputs(), w.regional(), column, row));
+    return termsOf(scheduleForCell(w.inputPanel()->inputs(), w.regional(), column, row));
 }
 
 Schedule startingSchedule()
 {
     return scheduleForTerm(100000, 8.75, 360);
 }
+
+// A shown schedule window of the starting loan whose Print goes through the
+// preview and the printer dialog to a PDF file.
+struct PrintingWindow {
+    explicit PrintingWindow(const QString &pdf)
+    {
+        dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
+        window.setSchedule(startingSchedule(), RegionalSettings());
+        window.show();
+        printer.printerSetup(&window);
+    }
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    ChartPrinter printer;
+    ScheduleWindow window{&printer};
+};
 
 } // namespace
 
@@ -108,6 +132,10 @@ private slots:
     void copyKeyTakesTheSelection_data();
     void copyKeyTakesTheSelection();
     void printThroughThePreview();
+    void extrasTypedIn_data();
+    void extrasTypedIn();
+    void yearlyTotalsAndTheChart();
+    void extrasCarriedOut();
     void controlsNamed();
     void namesApartFromTheMainWindow();
     void goesBeforeItsPrinter();
@@ -184,12 +212,19 @@ void TestScheduleWindow::doubleClickOpensTheCell()
     QCOMPARE(shown, fields);
     const int count = fields[4].toInt();
     QCOMPARE(window->scheduleTable->model()->rowCount(), count);
-    QCOMPARE(tableRow(*window, 0), firstRow);
+    // The rows are dated from the first day of next month on.
+    const QDate first = ScheduleWindow::defaultFirstPayment(QDate::currentDate());
+    QCOMPARE(window->firstPaymentField->date(), first);
+    QStringList dated = firstRow;
+    dated.insert(1, first.toString(Qt::ISODate));
+    QCOMPARE(tableRow(*window, 0), dated);
     const QStringList last = tableRow(*window, count - 1);
     QCOMPARE(last[0], QString::number(count));
-    QCOMPARE(last[1], fields[7]);
-    QCOMPARE(last[4], QStringLiteral("$0.00"));
-    QCOMPARE(window->scheduleTable->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Principal"));
+    QCOMPARE(last[1], first.addMonths(count - 1).toString(Qt::ISODate));
+    QCOMPARE(last[2], fields[7]);
+    QCOMPARE(last[5], QStringLiteral("$0.00"));
+    QCOMPARE(window->scheduleTable->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Principal"));
+    QCOMPARE(window->payoffDateField->text(), last[1]);
 }
 
 void TestScheduleWindow::clickRecalculatesFirst()
@@ -198,8 +233,8 @@ void TestScheduleWindow::clickRecalculatesFirst()
     MainWindow &w = f.start();
     // A field changed but not left: the double click's first click computes
     // the grid from it, and the schedule is that of the new grid.
-    w.inputPanel->loanEdit->setFocus();
-    w.inputPanel->loanEdit->setText(QStringLiteral("200000.00"));
+    w.inputPanel()->field(LoanField::Loan)->setFocus();
+    w.inputPanel()->field(LoanField::Loan)->setText(QStringLiteral("200000.00"));
     doubleClickCell(w, 4, 6);
     QCOMPARE(f.cell(0, 6), QStringLiteral(" $200,000"));
     QVERIFY(w.scheduleWindow());
@@ -232,10 +267,10 @@ void TestScheduleWindow::notesUnderTheSummary()
     QVERIFY(w.scheduleWindow());
     QVERIFY(w.scheduleWindow()->notesLabel->isHidden());
     w.scheduleWindow()->close();
-    w.inputPanel->interestEdit->setFocus();
-    w.inputPanel->interestEdit->setText(rate);
-    w.inputPanel->termEdit->setFocus();
-    w.inputPanel->termEdit->setText(years);
+    w.inputPanel()->field(LoanField::Interest)->setFocus();
+    w.inputPanel()->field(LoanField::Interest)->setText(rate);
+    w.inputPanel()->field(LoanField::Term)->setFocus();
+    w.inputPanel()->field(LoanField::Term)->setText(years);
     doubleClickCell(w, 4, 6);
     ScheduleWindow *window = w.scheduleWindow();
     QVERIFY(window->isVisible());
@@ -266,11 +301,11 @@ void TestScheduleWindow::cellWithoutAnswer()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(mode);
-    f.typeAndLeave(w.inputPanel->paymentEdit, payment);
+    f.typeAndLeave(w.inputPanel()->field(LoanField::Payment), payment);
     doubleClickCell(w, column, 6);
     QCOMPARE(f.cell(column, 6), cell);
     QVERIFY(!w.scheduleWindow());
-    QVERIFY2(w.statusLine->text().contains(reason), qPrintable(w.statusLine->text()));
+    QVERIFY2(w.statusLine()->text().contains(reason), qPrintable(w.statusLine()->text()));
     QVERIFY(f.platform.messages.shown.isEmpty());
 }
 
@@ -307,17 +342,17 @@ void TestScheduleWindow::keysOpenTheCurrentCell()
     MainWindowFixture f;
     MainWindow &w = f.start();
     // The mode group is the panel's last stop; Tab goes on to the grid.
-    QWidget *last = w.inputPanel->modeGroup->button(0);
+    QWidget *last = w.inputPanel()->modeGroup()->button(0);
     last->setFocus(Qt::TabFocusReason);
     QTest::keyClick(last, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.gridView);
-    QCOMPARE(w.gridView->currentColumn(), 4);
-    QCOMPARE(w.gridView->currentRow(), 6);
+    QCOMPARE(QApplication::focusWidget(), w.gridView());
+    QCOMPARE(w.gridView()->currentColumn(), 4);
+    QCOMPARE(w.gridView()->currentRow(), 6);
     for (int key : keys)
-        QTest::keyClick(w.gridView, static_cast<Qt::Key>(key));
-    QCOMPARE(w.gridView->currentColumn(), column);
-    QCOMPARE(w.gridView->currentRow(), row);
-    QTest::keyClick(w.gridView, Qt::Key_Return);
+        QTest::keyClick(w.gridView(), static_cast<Qt::Key>(key));
+    QCOMPARE(w.gridView()->currentColumn(), column);
+    QCOMPARE(w.gridView()->currentRow(), row);
+    QTest::keyClick(w.gridView(), Qt::Key_Return);
     QCOMPARE(bool(w.scheduleWindow()), opens);
     if (opens) {
         QCOMPARE(w.scheduleWindow()->monthlyPaymentField->text(), f.cell(column, row).trimmed());
@@ -328,9 +363,9 @@ void TestScheduleWindow::keysOpenTheCurrentCell()
     QCOMPARE(w.grid().selectedRow(), 6);
     // Tab from the grid comes back to the panel's first stop.
     w.activateWindow();
-    w.gridView->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.gridView, Qt::Key_Tab);
-    QVERIFY(w.inputPanel->rateSteps->isAncestorOf(QApplication::focusWidget()));
+    w.gridView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.gridView(), Qt::Key_Tab);
+    QVERIFY(w.inputPanel()->incrementGroup(IncrementGroup::Rate)->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The current cell is framed in the highlight colour while the grid has the
@@ -354,15 +389,15 @@ void TestScheduleWindow::currentCellFramed()
     QFETCH(bool, focused);
     MainWindowFixture f;
     MainWindow &w = f.start();
-    w.gridView->setFocus(Qt::TabFocusReason);
-    w.gridView->setCurrentCell(column, row);
+    w.gridView()->setFocus(Qt::TabFocusReason);
+    w.gridView()->setCurrentCell(column, row);
     if (!focused)
-        w.inputPanel->loanEdit->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w.gridView->hasFocus(), focused);
-    const QImage shot = w.gridView->viewport()->grab().toImage();
-    const QColor frame = w.gridView->palette().color(QPalette::Highlight);
+        w.inputPanel()->field(LoanField::Loan)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.gridView()->hasFocus(), focused);
+    const QImage shot = w.gridView()->viewport()->grab().toImage();
+    const QColor frame = w.gridView()->palette().color(QPalette::Highlight);
     const auto framedPixels = [&](int c, int r) {
-        const QRect cell = w.gridView->visualRect(w.gridView->model()->index(r, c));
+        const QRect cell = w.gridView()->visualRect(w.gridView()->model()->index(r, c));
         int count = 0;
         const qreal ratio = shot.devicePixelRatio();
         for (int x = cell.left(); x <= cell.right(); ++x)
@@ -370,7 +405,7 @@ void TestScheduleWindow::currentCellFramed()
                 count += shot.pixelColor(QPoint(x, y) * ratio) == frame;
         return count;
     };
-    const int width = w.gridView->visualRect(w.gridView->model()->index(row, column)).width();
+    const int width = w.gridView()->visualRect(w.gridView()->model()->index(row, column)).width();
     QCOMPARE(framedPixels(column, row) > width, focused);
     // No other cell carries the frame, the centre included.
     for (int c = 0; c < 8; ++c)
@@ -401,7 +436,7 @@ void TestScheduleWindow::accessibleGrid()
     MainWindowFixture f;
     MainWindow &w = f.start();
     f.chooseMode(mode);
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.gridView);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.gridView());
     QVERIFY(grid && grid->tableInterface());
     QCOMPARE(grid->role(), QAccessible::Table);
     QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Loan grid"));
@@ -433,8 +468,8 @@ void TestScheduleWindow::accessibleGrid()
     QCOMPARE(cell->tableCellInterface()->isSelected(), centre);
     QCOMPARE(grid->tableInterface()->selectedCellCount(), 1);
     QCOMPARE(grid->tableInterface()->selectedCells()[0]->text(QAccessible::Name), f.cell(4, 6));
-    QCOMPARE(QRect(w.gridView->viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size()),
-             w.gridView->visualRect(w.gridView->model()->index(row, column)));
+    QCOMPARE(QRect(w.gridView()->viewport()->mapFromGlobal(cell->rect().topLeft()), cell->rect().size()),
+             w.gridView()->visualRect(w.gridView()->model()->index(row, column)));
     // Headers have no action; a data cell's one action opens its schedule.
     QVERIFY(columnHeaders[0]->actionInterface()->actionNames().isEmpty());
     QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -443,7 +478,7 @@ void TestScheduleWindow::accessibleGrid()
     QCOMPARE(shownTerms(w), cellTerms(w, column, row));
     // The grid's own press action opens the current cell's schedule.
     QVERIFY(grid->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    w.gridView->setCurrentCell(7, 2);
+    w.gridView()->setCurrentCell(7, 2);
     grid->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(shownTerms(w), cellTerms(w, 7, 2));
 }
@@ -469,13 +504,36 @@ void TestScheduleWindow::keyboardInTheWindow()
     if (what == QLatin1String("tab")) {
         window.scheduleTable->setFocus(Qt::TabFocusReason);
         QList<QWidget *> stops;
-        for (int i = 0; i < 20 && !stops.contains(QApplication::focusWidget()); ++i) {
-            stops << QApplication::focusWidget();
+        // The date field's Tab goes through its day, month and year first.
+        for (int i = 0; i < 80; ++i) {
+            if (!stops.contains(QApplication::focusWidget()))
+                stops << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == window.scheduleTable)
+                break;
         }
         QCOMPARE(QApplication::focusWidget(), window.scheduleTable);
         for (QWidget *button : {window.copyButton, window.saveButton, window.closeButton})
             QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
+        // The extras in the order they are read, before the table.
+        const QList<QWidget *> extras{window.extraMonthlyField,  window.extraMonthlyFromField,
+                                      window.extraYearlyField,   window.extraYearlyMonthField,
+                                      window.oneTimeAmountField, window.oneTimeNumberField,
+                                      window.addOneTimeButton,   window.extraPaymentsList,
+                                      window.removeOneTimeButton, window.shortenTermButton,
+                                      window.firstPaymentField,  window.yearlyTotalsCheck};
+        qsizetype previous = -1;
+        for (QWidget *extra : extras) {
+            QWidget *stop = extra;
+            // A spin box or date field takes the focus in its line edit.
+            if (!stops.contains(stop))
+                for (QWidget *child : extra->findChildren<QWidget *>())
+                    if (stops.contains(child))
+                        stop = child;
+            const qsizetype at = stops.indexOf(stop);
+            QVERIFY2(at > previous, qPrintable(extra->objectName()));
+            previous = at;
+        }
         // Down moves inside the table, Tab leaves it from any row.
         window.scheduleTable->setFocus(Qt::TabFocusReason);
         window.scheduleTable->setCurrentIndex(window.scheduleTable->model()->index(5, 0));
@@ -499,7 +557,7 @@ void TestScheduleWindow::keyboardInTheWindow()
             keys << mnemonic(button->text());
         QVERIFY(!keys.contains(QString()));
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
-        QCOMPARE(keys.size(), 12);
+        QCOMPARE(keys.size(), 21);
     } else {
         int asked = 0;
         connect(&window, &ScheduleWindow::helpRequested, this, [&asked] { ++asked; });
@@ -534,8 +592,10 @@ void TestScheduleWindow::copyGivesTabSeparatedText_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("firstRow");
     QTest::addColumn<QString>("shownPayment");
-    QTest::newRow("United States") << "en_US" << "1\t786.70\t729.17\t57.53\t99942.47" << "$786.70";
-    QTest::newRow("Germany") << "de_DE" << "1\t786,70\t729,17\t57,53\t99942,47" << "786,70\u00a0\u20ac";
+    QTest::newRow("United States") << "en_US" << "1\t2027-01-31\t786.70\t0.00\t729.17\t57.53\t99942.47"
+                                   << "$786.70";
+    QTest::newRow("Germany") << "de_DE" << "1\t2027-01-31\t786,70\t0,00\t729,17\t57,53\t99942,47"
+                             << "786,70\u00a0\u20ac";
 }
 
 void TestScheduleWindow::copyGivesTabSeparatedText()
@@ -546,14 +606,18 @@ void TestScheduleWindow::copyGivesTabSeparatedText()
     ScheduleWindow window(nullptr);
     const RegionalSettings rs = RegionalSettings::fromLocale(*localeNamed(locale));
     window.setSchedule(startingSchedule(), rs);
-    QCOMPARE(tableRow(window, 0)[1], shownPayment);
+    window.firstPaymentField->setDate(QDate(2027, 1, 31));
+    QCOMPARE(tableRow(window, 0)[2], shownPayment);
     QApplication::clipboard()->clear();
     window.copyButton->click();
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 361);
-    QCOMPARE(lines[0], QStringLiteral("No.\tPayment\tInterest\tPrincipal\tBalance"));
+    QCOMPARE(lines[0], QStringLiteral("No.\tDate\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
     QCOMPARE(lines[1], firstRow);
-    QCOMPARE(lines[360].section('\t', 0, 1), QStringLiteral("360\t787") + rs.decimalSeparator + "67");
+    // Month ends: February's last day, then March 31.
+    QCOMPARE(lines[2].section('\t', 1, 1), QStringLiteral("2027-02-28"));
+    QCOMPARE(lines[3].section('\t', 1, 1), QStringLiteral("2027-03-31"));
+    QCOMPARE(lines[360].section('\t', 0, 2), QStringLiteral("360\t2056-12-31\t787") + rs.decimalSeparator + "67");
 }
 
 void TestScheduleWindow::saveWritesCsv()
@@ -561,6 +625,7 @@ void TestScheduleWindow::saveWritesCsv()
     FakePlatform platform;
     ScheduleWindow window(nullptr);
     window.setSchedule(startingSchedule(), RegionalSettings::fromLocale(*localeNamed("de_DE")));
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
     platform.files.answerPath = m_dir.filePath("schedule.csv");
     window.saveButton->click();
     QCOMPARE(platform.files.asked.size(), 1);
@@ -570,8 +635,9 @@ void TestScheduleWindow::saveWritesCsv()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(file.readAll());
     // Plain numbers with a point, whatever the region.
-    QCOMPARE(csv, scheduleCsv(startingSchedule()));
-    QVERIFY(csv.startsWith("No.,Payment,Interest,Principal,Balance\r\n1,786.70,729.17,57.53,99942.47\r\n"));
+    QCOMPARE(csv, scheduleCsv(planSchedule(startingSchedule(), {}, QDate(2027, 1, 1))));
+    QVERIFY(csv.startsWith("No.,Date,Payment,Extra,Interest,Principal,Balance\r\n"
+                           "1,2027-01-01,786.70,0.00,729.17,57.53,99942.47\r\n"));
     QVERIFY(platform.messages.shown.isEmpty());
 }
 
@@ -635,7 +701,7 @@ void TestScheduleWindow::savedName()
     window.saveButton->click();
     QVERIFY(platform.messages.shown.isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
-    QCOMPARE(readFile(folder.filePath(saved)), scheduleCsv(startingSchedule()).toUtf8());
+    QCOMPARE(readFile(folder.filePath(saved)), scheduleCsv(window.schedule()).toUtf8());
 
     // The name with the extension added is asked about before it is replaced.
     if (saved == typed)
@@ -707,12 +773,12 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
     QItemSelectionModel *selection = window.scheduleTable->selectionModel();
     selection->clearSelection();
     for (const int row : selected)
-        selection->select(window.tableModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(window.scheduleTable->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
     QTest::keyClick(window.scheduleTable, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines[0], QStringLiteral("No.\tPayment\tInterest\tPrincipal\tBalance"));
+    QCOMPARE(lines[0], QStringLiteral("No.\tDate\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
     if (numbers.isEmpty()) {
         QCOMPARE(lines.size(), 361);
     } else {
@@ -728,15 +794,10 @@ void TestScheduleWindow::copyKeyTakesTheSelection()
 
 void TestScheduleWindow::printThroughThePreview()
 {
-    FakePlatform platform;
-    ScriptedPrinterDialogs dialogs;
     const QString pdf = m_dir.filePath("schedule.pdf");
-    dialogs.choose = pdfFile(pdf, QPageSize(QPageSize::Letter));
-    ChartPrinter printer;
-    ScheduleWindow window(&printer);
-    window.setSchedule(startingSchedule(), RegionalSettings());
-    window.show();
-    printer.printerSetup(&window);
+    PrintingWindow printing(pdf);
+    ChartPrinter &printer = printing.printer;
+    ScheduleWindow &window = printing.window;
 
     int pages = 0;
     duringPreview(printer, [&](PrintPreview &preview) {
@@ -763,11 +824,163 @@ void TestScheduleWindow::printThroughThePreview()
              qPrintable(pdfInfo(pdf)));
 }
 
+// Extras typed into the window's fields by keyboard make the schedule
+// shown: the summary, the savings and the rows follow at once.
+void TestScheduleWindow::extrasTypedIn_data()
+{
+    QTest::addColumn<QString>("monthly");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("oneTime");
+    QTest::addColumn<int>("oneTimeAt");
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("$75 a month") << "75" << 1 << "" << 1 << false;
+    QTest::newRow("$100 a month from payment 13 and $5,000 with payment 24") << "100" << 13 << "5000" << 24 << false;
+    QTest::newRow("$20,000 with payment 24, lowering the payment") << "" << 1 << "20000" << 24 << true;
+}
+
+void TestScheduleWindow::extrasTypedIn()
+{
+    QFETCH(QString, monthly);
+    QFETCH(int, from);
+    QFETCH(QString, oneTime);
+    QFETCH(int, oneTimeAt);
+    QFETCH(bool, lower);
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
+    const auto typeInto = [](QWidget *field, const QString &text) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    if (!monthly.isEmpty())
+        typeInto(window.extraMonthlyField, monthly);
+    typeInto(window.extraMonthlyFromField, QString::number(from));
+    if (!oneTime.isEmpty()) {
+        typeInto(window.oneTimeAmountField, oneTime);
+        typeInto(window.oneTimeNumberField, QString::number(oneTimeAt));
+        window.addOneTimeButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.addOneTimeButton, Qt::Key_Space);
+        QCOMPARE(window.extraPaymentsList->count(), 1);
+        QCOMPARE(window.extraPaymentsList->item(0)->text(),
+                 QStringLiteral("%1 with payment %2").arg(currencyAmount(oneTime.toLongLong() * 100, {})).arg(oneTimeAt));
+        QVERIFY(window.oneTimeAmountField->text().isEmpty());
+    }
+    if (lower) {
+        QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(window.lowerPaymentButton->isChecked());
+    }
+    ExtraPayments e;
+    e.monthly = monthly.isEmpty() ? 0 : monthly.toLongLong() * 100;
+    e.monthlyFrom = from;
+    if (!oneTime.isEmpty())
+        e.oneTime = {{oneTimeAt, oneTime.toLongLong() * 100}};
+    e.lowerPayment = lower;
+    const Schedule expected = planSchedule(startingSchedule(), e, QDate(2027, 1, 1));
+    QVERIFY(expected.totalExtra > 0);
+    QCOMPARE(window.schedule().totalExtra, expected.totalExtra);
+    QCOMPARE(window.paymentCountField->text(), QString::number(expected.paymentCount()));
+    QCOMPARE(window.totalInterestField->text(), currencyAmount(expected.totalInterest, {}));
+    QCOMPARE(window.interestSavedField->text(), currencyAmount(expected.interestSaved(), {}));
+    QCOMPARE(window.paymentsSavedField->text(), QString::number(expected.paymentsSaved()));
+    QCOMPARE(window.payoffDateField->text(), expected.payoffDate().toString(Qt::ISODate));
+    QCOMPARE(window.newPayoffField->text(),
+             expected.payoffDate().toString(Qt::ISODate) + QStringLiteral(" (was 2056-12-01)"));
+    QCOMPARE(window.scheduleTable->model()->rowCount(), expected.paymentCount());
+    QCOMPARE(window.scheduleTable->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Extra"));
+    for (int r : {0, from - 1, oneTimeAt - 1, expected.paymentCount() - 1}) {
+        const ScheduleRow &row = expected.rows[size_t(r)];
+        QCOMPARE(tableRow(window, r),
+                 (QStringList{QString::number(row.number), row.date.toString(Qt::ISODate),
+                              currencyAmount(row.payment, {}), currencyAmount(row.extra, {}),
+                              currencyAmount(row.interest, {}), currencyAmount(row.principal, {}),
+                              currencyAmount(row.balance, {})}));
+    }
+    QVERIFY(window.balanceChart->accessibleDescription().contains(
+        QStringLiteral("paid off on %1").arg(expected.payoffDate().toString(Qt::ISODate))));
+    // Removing what was added and emptying the fields gives the cell's schedule back.
+    if (!oneTime.isEmpty()) {
+        window.extraPaymentsList->setCurrentRow(0);
+        window.removeOneTimeButton->click();
+        QCOMPARE(window.extraPaymentsList->count(), 0);
+    }
+    window.extraMonthlyField->clear();
+    QCOMPARE(window.paymentCountField->text(), QStringLiteral("360"));
+    QCOMPARE(window.interestSavedField->text(), QStringLiteral("$0.00"));
+    QCOMPARE(window.scheduleTable->model()->columnCount(), 6);
+}
+
+void TestScheduleWindow::yearlyTotalsAndTheChart()
+{
+    ScheduleWindow window(nullptr);
+    window.setSchedule(startingSchedule(), RegionalSettings());
+    window.firstPaymentField->setDate(QDate(2027, 7, 1));
+    window.extraYearlyField->setText(QStringLiteral("1000.00"));
+    window.extraYearlyMonthField->setCurrentIndex(11);
+    window.yearlyTotalsCheck->setChecked(true);
+    const Schedule &s = window.schedule();
+    QCOMPARE(window.scheduleTable->model()->rowCount(), int(s.years.size()));
+    QCOMPARE(window.scheduleTable->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Year"));
+    // 2027 has six payments, December's extra among them.
+    QCOMPARE(tableRow(window, 0),
+             (QStringList{"2027", currencyAmount(6 * 78670, {}), "$1,000.00", currencyAmount(s.years[0].interest, {}),
+                          currencyAmount(s.years[0].principal, {}), currencyAmount(s.years[0].balance, {})}));
+    QCOMPARE(s.rows[5].extra, qint64(100000));
+    QCOMPARE(s.rows[5].date, QDate(2027, 12, 1));
+    QApplication::clipboard()->clear();
+    window.copyButton->click();
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines[0], QStringLiteral("Year\tPayment\tExtra\tInterest\tPrincipal\tBalance"));
+    QVERIFY(lines[1].startsWith(QStringLiteral("2027\t4720.20\t1000.00\t")));
+    QVERIFY(lines.contains(QStringLiteral("Interest saved\t") + plainAmount(s.interestSaved())));
+    window.yearlyTotalsCheck->setChecked(false);
+    QCOMPARE(window.scheduleTable->model()->rowCount(), s.paymentCount());
+    QVERIFY(window.balanceChart->accessibleDescription().contains(QStringLiteral("without them on 2057-06-01")));
+}
+
+// Print and Save carry the extras, the dates and the savings.
+void TestScheduleWindow::extrasCarriedOut()
+{
+    const QString pdf = m_dir.filePath("extras.pdf");
+    PrintingWindow printing(pdf);
+    ChartPrinter &printer = printing.printer;
+    ScheduleWindow &window = printing.window;
+    FakePlatform &platform = printing.platform;
+    window.firstPaymentField->setDate(QDate(2027, 1, 1));
+    window.extraMonthlyField->setText(QStringLiteral("75.00"));
+    duringPreview(printer, [&](PrintPreview &preview) { preview.findChild<QToolButton *>("bbPrint")->click(); });
+    window.printButton->click();
+    const QStringList printed = pdfText(pdf, {QStringLiteral("-layout")}).split('\f', Qt::SkipEmptyParts);
+    QVERIFY(!printed.isEmpty());
+    // Each printed line on its own, its words one space apart.
+    QStringList lines;
+    for (const QString &line : printed[0].split('\n'))
+        lines << line.simplified();
+    const QString first = lines.join('\n');
+    for (const QString &expected : {QStringLiteral("Extra Every Month: $75.00 from payment 1"),
+                                    QStringLiteral("Interest Saved: $61,172.52"), QStringLiteral("Payments Saved: 102"),
+                                    QStringLiteral("New Payoff: 2048-06-01 (was 2056-12-01)"),
+                                    QStringLiteral("First Payment: 2027-01-01"), QStringLiteral("With extras"),
+                                    QStringLiteral("\n1 2027-01-01 $786.70 $75.00 $729.17 $57.53 $99,867.47\n")})
+        QVERIFY2(first.contains(expected), qPrintable(expected + " | " + first.left(1500)));
+
+    platform.files.answerPath = m_dir.filePath("extras.csv");
+    window.saveButton->click();
+    const QString csv = QString::fromUtf8(readFile(platform.files.answerPath));
+    QVERIFY(csv.startsWith("No.,Date,Payment,Extra,Interest,Principal,Balance\r\n"
+                           "1,2027-01-01,786.70,75.00,729.17,57.53,99867.47\r\n"));
+    QVERIFY(csv.endsWith("Interest saved,61172.52\r\nPayments saved,102\r\nPayoff date,2048-06-01\r\n"
+                         "Payoff date without extras,2056-12-01\r\n"));
+}
+
 void TestScheduleWindow::controlsNamed()
 {
     ScheduleWindow window(nullptr);
     window.setSchedule(startingSchedule(), RegionalSettings());
-    QCOMPARE(window.objectName(), QStringLiteral("frmSchedule"));
+    QCOMPARE(window.objectName(), QStringLiteral("scheduleWindow"));
     QVERIFY(!window.printButton->isEnabled()); // no printer given
     const QList<QPair<QWidget *, QString>> expected{
         {window.loanAmountField, "Loan amount"},   {window.annualRateField, "Annual rate"},
@@ -776,7 +989,17 @@ void TestScheduleWindow::controlsNamed()
         {window.totalInterestField, "Total interest"}, {window.lastPaymentField, "Last payment"},
         {window.scheduleTable, "Schedule"},        {window.printButton, "Print"},
         {window.copyButton, "Copy"},                {window.saveButton, "Save"},
-        {window.closeButton, "Close"}};
+        {window.closeButton, "Close"},              {window.payoffDateField, "Payoff date"},
+        {window.interestSavedField, "Interest saved"}, {window.paymentsSavedField, "Payments saved"},
+        {window.newPayoffField, "New payoff"},      {window.extraMonthlyField, "Extra every month"},
+        {window.extraMonthlyFromField, "From payment"}, {window.extraYearlyField, "Extra once a year"},
+        {window.extraYearlyMonthField, "In month"}, {window.oneTimeAmountField, "One-time amount"},
+        {window.oneTimeNumberField, "At payment"},  {window.addOneTimeButton, "Add new"},
+        {window.extraPaymentsList, "One-time extra payments"}, {window.removeOneTimeButton, "Remove"},
+        {window.shortenTermButton, "Shorten the term (keep the payment)"},
+        {window.lowerPaymentButton, "Lower the payment (keep the term)"},
+        {window.firstPaymentField, "Payments begin"}, {window.yearlyTotalsCheck, "Group into yearly totals"},
+        {window.balanceChart, "Balance chart"}};
     for (const auto &[widget, name] : expected) {
         QVERIFY(!widget->objectName().isEmpty());
         QCOMPARE(widget->accessibleName(), name);
@@ -805,8 +1028,8 @@ void TestScheduleWindow::namesApartFromTheMainWindow()
         ++checked;
     }
     QVERIFY(checked >= 16);
-    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel->termEdit);
-    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands->printButton);
+    QCOMPARE(w.findChild<QWidget *>("edtTerm"), w.inputPanel()->field(LoanField::Term));
+    QCOMPARE(w.findChild<QWidget *>("btnPrint"), w.commands()->printButton);
 }
 
 // The schedule window holds the main window's printer: destroying the main

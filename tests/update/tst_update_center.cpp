@@ -321,7 +321,7 @@ void TestUpdateCenter::updateWindowsSpeakWhatTheyShow_data()
         << "progress"
         << QStringList{"lblDownloading=Downloading setup.exe", "pbarProgress=Download progress",
                        "lblProgress=1,024 of 4,096 bytes received.", "btnCancel=Cancel"};
-    QTest::newRow("read-me") << "readme" << QStringList{"memReadMe=Read Me", "btnOk=Ok"};
+    QTest::newRow("read-me") << "readme" << QStringList{"readMeText=Read Me", "readMeOkButton=Ok"};
 }
 
 void TestUpdateCenter::updateWindowsSpeakWhatTheyShow()

@@ -276,7 +276,7 @@ void TestUpdateHostile::leaveWaitWindow()
     configure(info, QStringLiteral("drip/1000/newer.htm"));
     QString waitText;
     watchModalWindows([&](QDialog *window) {
-        waitText = window->findChild<QLabel *>(QStringLiteral("lblWait"))->text();
+        waitText = window->findChild<QLabel *>(QStringLiteral("waitLabel"))->text();
         // Once the page has begun to trickle in.
         QTimer::singleShot(1500, window, [window, escape] {
             if (escape)

@@ -198,10 +198,10 @@ void TestUpdatePage::dates()
 {
     QFETCH(QString, text);
     QFETCH(QDate, expected);
-    QCOMPARE(decodeMonthDayYear(text), double(QDate(1899, 12, 30).daysTo(expected)));
+    QCOMPARE(decodeMonthDayYear(text), expected);
     const VersionPage v = parseVersionPage({tag("date", text)}, programTags(), DateFormat::MonthDayYear);
     QCOMPARE(v.dateText, text);
-    QCOMPARE(v.date, double(QDate(1899, 12, 30).daysTo(expected)));
+    QCOMPARE(v.date, expected);
 }
 
 void TestUpdatePage::badDates_data()
@@ -225,10 +225,9 @@ void TestUpdatePage::badDates()
 
 void TestUpdatePage::dateFormatNone()
 {
-    QCOMPARE(dateToDateTime(1999, 2, 28), 36219.0);
     const VersionPage v = parseVersionPage({tag("date", "Foo 5, 1999")}, programTags(), DateFormat::None);
     QCOMPARE(v.dateText, QStringLiteral("Foo 5, 1999"));
-    QCOMPARE(v.date, 0.0);
+    QVERIFY(v.date.isNull());
 }
 
 void TestUpdatePage::lastPathSegment_data()
@@ -387,11 +386,10 @@ void TestUpdatePage::options_data()
 {
     QTest::addColumn<quint8>("given");
     QTest::addColumn<quint8>("stored");
-    const quint8 ui = 1u << UpdateOptions::DisplayUi;
+    const quint8 ui = quint8(UpdateOption::DisplayUi);
     QTest::newRow("empty set keeps the user interface") << quint8(0) << ui;
-    QTest::newRow("run only") << quint8(1u << UpdateOptions::RunUpdate) << quint8(ui | 1u << UpdateOptions::RunUpdate);
-    QTest::newRow("overwrite only") << quint8(1u << UpdateOptions::AlwaysOverwrite) << quint8(ui | 1u << UpdateOptions::AlwaysOverwrite);
-    QTest::newRow("all five") << quint8(0x1f) << quint8(0x1f);
+    QTest::newRow("run only") << quint8(quint8(UpdateOption::RunUpdate)) << quint8(ui | quint8(UpdateOption::RunUpdate));
+    QTest::newRow("all four") << quint8(0x0f) << quint8(0x0f);
 }
 
 void TestUpdatePage::options()
@@ -399,8 +397,8 @@ void TestUpdatePage::options()
     QFETCH(quint8, given);
     QFETCH(quint8, stored);
     UpdateChecker info;
-    info.setOptions(UpdateOptions::fromBits(given));
-    QCOMPARE(info.options().bits(), stored);
+    info.setOptions(UpdateOptions::fromInt(given));
+    QCOMPARE(quint8(info.options().toInt()), stored);
 }
 
 void TestUpdatePage::defaultsAndSettings()
@@ -411,12 +409,12 @@ void TestUpdatePage::defaultsAndSettings()
     QCOMPARE(info.dateFormat(), DateFormat::MonthDayYear);
     QVERIFY(info.homeUrl().isEmpty());
     QVERIFY(info.tags().allEmpty());
-    QCOMPARE(info.options(), (UpdateOptions{UpdateOptions::DisplayUi, UpdateOptions::DisplayReadMe, UpdateOptions::RunUpdate, UpdateOptions::ExitDuringUpdate}));
+    QCOMPARE(info.options(), (UpdateOptions{UpdateOption::DisplayUi, UpdateOption::DisplayReadMe, UpdateOption::RunUpdate, UpdateOption::ExitDuringUpdate}));
     QCOMPARE(info.proxyPort(), 80);
     QVERIFY(info.proxyHost().isEmpty());
     QVERIFY(info.followsOwnerFont());
     QCOMPARE(info.versionFormat(), VersionFormat::BuildNumber);
-    QCOMPARE(info.page().date, 0.0);
+    QVERIFY(info.page().date.isNull());
     QCOMPARE(info.idleTimeout(), 30000);
     QCOMPARE(info.transferDeadline(), 60000);
     QVERIFY(info.client() == nullptr);

@@ -114,7 +114,7 @@ bool TestUpdateSaveDialog::offerUpdate(const QString &file, FakePlatform &platfo
     info.setHomeUrl(m_server.url(file + QStringLiteral(".htm")));
     info.setPublicKey(m_makerPub);
     info.setIdleTimeout(10000);
-    info.setOptions({UpdateOptions::DisplayUi}); // the save dialog, the download, nothing more
+    info.setOptions({UpdateOption::DisplayUi}); // the save dialog, the download, nothing more
     return UpdateOffer(info).run();
 }
 

@@ -102,7 +102,7 @@ private:
         applyUpdateSettings(info);
         info.setHomeUrl(m_server.url(QStringLiteral("newer.htm")));
         info.setPublicKey(m_makerPub);
-        info.setOptions({UpdateOptions::DisplayUi});
+        info.setOptions({UpdateOption::DisplayUi});
     }
 
     QTemporaryDir m_dir;

@@ -1,16 +1,17 @@
+#include "commandline.h"
 #include "gridtool.h"
 
 #include "files/safefile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QGuiApplication>
+#include <QIODevice>
+#include <QStringList>
 #include <QtGlobal>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -18,11 +19,11 @@ int main(int argc, char *argv[])
 {
     // Writing the chart needs fonts, so a GUI application, but no display:
     // the offscreen platform serves unless the caller chose another.
-    bool pdf = false;
+    QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0;
+        arguments << QString::fromLocal8Bit(argv[i]);
     std::unique_ptr<QCoreApplication> app;
-    if (pdf) {
+    if (tessaly::wantsPdf(arguments)) {
         // Standard error carries the tool's own messages; the graphical
         // libraries' notes about the session (no runtime folder and the like)
         // are not among them.

@@ -1,90 +1,29 @@
 #include "schedulecommand.h"
 
-#include "arith/converterror.h"
-#include "arith/matherror.h"
 #include "grid/amortization.h"
 #include "grid/loangrid.h"
 #include "grid/loaninputs.h"
 #include "grid/numberformat.h"
-#include "gridtool.h"
-#include "report/pagestore.h"
+#include "output.h"
 #include "report/schedulereport.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QPageSize>
 #include <QTextStream>
 
-#include <cmath>
-#include <optional>
+#include <algorithm>
+#include <memory>
 
 namespace tessaly {
 
 namespace {
 
-QString usage()
-{
-    return QStringLiteral(
-        "Usage: tessaly-grid --schedule [--loan X] [--rate R] [--term Y] [--payment M]\n"
-        "                    [--format text|csv|json] [--locale NAME] [--pdf FILE [--paper Letter|A4]]\n"
-        "       tessaly-grid --schedule --help | --version\n"
-        "\n"
-        "Prints the amortization schedule of a loan: each month's payment, interest,\n"
-        "principal and remaining balance, with the totals (defaults: loan 100000,\n"
-        "rate 8.75 %, term 30 years). The payment is the level payment of the term,\n"
-        "rounded to the cent, the last one clearing the balance; --payment gives one's\n"
-        "own payment instead, paid for as many months as it takes.\n"
-        "CSV and JSON carry plain numbers with a point; text uses the regional\n"
-        "currency format. --pdf writes the printed schedule to FILE instead.\n");
-}
-
-struct Options : OutputOptions {
-    std::optional<QString> loan, term, rate, payment;
-    ToolFlags flags;
-};
-
-std::optional<QString> parseOptions(const QStringList &arguments, Options &o)
-{
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--schedule"))
-            continue;
-        static const QStringList known = QStringList{QStringLiteral("--loan"), QStringLiteral("--rate"),
-                                                     QStringLiteral("--term"), QStringLiteral("--payment")}
-            + outputOptionNames();
-        // An option of the grid is known, only not here.
-        if (const QString name = optionName(arguments[i]); !known.contains(name) && gridOptionNames().contains(name))
-            return QStringLiteral("%1 does not go with --schedule").arg(name);
-        CommandOption option;
-        if (auto problem = readArgument(arguments, i, known, o.flags, option))
-            return problem;
-        if (option.name.isEmpty())
-            continue;
-        const QString &name = option.name;
-        const std::optional<QString> &value = option.value;
-        if (name == QLatin1String("--loan")) {
-            o.loan = *value;
-        } else if (name == QLatin1String("--rate")) {
-            o.rate = *value;
-        } else if (name == QLatin1String("--term")) {
-            o.term = *value;
-        } else if (name == QLatin1String("--payment")) {
-            o.payment = *value;
-        } else if (std::optional<QString> error; readOutputOption(name, *value, o, error)) {
-            if (error)
-                return error;
-        } else {
-            return QStringLiteral("%1 does not go with --schedule").arg(name);
-        }
-    }
-    return checkOutputOptions(o, QStringLiteral("the schedule instead of printing it"));
-}
-
-QString renderText(const Schedule &s, const RegionalSettings &rs)
+QString renderText(const Schedule &s, const RegionalSettings &rs, ScheduleView view)
 {
     QString out = QStringLiteral("Amortization Schedule\n\n");
     auto lines = ScheduleReport::termLines(s, rs);
-    const auto summary = ScheduleReport::summaryLines(s, rs);
-    lines.insert(lines.end(), summary.begin(), summary.end());
+    for (const auto &more : {ScheduleReport::extraLines(s, rs), ScheduleReport::summaryLines(s, rs),
+                             ScheduleReport::savingsLines(s, rs)})
+        lines.insert(lines.end(), more.begin(), more.end());
     qsizetype captionWidth = 0;
     for (const auto &line : lines)
         captionWidth = std::max(captionWidth, line.first.size());
@@ -95,22 +34,27 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     out += QLatin1Char('\n');
 
     // Right-aligned columns as wide as their widest text.
-    std::vector<QStringList> table{scheduleColumnHeadings()};
-    table.reserve(s.rows.size() + 1);
-    for (const ScheduleRow &row : s.rows) {
+    const std::vector<ScheduleColumn> columns = scheduleColumns(s, view);
+    const std::vector<ScheduleRow> &rows = scheduleRows(s, view);
+    const size_t count = columns.size();
+    std::vector<QStringList> table(1);
+    for (const ScheduleColumn c : columns)
+        table[0] << scheduleHeading(c);
+    table.reserve(rows.size() + 1);
+    for (const ScheduleRow &row : rows) {
         QStringList cells;
-        for (int c = 0; c < 5; ++c)
+        for (const ScheduleColumn c : columns)
             cells << scheduleCellText(row, c, rs);
         table.push_back(cells);
     }
-    std::array<qsizetype, 5> width{};
+    std::vector<qsizetype> width(count);
     for (const QStringList &cells : table)
-        for (int c = 0; c < 5; ++c)
-            width[c] = std::max(width[c], cells[c].size());
+        for (size_t c = 0; c < count; ++c)
+            width[c] = std::max(width[c], cells[qsizetype(c)].size());
     for (size_t r = 0; r < table.size(); ++r) {
         QString line;
-        for (int c = 0; c < 5; ++c)
-            line += (c ? QStringLiteral("  ") : QString()) + table[r][c].rightJustified(width[c]);
+        for (size_t c = 0; c < count; ++c)
+            line += (c ? QStringLiteral("  ") : QString()) + table[r][qsizetype(c)].rightJustified(width[c]);
         out += line + QLatin1Char('\n');
         if (r == 0)
             out += QString(line.size(), QLatin1Char('-')) + QLatin1Char('\n');
@@ -118,94 +62,104 @@ QString renderText(const Schedule &s, const RegionalSettings &rs)
     return out;
 }
 
-QString renderJson(const Schedule &s)
+QString renderJson(const Schedule &s, ScheduleView view)
 {
     const ScheduleTerms &t = s.terms;
-    // The rate as the schedule computes with it.
-    const double rate = double(t.rateUnits) / double(kRateUnitsPerPercent);
-    QString out = QStringLiteral("{\"loan\": %1, \"annualRate\": %2, \"termMonths\": %3, \"payment\": %4,\n")
-                      .arg(plainAmount(t.loan), QString::number(rate, 'g', 15),
-                           t.termMonths > 0 ? QString::number(t.termMonths, 'g', 15) : QStringLiteral("null"),
-                           plainAmount(t.payment));
-    out += QStringLiteral(" \"numberOfPayments\": %1, \"totalPaid\": %2, \"totalInterest\": %3, \"lastPayment\": %4,\n")
-               .arg(QString::number(s.paymentCount()), plainAmount(s.totalPaid), plainAmount(s.totalInterest),
-                    plainAmount(s.lastPayment()));
-    // How many payments short of its term the schedule ends (null without a
-    // term), and the summary's notes on it.
-    const QByteArray notes = QJsonDocument(QJsonArray::fromStringList(s.notes)).toJson(QJsonDocument::Compact);
-    out += QStringLiteral(" \"paymentsShortOfTerm\": %1, \"notes\": %2,\n")
-               .arg(t.maxPayments > 0 ? QString::number(s.paymentsShortOfTerm) : QStringLiteral("null"),
-                    QString::fromUtf8(notes));
-    out += QLatin1String(" \"rows\": [\n");
-    for (size_t i = 0; i < s.rows.size(); ++i) {
-        const ScheduleRow &row = s.rows[i];
-        out += QStringLiteral("  {\"number\": %1, \"payment\": %2, \"interest\": %3, \"principal\": %4, "
-                              "\"balance\": %5}")
-                   .arg(QString::number(row.number), plainAmount(row.payment), plainAmount(row.interest),
-                        plainAmount(row.principal), plainAmount(row.balance));
-        out += i + 1 < s.rows.size() ? QLatin1String(",\n") : QLatin1String("\n");
+    const QJsonValue null(QJsonValue::Null);
+    const bool yearly = view == ScheduleView::Yearly;
+    const auto date = [](const QDate &d) { return jsonValue(d.toString(Qt::ISODate)); };
+    QStringList rows;
+    rows.reserve(qsizetype(scheduleRows(s, view).size()));
+    for (const ScheduleRow &row : scheduleRows(s, view)) {
+        JsonMembers members{{yearly ? QStringLiteral("year") : QStringLiteral("number"), jsonCount(row.number)}};
+        if (row.date.isValid())
+            members.append({QStringLiteral("date"), date(row.date)});
+        members += JsonMembers{{QStringLiteral("payment"), jsonMoney(row.payment)},
+                               {QStringLiteral("extra"), jsonMoney(row.extra)},
+                               {QStringLiteral("interest"), jsonMoney(row.interest)},
+                               {QStringLiteral("principal"), jsonMoney(row.principal)},
+                               {QStringLiteral("balance"), jsonMoney(row.balance)}};
+        rows << QLatin1Char('{') + jsonMembers(members) + QLatin1Char('}');
     }
-    return out + QLatin1String("]}\n");
+    // What the extras come to and save against the same loan without them;
+    // the first and last payments' dates where there are dates.
+    JsonMembers savings{{QStringLiteral("totalExtra"), jsonMoney(s.totalExtra)},
+                        {QStringLiteral("interestSaved"), jsonMoney(s.interestSaved())},
+                        {QStringLiteral("paymentsSaved"), jsonCount(s.paymentsSaved())}};
+    if (s.hasDates())
+        savings += JsonMembers{{QStringLiteral("firstPaymentDate"), date(s.rows.front().date)},
+                               {QStringLiteral("payoffDate"), date(s.payoffDate())}};
+    // The rate as the schedule computes with it; how many payments short of
+    // its term the schedule ends (null without a term), and the summary's
+    // notes on it.
+    const QString lines[] = {
+        jsonMembers({{QStringLiteral("loan"), jsonMoney(t.loan)},
+                     {QStringLiteral("annualRate"), jsonValue(double(t.rateUnits) / double(kRateUnitsPerPercent))},
+                     {QStringLiteral("termMonths"), jsonValue(t.termMonths > 0 ? QJsonValue(t.termMonths) : null)},
+                     {QStringLiteral("payment"), jsonMoney(t.payment)}}),
+        jsonMembers({{QStringLiteral("numberOfPayments"), jsonCount(s.paymentCount())},
+                     {QStringLiteral("totalPaid"), jsonMoney(s.totalPaid)},
+                     {QStringLiteral("totalInterest"), jsonMoney(s.totalInterest)},
+                     {QStringLiteral("lastPayment"), jsonMoney(s.lastPayment())}}),
+        jsonMembers(savings),
+        jsonMembers({{QStringLiteral("paymentsShortOfTerm"),
+                      jsonValue(t.maxPayments > 0 ? QJsonValue(s.paymentsShortOfTerm) : null)},
+                     {QStringLiteral("notes"), jsonValue(QJsonArray::fromStringList(s.notes))}}),
+        jsonMembers({{yearly ? QStringLiteral("years") : QStringLiteral("rows"), jsonLines(rows)}}),
+    };
+    return QLatin1Char('{') + QStringList(std::begin(lines), std::end(lines)).join(QLatin1String(",\n "))
+        + QStringLiteral("}\n");
+}
+
+CommandResult makeSchedule(const ToolSettings &settings, const OutputLocale &locale, QTextStream &)
+{
+    const RegionalSettings &rs = locale.regional;
+    // The texts the grid tool reads, with the field's decimals; read exactly,
+    // not through a 40-bit store, so that a large loan keeps its cents.
+    const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
+        return parseFloat(toolFieldText(text, field, rs), rs);
+    };
+    auto schedule = std::make_shared<Schedule>();
+    const double loan = value(settings.loan, LoanField::Loan);
+    const double rate = value(settings.rate, LoanField::Interest);
+    if (settings.payment)
+        *schedule = scheduleForPayment(loan, rate, value(settings.payment, LoanField::Payment), 0, rs);
+    else
+        *schedule = scheduleForTerm(loan, rate, termMonths(value(settings.term, LoanField::Term), rs), rs);
+    if (!schedule->isValid())
+        throw CommandFailure{schedule->reason};
+    *schedule = planSchedule(*schedule, scheduleExtras(settings.extras, rs), settings.extras.start, rs);
+    if (!schedule->isValid())
+        throw CommandFailure{schedule->reason};
+    const ScheduleView view = settings.extras.yearlyTotals ? ScheduleView::Yearly : ScheduleView::Monthly;
+    return {[schedule, rs, view](const QString &format) {
+                if (format == QLatin1String("json"))
+                    return renderJson(*schedule, view);
+                if (format == QLatin1String("csv"))
+                    return scheduleCsv(*schedule, view);
+                return renderText(*schedule, rs, view);
+            },
+            [schedule, rs, view, qlocale = locale.locale](const QString &path, const QPageSize &paper) {
+                writeSchedulePdf(path, *schedule, rs, paper, qlocale, view);
+            }};
 }
 
 } // namespace
 
-int runScheduleCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+ToolCommand scheduleCommand()
 {
-    const auto usageError = [&](const QString &problem) {
-        err << "tessaly-grid: " << problem << "\n\n" << usage();
-        err.flush();
-        return 2;
-    };
-    Options options;
-    if (const auto problem = parseOptions(arguments, options))
-        return usageError(*problem);
-    if (const std::optional<int> answered = answerFlags(options.flags, usage(), out))
-        return *answered;
-    const std::optional<OutputLocale> locale = outputLocale(options);
-    if (!locale)
-        return usageError(QStringLiteral("the locale '%1' is not known").arg(*options.locale));
-    const RegionalSettings &rs = locale->regional;
-
-    Schedule schedule;
-    try {
-        // The texts the grid tool reads, with the field's decimals; read
-        // exactly, not through a 40-bit store, so that a large loan keeps
-        // its cents.
-        const auto value = [&rs](const std::optional<QString> &text, LoanField field) {
-            return parseFloat(toolFieldText(text, field, rs), rs);
-        };
-        const double loan = value(options.loan, LoanField::Loan);
-        const double rate = value(options.rate, LoanField::Interest);
-        if (options.payment)
-            schedule = scheduleForPayment(loan, rate, value(options.payment, LoanField::Payment), 0, rs);
-        else
-            schedule = scheduleForTerm(loan, rate, termMonths(value(options.term, LoanField::Term), rs), rs);
-    } catch (const ConvertError &e) {
-        err << "tessaly-grid: " << e.message() << Qt::endl;
-        return 1;
-    } catch (const MathError &) {
-        err << "tessaly-grid: " << kScheduleTooLarge << Qt::endl;
-        return 1;
-    }
-    if (!schedule.isValid()) {
-        err << "tessaly-grid: " << schedule.reason << Qt::endl;
-        return 1;
-    }
-
-    if (options.pdf) {
-        return writeOutputPdf(options, err, [&](const QString &path, const QPageSize &paper) {
-            writeSchedulePdf(path, schedule, rs, paper, locale->locale);
-        });
-    }
-    if (options.format == QLatin1String("json"))
-        out << renderJson(schedule);
-    else if (options.format == QLatin1String("csv"))
-        out << scheduleCsv(schedule);
-    else
-        out << renderText(schedule, rs);
-    out.flush();
-    return 0;
+    return {ToolSettings::Command::Schedule,
+            QStringLiteral("Prints the amortization schedule of a loan: each month's payment, interest,\n"
+                           "principal and remaining balance, with the totals (defaults: loan 100000,\n"
+                           "rate 8.75 %, term 30 years). The payment is the level payment of the term,\n"
+                           "rounded to the cent, the last one clearing the balance; --payment gives one's\n"
+                           "own payment instead, paid for as many months as it takes.\n"
+                           "CSV and JSON carry plain numbers with a point; text uses the regional\n"
+                           "currency format. --pdf writes the printed schedule to FILE instead.\n"
+                           "Extra payments (--extra, --yearly, --lump) go to principal after each\n"
+                           "month's payment; the summary says what they save against the same loan\n"
+                           "without them. --start dates the payments, --yearly-totals sums them by year."),
+            QStringLiteral("the schedule instead of printing it"), kScheduleTooLarge, makeSchedule};
 }
 
 } // namespace tessaly

@@ -1,4 +1,4 @@
-#include "platform/helpindex.h"
+#include "help/helpindex.h"
 
 namespace tessaly {
 

@@ -1,8 +1,9 @@
-#include "platform/helpwindow.h"
+#include "help/helpwindow.h"
 
 #include "branding/branding.h"
+#include "help/helpindex.h"
+#include "help/helpviewerfactory.h"
 #include "platform/errorhook.h"
-#include "platform/helpindex.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
 #include "platform/windowstyle.h"
@@ -85,6 +86,8 @@ void deleteLeftoverWindows()
 
 // --- QtHelpViewer ----------------------------------------------------------
 
+std::unique_ptr<HelpViewer> makeHelpViewer() { return std::make_unique<QtHelpViewer>(); }
+
 QtHelpViewer::~QtHelpViewer()
 {
     if (m_window && QCoreApplication::instance())
@@ -161,18 +164,7 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     }
     openWindows().append(this);
 
-    // The collection is opened read-only: an installed program's folder
-    // need not be writable, and the help never changes it.
-    if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile()) {
-        m_engine = new QHelpEngine(helpFile, this);
-        m_engine->setReadOnly(true);
-        if (!m_engine->setupData())
-            m_problem = m_engine->error();
-        else if (m_engine->fileData(contentsPage()).isEmpty())
-            m_problem = QStringLiteral("It holds no pages of this program's help.");
-    } else {
-        m_problem = QStringLiteral("The file does not exist.");
-    }
+    openCollection();
 
     m_toolbar = addToolBar(QStringLiteral("Navigation"));
     m_toolbar->setObjectName(QStringLiteral("helpToolbar"));
@@ -191,28 +183,54 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
         setCentralWidget(m_page);
         return;
     }
+    buildToolbar();
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Contents and index"));
+    buildContentsTab();
+    buildIndexTab();
+    connectPage();
+    layOutParts();
+}
 
+void HelpWindow::openCollection()
+{
+    // The collection is opened read-only: an installed program's folder
+    // need not be writable, and the help never changes it.
+    if (!m_helpFile.isEmpty() && QFileInfo(m_helpFile).isFile()) {
+        m_engine = new QHelpEngine(m_helpFile, this);
+        m_engine->setReadOnly(true);
+        if (!m_engine->setupData())
+            m_problem = m_engine->error();
+        else if (m_engine->fileData(contentsPage()).isEmpty())
+            m_problem = QStringLiteral("It holds no pages of this program's help.");
+    } else {
+        m_problem = QStringLiteral("The file does not exist.");
+    }
+}
+
+void HelpWindow::buildToolbar()
+{
     QAction *back = m_toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("&Back"));
-    back->setObjectName(QStringLiteral("actBack"));
+    back->setObjectName(QStringLiteral("backAction"));
     back->setShortcut(QKeySequence::Back);
     back->setEnabled(false);
     QAction *forward =
         m_toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("&Forward"));
-    forward->setObjectName(QStringLiteral("actForward"));
+    forward->setObjectName(QStringLiteral("forwardAction"));
     forward->setShortcut(QKeySequence::Forward);
     forward->setEnabled(false);
     QAction *home = m_toolbar->addAction(helpPicture(), QStringLiteral("&Contents"));
-    home->setObjectName(QStringLiteral("actContents"));
+    home->setObjectName(QStringLiteral("contentsAction"));
     connect(back, &QAction::triggered, m_page, &QTextBrowser::backward);
     connect(forward, &QAction::triggered, m_page, &QTextBrowser::forward);
     connect(m_page, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_page, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(home, &QAction::triggered, this, [this] { guarded(this, [this] { showContents(); }); });
+    connectGuarded(home, &QAction::triggered, this, [this] { showContents(); });
+}
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("helpTabs"));
-    m_tabs->setAccessibleName(QStringLiteral("Contents and index"));
-
+void HelpWindow::buildContentsTab()
+{
     QHelpContentWidget *contents = m_engine->contentWidget();
     contents->setObjectName(QStringLiteral("helpContents"));
     contents->setAccessibleName(QStringLiteral("Contents"));
@@ -220,24 +238,22 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     m_tabs->addTab(contents, QStringLiteral("C&ontents"));
     // A click on a topic opens it, as Enter does; the arrows in front of a
     // topic only open and close its branch.
-    connect(contents, &QHelpContentWidget::linkActivated, this,
-            [this](const QUrl &link) { guarded(this, [&] { showPage(link); }); });
-    connect(contents, &QHelpContentWidget::clicked, this, [this](const QModelIndex &item) {
-        guarded(this, [&] {
-            if (const QHelpContentItem *topic = item.isValid() ? m_engine->contentModel()->contentItemAt(item) : nullptr)
-                showPage(topic->url());
-        });
+    connectGuarded(contents, &QHelpContentWidget::linkActivated, this, [this](const QUrl &link) { showPage(link); });
+    connectGuarded(contents, &QHelpContentWidget::clicked, this, [this](const QModelIndex &item) {
+        if (const QHelpContentItem *topic = item.isValid() ? m_engine->contentModel()->contentItemAt(item) : nullptr)
+            showPage(topic->url());
     });
     // The tree is filled in the background once the collection is open; its
     // first level is shown open, with the page on show selected.
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
-        guarded(this, [&] {
-            contents->expandToDepth(0);
-            fitContentsWidth();
-            syncContents(m_page->source());
-        });
+    connectGuarded(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
+        contents->expandToDepth(0);
+        fitContentsWidth();
+        syncContents(m_page->source());
     });
+}
 
+void HelpWindow::buildIndexTab()
+{
     auto *indexTab = new QWidget(this);
     indexTab->setObjectName(QStringLiteral("helpIndexTab"));
     auto *indexLayout = new QVBoxLayout(indexTab);
@@ -265,7 +281,8 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
     // A click on a tab puts the keys where that tab is used: the keyword
     // field of the index, the tree of the contents. Queued, as the tab bar
     // takes the focus of its own click.
-    connect(m_tabs, &QTabWidget::tabBarClicked, this, [this, contents](int tab) {
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    connectGuarded(m_tabs, &QTabWidget::tabBarClicked, this, [this, contents](int tab) {
         QMetaObject::invokeMethod(this, [this, contents, tab] {
             if (tab == 1)
                 m_keyword->setFocus(Qt::TabFocusReason);
@@ -278,24 +295,24 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
 
     // Typing narrows the list and chooses a keyword in it; Enter or a double
     // click shows the topic of the chosen keyword.
-    connect(m_keyword, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { filterKeywords(); }); });
-    connect(m_engine->indexModel(), &QAbstractItemModel::modelReset, this,
-            [this] { guarded(this, [this] { filterKeywords(); }); });
-    connect(m_keyword, &QLineEdit::returnPressed, this,
-            [this] { guarded(this, [this] { showKeyword(m_index->currentIndex()); }); });
-    connect(m_index, &QListView::activated, this,
-            [this](const QModelIndex &item) { guarded(this, [&] { showKeyword(item); }); });
+    connectGuarded(m_keyword, &QLineEdit::textChanged, this, [this] { filterKeywords(); });
+    connectGuarded(m_engine->indexModel(), &QAbstractItemModel::modelReset, this, [this] { filterKeywords(); });
+    connectGuarded(m_keyword, &QLineEdit::returnPressed, this, [this] { showKeyword(m_index->currentIndex()); });
+    connectGuarded(m_index, &QListView::activated, this, [this](const QModelIndex &item) { showKeyword(item); });
+}
 
-    connect(m_page, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl &link) { guarded(this, [&] { followLink(link); }); });
+void HelpWindow::connectPage()
+{
+    connectGuarded(m_page, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) { followLink(link); });
     // The browser tells the new page before its own source() has it.
-    connect(m_page, &QTextBrowser::sourceChanged, this, [this](const QUrl &page) {
-        guarded(this, [&] {
-            syncContents(page);
-            emit pageShown(page);
-        });
+    connectGuarded(m_page, &QTextBrowser::sourceChanged, this, [this](const QUrl &page) {
+        syncContents(page);
+        emit pageShown(page);
     });
+}
 
+void HelpWindow::layOutParts()
+{
     auto *split = new QSplitter(this);
     split->setObjectName(QStringLiteral("helpSplitter"));
     split->addWidget(m_tabs);

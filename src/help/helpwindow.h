@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+class QHelpContentWidget;
 class QHelpEngine;
 class QLineEdit;
 class QListView;
@@ -83,6 +84,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts the window is built of, in the order it builds them.
+    void openCollection();
+    void buildToolbar();
+    void buildContentsTab();
+    void buildIndexTab();
+    void connectPage();
+    void layOutParts();
+
     void addClosingKeys();
     void reportProblem();
     void syncContents(QUrl page);
