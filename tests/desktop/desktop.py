@@ -1162,6 +1162,11 @@ class XWaylandApp(App):
         x, y, w, h = self.window(title).geometry()
         self.click_frame(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
 
+    def close_request(self, title=None):
+        # Weston binds no key to closing a window: its one close request
+        # is the frame's close button.
+        self.close_window(title)
+
     def title_bar(self, title=None):
         """A point on the title bar of Weston's frame of the window, clear of its buttons."""
         x, y, w, _h = self.window(title).geometry()

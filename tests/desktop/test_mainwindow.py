@@ -506,6 +506,8 @@ NOT_UNDER_XWAYLAND = {
        "the centred place the program asks for, and keeps no _NET_CLIENT_LIST_STACKING"
        for r in START_BOX_ROWS},
     "close_by_alt_f4_keeps_last_calculation": "Weston binds no key to closing a window",
+    "keys_under_the_splash": "Weston gives the keyboard to the window it maps last, the splash, as in "
+    "a Wayland session (where the harness waits the splash out too)",
 }
 
 if __name__ == "__main__":
