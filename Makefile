@@ -97,6 +97,8 @@ bench: build
 	@$(BUILD)/bench/tessaly-bench-print --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@$(BUILD)/bench/tessaly-bench-schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	@bash bench/startup.sh $(BUILD)
+	@$(PYTHON) bench/desktop_bench.py memory $(BUILD)
+	@$(PYTHON) bench/desktop_bench.py interactions $(BUILD)
 	@$(PYTHON) bench/startup_wayland.py $(BUILD)/bin/tessaly
 	@$(PYTHON) bench/rate_accuracy.py $(BUILD)/bench/tessaly-rate-accuracy
 

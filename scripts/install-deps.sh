@@ -87,6 +87,9 @@ test_packages=(
   openssl
   # benchmarks; exact roots for the rate accuracy check
   libbenchmark-dev python3-mpmath
+  # the desktop benchmarks: when a window is first painted (X damage) after
+  # start or after input sent through XTEST
+  libxdamage-dev libxtst-dev
   # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
   clang libclang-rt-14-dev
 )

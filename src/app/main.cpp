@@ -133,9 +133,7 @@ int main(int argc, char *argv[])
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::SplashScreen splash;
     splash.timer()->start();
-    splash.show();
-    splash.repaint();
-    QApplication::processEvents();
+    splash.showPainted();
 
     tessaly::MainWindow window;
     tessaly::setMainWindow(&window);

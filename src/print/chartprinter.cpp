@@ -11,23 +11,55 @@
 
 namespace tessaly {
 
-ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent), m_preview(std::make_unique<PrintPreview>())
+ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent)
 {
     m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
 }
 
-ChartPrinter::~ChartPrinter() = default;
+ChartPrinter::~ChartPrinter()
+{
+    // A query still under way ends before the printer it makes is dropped.
+    if (m_printerQuery.valid())
+        m_printerQuery.wait();
+}
+
+namespace {
+
+// The application's printer as the print system gives it.
+std::unique_ptr<QPrinter> askForPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Qt may have picked the system's default printer itself, on its own
+    // paper rather than the printer's.
+    if (hasPrintTarget(*printer))
+        usePrinterPaper(*printer);
+    return printer;
+}
+
+} // namespace
+
+PrintPreview &ChartPrinter::preview()
+{
+    // Built on first use: start-up need not wait for a window it may never show.
+    if (!m_preview)
+        m_preview = std::make_unique<PrintPreview>();
+    return *m_preview;
+}
+
+void ChartPrinter::preparePrinter()
+{
+    // A printer is a plain object that may be made on another thread; the
+    // window goes on meanwhile, whatever the print system takes to answer.
+    if (!m_printer && !m_printerQuery.valid())
+        m_printerQuery = std::async(std::launch::async, askForPrinter);
+}
 
 QPrinter &ChartPrinter::printer()
 {
-    // Made on first use: asking the print system for its printers can take
-    // a moment, which start-up should not wait for.
+    // Made on first use, unless it was prepared: asking the print system for
+    // its printers can take a moment, which start-up should not wait for.
     if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // Qt may have picked the system's default printer itself, on its
-        // own paper rather than the printer's.
-        if (hasPrintTarget(*m_printer))
-            usePrinterPaper(*m_printer);
+        m_printer = m_printerQuery.valid() ? m_printerQuery.get() : askForPrinter();
         m_reportPrinter.setPrinter(m_printer.get());
     }
     return *m_printer;
@@ -79,13 +111,14 @@ void ChartPrinter::printReport(QWidget *window, BandedReport &report)
 
 void ChartPrinter::showPreview(ReportPrinter &run)
 {
-    m_preview->setPages(&run.report().pages(), [&run] { return run.print(); });
-    const auto forget = qScopeGuard([this] { m_preview->setPages(nullptr, {}); });
+    PrintPreview &window = preview();
+    window.setPages(&run.report().pages(), [&run] { return run.print(); });
+    const auto forget = qScopeGuard([&window] { window.setPages(nullptr, {}); });
     // Over the window that asked for it, which it blocks while it is open.
-    m_preview->winId();
+    window.winId();
     if (m_window && m_window->window()->windowHandle())
-        m_preview->windowHandle()->setTransientParent(m_window->window()->windowHandle());
-    m_preview->exec();
+        window.windowHandle()->setTransientParent(m_window->window()->windowHandle());
+    window.exec();
 }
 
 void ChartPrinter::printerSetup(QWidget *window)

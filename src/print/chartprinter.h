@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <future>
 #include <memory>
 
 class QPrinter;
@@ -49,9 +50,14 @@ public:
     // matter.
     void printerSetup(QWidget *window);
 
-    // The application's printer; created on first use.
+    // The application's printer; created on first use, or taken from
+    // preparePrinter()'s query, waiting for it to end if need be.
     QPrinter &printer();
-    PrintPreview &preview() { return *m_preview; }
+    // Starts asking the print system for the printer on a thread of its own,
+    // so that the first print need not wait for the answer.
+    void preparePrinter();
+    // The preview window; built on first use.
+    PrintPreview &preview();
     PaymentChart &chart() { return m_chart; }
 
 private:
@@ -63,6 +69,7 @@ private:
     void chooseInstalledPrinter();
 
     std::unique_ptr<QPrinter> m_printer;
+    std::future<std::unique_ptr<QPrinter>> m_printerQuery;
     PaymentChart m_chart;
     ReportPrinter m_reportPrinter{m_chart.report};
     std::unique_ptr<PrintPreview> m_preview;

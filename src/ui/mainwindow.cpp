@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace tessaly {
@@ -81,6 +82,7 @@ MainWindow::~MainWindow()
     // The schedule window prints through m_chartPrinter, which the members
     // destroy before ~QWidget deletes the children.
     delete m_scheduleWindow;
+    delete m_preparedScheduleWindow;
 }
 
 void MainWindow::connectPanel()
@@ -176,15 +178,45 @@ void MainWindow::showSchedule(int column, int row)
         m_statusLine->showMessage(schedule.reason);
         return;
     }
-    if (!m_scheduleWindow) {
-        m_scheduleWindow = new ScheduleWindow(m_chartPrinter.get(), this);
-        connectGuarded(m_scheduleWindow, &ScheduleWindow::helpRequested, m_scheduleWindow,
-                       [this] { openHelp(HelpCommand::Schedule); });
-    }
+    if (!m_scheduleWindow)
+        m_scheduleWindow = m_preparedScheduleWindow ? m_preparedScheduleWindow.data() : makeScheduleWindow();
+    m_preparedScheduleWindow = nullptr;
     m_scheduleWindow->setSchedule(std::move(schedule), m_regional);
     m_scheduleWindow->show();
     m_scheduleWindow->raise();
     m_scheduleWindow->activateWindow();
+}
+
+ScheduleWindow *MainWindow::makeScheduleWindow()
+{
+    auto *window = new ScheduleWindow(m_chartPrinter.get(), this);
+    connectGuarded(window, &ScheduleWindow::helpRequested, window, [this] { openHelp(HelpCommand::Schedule); });
+    return window;
+}
+
+void MainWindow::prepareFirstOpens()
+{
+    if (m_quitting || m_scheduleWindow || m_preparedScheduleWindow)
+        return;
+    // The schedule of the centre cell as the grid was last computed, painted
+    // once into a picture nobody sees: the window's widgets, styles and
+    // glyphs are ready for the first one shown. Nothing of this is the
+    // user's doing, so nothing of it is reported: a first open that cannot
+    // be prepared is made as it always was.
+    ScheduleWindow *window = makeScheduleWindow();
+    m_preparedScheduleWindow = window;
+    try {
+        Schedule schedule = scheduleForCell(m_gridInputs, m_regional, GridModel::kCentreColumn,
+                                            GridModel::kCentreRow);
+        if (schedule.isValid())
+            window->setSchedule(std::move(schedule), m_regional);
+    } catch (const std::exception &) {
+        // Shown empty until the first open fills it.
+    }
+    window->grab();
+    // The preview window, and its printer, asked for on a thread of its own.
+    m_chartPrinter->preview();
+    m_chartPrinter->preparePrinter();
 }
 
 void MainWindow::calculateOnLeaving()
@@ -354,7 +386,14 @@ bool MainWindow::event(QEvent *event)
     // Centred on the screen the first time it is shown.
     if (event->type() == QEvent::Show && m_firstActivation)
         centreOnScreen(this);
-    return QMainWindow::event(event);
+    const bool result = QMainWindow::event(event);
+    // What a first open needs is prepared once the window is on the screen,
+    // when the program next waits for input.
+    if (event->type() == QEvent::Paint && !m_firstOpensPlanned) {
+        m_firstOpensPlanned = true;
+        QTimer::singleShot(0, this, &MainWindow::prepareFirstOpens);
+    }
+    return result;
 }
 
 void MainWindow::focusModeField()

@@ -109,6 +109,8 @@ private:
     void reportTermOutOfRange();
     void focusModeField();
     void raiseActiveWindow();
+    ScheduleWindow *makeScheduleWindow();
+    void prepareFirstOpens();
     void focusWindowChanged(QWindow *window);
 
     // The window's parts; the objectNames (in brackets) are the ones they
@@ -137,6 +139,11 @@ private:
     // window goes.
     std::unique_ptr<ErrorRecovery> m_recovery;
     QPointer<ScheduleWindow> m_scheduleWindow;
+    // Built and painted out of sight once the window was first painted, so
+    // that the first double click opens it as fast as a later one; handed
+    // over to m_scheduleWindow then.
+    QPointer<ScheduleWindow> m_preparedScheduleWindow;
+    bool m_firstOpensPlanned = false;
 };
 
 } // namespace tessaly

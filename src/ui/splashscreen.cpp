@@ -5,6 +5,8 @@
 #include "platform/errorhook.h"
 #include "platform/windowstyle.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QWindow>
 
 namespace tessaly {
 
@@ -111,6 +114,30 @@ void SplashScreen::stayInFrontOf(QWidget *window)
         repaint();
     }
     raise();
+}
+
+void SplashScreen::showPainted()
+{
+    show();
+    // A Wayland compositor takes the splash's owner only when it is mapped,
+    // so there it is mapped again once the main window is up (stayInFrontOf)
+    // and painted then; its first exposure is not waited for.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        repaint();
+        QCoreApplication::processEvents();
+        return;
+    }
+    QWindow *window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    // The timer wakes the wait below should the exposure never come.
+    QTimer wake;
+    wake.start(20);
+    while (window && !window->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    // The exposure painted the window; this sends the picture on its way.
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SplashScreen::hideSplash()

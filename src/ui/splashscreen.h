@@ -15,6 +15,13 @@ public:
 
     QTimer *timer() const { return m_timer; }
 
+    // Shows the splash and returns once it is on the screen: a paint before
+    // the window system exposes the window reaches no screen, so the events
+    // that bring the exposure are handled first (for at most half a second).
+    // On Wayland, where it is shown again in front of the main window, it
+    // returns at once.
+    void showPainted();
+
     static QPixmap startUpPicture(); // 300 x 162: the product's and the maker's names
     // The line under the product's name, and where the picture has it.
     static QString subtitle();

@@ -14,7 +14,7 @@ when the desktop closes, also when a test fails.
                           settings=b"[LastValues]\\r\\nLoan=5000\\r\\n",  # Vendax.Ini beside the program
                           extra_files=["build/bin/vendax.qhc", "build/bin/vendax.qch"],
                           env={"LANG": "de_DE.UTF-8"})
-        app.wait_ready()                    # main window up, focused, splash gone
+        app.wait_ready()                    # main window up and focused
         loan = app.find("Loan", role="text")
         loan.text()                         # "100000.00"
         app.key("ctrl+a"); app.type("200000"); app.key("Tab")
@@ -33,14 +33,22 @@ Desktop(artefacts, size=(1280, 1024))
                             just before the start; returns an App
     screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
                             the area (x, y, width, height); name may hold a folder
-    run(*argv)              runs a command on the desktop (xdotool, xprop, ...)
+    run(*argv)              runs a command on the desktop (xdotool, xprop, ...); an xdotool
+                            pointer command first waits for the splashes of ready programs that
+                            cover its point to go
+    move_pointer(x, y)      moves the pointer there (at once when it is there already)
     display_gone()          ends the X server under the programs
     set_clipboard(text)     puts text on the clipboard (xclip), for a paste
     pump()                  delivers the accessibility events that have arrived
 
 App
     folder                  the program's own folder (the settings file lives there)
-    wait_ready(timeout)     waits for the main window, its focus and the splash to go
+    wait_ready(timeout, focus=True, splash=False)
+                            waits for the main window and its focus; with splash=True (and
+                            always on Wayland) for the splash to go too, else the pointer,
+                            stacking() and screenshots wait for that when first used, and
+                            the pointer where the splash covers its point
+    wait_splash_gone()      waits for the splash to go (once the program was ready)
     window(title=None)      the top-level Control of the program titled title (the main
                             window by default); windows() all showing top-levels
     find(name, role=None, within=None, showing=True, timeout=5)
@@ -119,6 +127,9 @@ import tempfile
 import time
 
 MAIN_TITLE = "Tessaly 1.6.07"
+SPLASH_TITLE = "Tessaly"
+# xdotool's words that move or press the pointer.
+POINTER_VERBS = {"mousemove", "mousemove_relative", "click", "mousedown", "mouseup"}
 SETTINGS_NAME = "Vendax.Ini"
 
 
@@ -176,6 +187,9 @@ def _poll(predicate, timeout, interval=0.1):
 
 class Desktop:
     platform = "xcb"  # the Qt platform the program runs on
+    # The main window has the keyboard while the splash is in front of it
+    # (the window manager does not give a splash the focus).
+    keys_under_splash = True
 
     def __init__(self, artefacts, size=(1280, 1024)):
         self.artefacts = artefacts
@@ -297,6 +311,8 @@ class Desktop:
         _end(self._xvfb)
 
     def run(self, *argv, check=True, env=None):
+        if argv and argv[0] == "xdotool" and POINTER_VERBS.intersection(argv[1:]):
+            self._pointer_clear_of_splashes(argv)
         result = subprocess.run(list(argv), env=env or self.env, capture_output=True, text=True, timeout=30)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
@@ -316,9 +332,44 @@ class Desktop:
         self._helpers.append(clip)
         time.sleep(0.3)
 
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) and waits until it is there."""
+        # A move to where the pointer already is brings no motion, which
+        # mousemove --sync would wait for until it gives up (15 s).
+        here = self.run_input("xdotool", "getmouselocation", "--shell").split()
+        if ("X=%d" % x, "Y=%d" % y) != tuple(here[:2]):
+            self.run_input("xdotool", "mousemove", "--sync", str(x), str(y))
+            time.sleep(0.1)
+
+    def wait_splashes_gone(self):
+        # What a picture shows is the screen without the splashes of the
+        # programs that are ready.
+        for app in self._apps:
+            if app.running():
+                app.wait_splash_gone()
+
+    def _pointer_clear_of_splashes(self, argv):
+        # The pointer works where it goes (or is, for a press without a
+        # move) only once no splash covers that point; a relative move
+        # waits for every splash to go.
+        if "mousemove_relative" in argv:
+            self.wait_splashes_gone()
+            return
+        if "mousemove" in argv:
+            words = [w for w in argv[argv.index("mousemove") + 1:] if not w.startswith("--")]
+            x, y = int(words[0]), int(words[1])
+        else:
+            here = self.run("xdotool", "getmouselocation", "--shell").split()
+            x, y = int(here[0].split("=")[1]), int(here[1].split("=")[1])
+        for app in self._apps:
+            if app.running():
+                app.wait_splash_clear_of(x, y)
+
     def screenshot(self, name, area=None):
         if not self._screenshot_tool:
             return
+        # A picture shows the screen as it stays, without the splash.
+        self.wait_splashes_gone()
         path = os.path.join(self.artefacts, name + ".png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run([self._screenshot_tool, path, *(str(v) for v in (area or ()))],
@@ -358,6 +409,9 @@ class WaylandDesktop(Desktop):
     """
 
     platform = "wayland"
+    # Still waited for at once: that keys reach the main window under the
+    # splash is checked on X11 only.
+    keys_under_splash = False
     POINTER_STRIP = 16
     weston_options = ()  # more of Weston's command-line options, for a subclass
 
@@ -433,7 +487,9 @@ class WaylandDesktop(Desktop):
 
     def scene(self, pid=None):
         """Toplevel windows on the output, top first, as View tuples; only
-        those of process pid when it is given."""
+        those of process pid when it is given. As with the stacking on X11,
+        the splashes of ready programs are gone first."""
+        self.wait_splashes_gone()
         views = []
         current = None
         for line in self._scene_text().splitlines():
@@ -456,6 +512,7 @@ class WaylandDesktop(Desktop):
         return views
 
     def screenshot(self, name):
+        self.wait_splashes_gone()
         folder = tempfile.mkdtemp(prefix="shot-", dir=self.work)
         result = subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True,
                                 timeout=30)
@@ -649,6 +706,7 @@ class App:
         self.process = _start([self.path, *args], run_env, cwd=self.elsewhere,
                               stdout=self._log, stderr=subprocess.STDOUT)
         self._root = None
+        self._splash_pending = False
 
     # --- the process -------------------------------------------------------
     def _end(self):
@@ -792,7 +850,7 @@ class App:
             raise Failure("timed out waiting for " + what)
         return result
 
-    def wait_ready(self, timeout=30, focus=True):
+    def wait_ready(self, timeout=30, focus=True, splash=False):
         def main_or_box():
             for w in self.windows():
                 if w.name == MAIN_TITLE or w.role in ("alert", "dialog"):
@@ -801,13 +859,41 @@ class App:
         if first is not None and first.name != MAIN_TITLE:
             raise Failure("a message box before the window: %r" % self.message_box().message)
         main = self.window(timeout=5)
-        # The splash stays on top for its seven seconds; input goes to the
-        # main window once it is gone.
-        self.wait_until(lambda: all(w.name == MAIN_TITLE or w.role in ("alert", "dialog")
-                                    for w in self.windows()), timeout=15, what="the splash to go")
+        # The splash stays on top for its seven seconds. On X11 the main
+        # window takes keys under it, so only what needs the screen waits
+        # for it to go: the pointer where the splash covers its point, a
+        # picture, the stacking; elsewhere, or when splash is true,
+        # everything waits.
+        self._splash_pending = True
+        if splash or not self.desktop.keys_under_splash:
+            self.wait_splash_gone()
         if focus:
             self.wait_until(lambda: self.focused() is not None, timeout=10, what="the keyboard focus")
         return main
+
+    def _splash(self):
+        return next((w for w in self.windows() if w.name == SPLASH_TITLE and w.role not in ("alert", "dialog")),
+                    None)
+
+    def wait_splash_gone(self):
+        """Once the program was ready: waits until its splash has gone."""
+        if not self._splash_pending:
+            return
+        self.wait_until(lambda: self._splash() is None, timeout=15, what="the splash to go")
+        self._splash_pending = False
+
+    def wait_splash_clear_of(self, x, y):
+        """Once the program was ready: waits until its splash (with a few
+        pixels around it) does not cover the point (x, y)."""
+        if not self._splash_pending:
+            return
+        splash = self._splash()
+        if splash is None:
+            self._splash_pending = False
+            return
+        left, top, width, height = splash.geometry()
+        if left - 4 <= x < left + width + 4 and top - 4 <= y < top + height + 4:
+            self.wait_splash_gone()
 
     def on_screen(self, control, rect):
         """Where the rectangle rect that control reports lies on the screen
@@ -826,8 +912,7 @@ class App:
         time.sleep(0.25)
 
     def click(self, x, y, button=1):
-        self.desktop.run_input("xdotool", "mousemove", "--sync", str(x), str(y))
-        time.sleep(0.1)
+        self.desktop.move_pointer(x, y)
         self.desktop.run_input("xdotool", "click", str(button))
         time.sleep(0.3)
 
@@ -842,6 +927,7 @@ class App:
 
     def stacking(self):
         """The program's managed windows, bottom to top: (x, y, w, h) of each client area."""
+        self.wait_splash_gone()
         ids = self.desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").split("#")[-1]
         found = []
         for xid in [i.strip() for i in ids.split(",") if i.strip()]:
@@ -1075,6 +1161,11 @@ class XWaylandApp(App):
         # extents on the window: the button is found from the client area.
         x, y, w, h = self.window(title).geometry()
         self.click_frame(x + w - self.CLOSE_BUTTON[0], y - self.CLOSE_BUTTON[1])
+
+    def close_request(self, title=None):
+        # Weston binds no key to closing a window: its one close request
+        # is the frame's close button.
+        self.close_window(title)
 
     def title_bar(self, title=None):
         """A point on the title bar of Weston's frame of the window, clear of its buttons."""

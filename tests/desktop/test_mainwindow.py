@@ -141,7 +141,9 @@ def locale_switch_keeps_values(desk, program):
             app.type(rate_typed)
             app.key("Tab")
             app.wait_until(lambda: rate.text() == rate_typed, what="the typed rate")
-        app.close_window()
+        # Through the window manager's Alt+F4: the close button's own
+        # path has cases of its own, and a key need not wait out the splash.
+        app.close_request()
         check(app.wait_exit() == 0, "the program did not end cleanly under %r" % env)
         return app.settings_bytes()
     written = run(GERMAN, b"[LastValues]\nLoan=150000\n", "8,750", "7,125")
@@ -453,7 +455,31 @@ def x_server_gone_keeps_last_values(desk, program):
           "saved %r" % last_values(app))
 
 
+def keys_under_the_splash(desk, program):
+    """The main window takes keys while the splash is in front of it, and
+    the splash stays its seven seconds all the same, then goes."""
+    app = desk.launch(program)
+    app.wait_until(lambda: any(w.name == desktop.SPLASH_TITLE for w in app.windows()), timeout=20,
+                   what="the splash")
+    seen = time.monotonic()
+    app.wait_ready()
+    loan = app.find("Loan", role="text")
+    app.key("ctrl+a")
+    app.type("250000")
+    app.key("Tab")
+    app.wait_until(lambda: app.grid()[6][0].strip() == "$250,000", what="the grid for 250000")
+    check(loan.text() == "250000.00", "the loan field shows %r" % loan.text())
+    typed = time.monotonic() - seen
+    check(any(w.name == desktop.SPLASH_TITLE for w in app.windows()),
+          "the splash went before the keys were in (%.1f s after it showed)" % typed)
+    app.wait_splash_gone()
+    stayed = time.monotonic() - seen
+    check(6.0 <= stayed <= 10.0, "the splash stayed %.1f s, not its seven seconds" % stayed)
+    check([w.name for w in app.windows()] == [desktop.MAIN_TITLE], "showing: %r" % app.windows())
+
+
 CASES = {
+    "keys_under_the_splash": keys_under_the_splash,
     "x_server_gone_keeps_last_values": x_server_gone_keeps_last_values,
     **{"menu_not_leaving_" + r[0]: menu_is_not_leaving_field(r) for r in MENU_ROWS},
     "menu_bar_then_other_field_leaves": menu_bar_then_other_field_leaves,
@@ -480,6 +506,8 @@ NOT_UNDER_XWAYLAND = {
        "the centred place the program asks for, and keeps no _NET_CLIENT_LIST_STACKING"
        for r in START_BOX_ROWS},
     "close_by_alt_f4_keeps_last_calculation": "Weston binds no key to closing a window",
+    "keys_under_the_splash": "Weston gives the keyboard to the window it maps last, the splash, as in "
+    "a Wayland session (where the harness waits the splash out too)",
 }
 
 if __name__ == "__main__":

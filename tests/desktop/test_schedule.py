@@ -43,8 +43,7 @@ def tool(program, *args, locale=None):
 def double_click(app, row, column):
     """A real double click on a cell of the loan grid."""
     x, y = app.find("Loan grid", role="table").cell_at(row, column).centre()
-    app.desktop.run("xdotool", "mousemove", "--sync", str(x), str(y))
-    time.sleep(0.1)
+    app.desktop.move_pointer(x, y)
     app.desktop.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
     time.sleep(0.3)
 
