@@ -176,7 +176,7 @@ std::vector<std::pair<QString, QString>> ScheduleReport::savingsLines(const Sche
             {QStringLiteral("New Payoff:"), newPayoffText(s)}};
 }
 
-ScheduleReport::Chart::Chart() : ReportElement(QStringLiteral("imgBalanceChart"), kChartLeft, 0, kChartWidth, kChartHeight)
+ScheduleReport::Chart::Chart() : ReportElement(QStringLiteral("balanceChartImage"), kChartLeft, 0, kChartWidth, kChartHeight)
 {
 }
 
@@ -198,12 +198,12 @@ void ScheduleReport::Chart::draw(QPainter &painter, const PageGeometry &page, do
 }
 
 ScheduleReport::ScheduleReport()
-    : m_title("lblTitle", 136, 0, 520, 32, C, false, 24, true, QStringLiteral("Amortization Schedule")),
-      m_titleRule("shpTitle", ReportShape::HorizontalLine, 30, 40, 735, 1),
-      m_headingRule("shpHeadings", ReportShape::HorizontalLine, 30, 22, 735, 1),
-      m_footerRule("shpFooter", ReportShape::HorizontalLine, 30, 8, 735, 1),
-      m_printedAt("lblPrintedAt", 30, 14, 0, 14, L, true, 11, false, QStringLiteral("Printed at ")),
-      m_pageNumber("lblPage", 765, 14, 0, 14, R, true, 11, false, QStringLiteral("Page ")),
+    : m_title("titleLabel", 136, 0, 520, 32, C, false, 24, true, QStringLiteral("Amortization Schedule")),
+      m_titleRule("titleRule", ReportShape::HorizontalLine, 30, 40, 735, 1),
+      m_headingRule("headingRule", ReportShape::HorizontalLine, 30, 22, 735, 1),
+      m_footerRule("footerRule", ReportShape::HorizontalLine, 30, 8, 735, 1),
+      m_printedAt("printedAtLabel", 30, 14, 0, 14, L, true, 11, false, QStringLiteral("Printed at ")),
+      m_pageNumber("pageNumberLabel", 765, 14, 0, 14, R, true, 11, false, QStringLiteral("Page ")),
       m_footerBand("PageFooter", BandKind::PageFooter, 36)
 {
     for (int i = 0; i < 2 * kMaxTitleLines; ++i) {
