@@ -224,6 +224,8 @@ Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate 
 // principal, and the balance at the year's end; the number is the calendar
 // year where the rows have dates, else the loan's year from 1.
 std::vector<ScheduleRow> yearlyTotals(const std::vector<ScheduleRow> &rows);
+// The year a row's payment counts in for those totals.
+int scheduleYear(const ScheduleRow &row);
 
 // A value rounded half away from zero to whole units of 10^-decimals (cents
 // for 2); nothing when it is too large for a schedule.

@@ -82,11 +82,16 @@ Schedule dated(Schedule s, QDate first)
 
 } // namespace
 
+int scheduleYear(const ScheduleRow &row)
+{
+    return row.date.isValid() ? row.date.year() : (row.number - 1) / 12 + 1;
+}
+
 std::vector<ScheduleRow> yearlyTotals(const std::vector<ScheduleRow> &rows)
 {
     std::vector<ScheduleRow> years;
     for (const ScheduleRow &row : rows) {
-        const int year = row.date.isValid() ? row.date.year() : (row.number - 1) / 12 + 1;
+        const int year = scheduleYear(row);
         if (years.empty() || years.back().number != year) {
             years.emplace_back();
             years.back().number = year;

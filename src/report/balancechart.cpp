@@ -28,7 +28,7 @@ std::vector<int> monthsOfYears(const Schedule &s)
     std::vector<int> months;
     int key = 0;
     for (const ScheduleRow &row : s.rows) {
-        const int year = row.date.isValid() ? row.date.year() : (row.number - 1) / 12;
+        const int year = scheduleYear(row);
         if (months.empty() || year != key)
             months.push_back(0);
         key = year;
