@@ -221,30 +221,12 @@ QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &r
     });
 }
 
-qint64 scheduleInterest(qint64 balance, qint64 rateUnits)
-{
-    return monthInterest(balance, rateUnits);
-}
-
-namespace {
-
-// One month of a schedule: its interest, and what is paid. The last payment,
-// when the balance and its interest are at most the payment or at the last
-// month the terms allow, is the balance and its interest.
-struct Month {
-    qint64 interest;
-    qint64 paid;
-    bool last;
-};
-
-Month monthOf(qint64 balance, int number, const ScheduleTerms &terms)
+ScheduleMonth scheduleMonth(qint64 balance, int number, const ScheduleTerms &terms)
 {
     const qint64 interest = monthInterest(balance, terms.rateUnits);
     const bool last = balance + interest <= terms.payment || number == terms.maxPayments;
     return {interest, last ? balance + interest : terms.payment, last};
 }
-
-} // namespace
 
 Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
 {
@@ -278,7 +260,7 @@ Schedule computeSchedule(const ScheduleTerms &terms, const RegionalSettings &rs)
         if (number > limit)
             return refused(terms, QStringLiteral("This payment takes more than %L1 months to repay the loan.")
                                       .arg(kMaxSchedulePayments));
-        const Month month = monthOf(balance, number, terms);
+        const ScheduleMonth month = scheduleMonth(balance, number, terms);
         ScheduleRow row;
         row.number = number;
         row.interest = month.interest;
@@ -322,7 +304,7 @@ Trial trial(const ScheduleTerms &t)
 {
     qint64 balance = t.loan;
     for (int number = 1;; ++number) {
-        const Month month = monthOf(balance, number, t);
+        const ScheduleMonth month = scheduleMonth(balance, number, t);
         if (month.last)
             return {number, month.paid, false};
         // A balance that does not fall in the first month never does.

@@ -194,9 +194,16 @@ QString scheduleTabSeparated(const Schedule &schedule, const RegionalSettings &r
 // The payment of a term schedule of this loan, rate and months by the rule
 // above; nothing where the values give no schedule.
 std::optional<qint64> termPayment(qint64 loan, qint64 rateUnits, qint32 months);
-// A month's interest on a balance: balance x rate / 1200, in cents, rounded
-// half away from zero.
-qint64 scheduleInterest(qint64 balance, qint64 rateUnits);
+// One month of a schedule on a balance: its interest (balance x rate / 1200,
+// in cents, rounded half away from zero) and what is paid. The last payment,
+// when the balance and its interest are at most the payment or at the last
+// month the terms allow, is the balance and its interest.
+struct ScheduleMonth {
+    qint64 interest;
+    qint64 paid;
+    bool last;
+};
+ScheduleMonth scheduleMonth(qint64 balance, int number, const ScheduleTerms &terms);
 
 // The date of payment `number` (from 1) when the first is paid on `first`:
 // the same day of each month, or the month's last day where it has fewer
@@ -217,6 +224,8 @@ Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate 
 // principal, and the balance at the year's end; the number is the calendar
 // year where the rows have dates, else the loan's year from 1.
 std::vector<ScheduleRow> yearlyTotals(const std::vector<ScheduleRow> &rows);
+// The year a row's payment counts in for those totals.
+int scheduleYear(const ScheduleRow &row);
 
 // A value rounded half away from zero to whole units of 10^-decimals (cents
 // for 2); nothing when it is too large for a schedule.

@@ -82,11 +82,16 @@ Schedule dated(Schedule s, QDate first)
 
 } // namespace
 
+int scheduleYear(const ScheduleRow &row)
+{
+    return row.date.isValid() ? row.date.year() : (row.number - 1) / 12 + 1;
+}
+
 std::vector<ScheduleRow> yearlyTotals(const std::vector<ScheduleRow> &rows)
 {
     std::vector<ScheduleRow> years;
     for (const ScheduleRow &row : rows) {
-        const int year = row.date.isValid() ? row.date.year() : (row.number - 1) / 12 + 1;
+        const int year = scheduleYear(row);
         if (years.empty() || years.back().number != year) {
             years.emplace_back();
             years.back().number = year;
@@ -119,17 +124,18 @@ Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate 
     // The months the payment is computed again over: the term, or for one's
     // own payment the months it took without extras.
     const int term = terms.maxPayments > 0 ? terms.maxPayments : plain.paymentCount();
-    int lastAllowed = terms.maxPayments;
-    qint64 payment = terms.payment;
+    // The payment and the last month it is paid for, as a lower payment
+    // changes them.
+    ScheduleTerms now = terms;
     qint64 balance = terms.loan;
     s.rows.reserve(plain.rows.size());
     for (int number = 1; balance > 0 && number <= kMaxSchedulePayments; ++number) {
         ScheduleRow row;
         row.number = number;
         row.date = paymentDate(firstPayment, number);
-        row.interest = scheduleInterest(balance, terms.rateUnits);
-        const bool last = balance + row.interest <= payment || number == lastAllowed;
-        row.payment = last ? balance + row.interest : payment;
+        const ScheduleMonth month = scheduleMonth(balance, number, now);
+        row.interest = month.interest;
+        row.payment = month.paid;
         row.principal = row.payment - row.interest;
         balance -= row.principal;
         const Due due = dueAt(extras, number, row.date);
@@ -142,8 +148,8 @@ Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate 
         s.rows.push_back(row);
         if (extras.lowerPayment && due.oneTime && row.extra > 0 && balance > 0 && number < term) {
             if (const std::optional<qint64> lower = termPayment(balance, terms.rateUnits, term - number)) {
-                payment = *lower;
-                lastAllowed = term;
+                now.payment = *lower;
+                now.maxPayments = term;
             }
         }
     }
@@ -156,10 +162,10 @@ Schedule planSchedule(const Schedule &plain, const ExtraPayments &extras, QDate 
         if (plain.paymentsShortOfTerm > 0 && !s.notes.isEmpty())
             s.notes.removeFirst();
     }
-    if (payment != terms.payment)
+    if (now.payment != terms.payment)
         s.notes << QStringLiteral("After each one-time extra payment the payment is computed again over the months "
                                   "of the term left: it comes to %1.")
-                       .arg(currencyAmount(payment, rs));
+                       .arg(currencyAmount(now.payment, rs));
     s.paymentsShortOfTerm = terms.maxPayments > 0 ? std::max(0, terms.maxPayments - s.paymentCount()) : 0;
     if (s.totalExtra == 0)
         s.paymentsShortOfTerm = plain.paymentsShortOfTerm;

@@ -28,7 +28,7 @@ std::vector<int> monthsOfYears(const Schedule &s)
     std::vector<int> months;
     int key = 0;
     for (const ScheduleRow &row : s.rows) {
-        const int year = row.date.isValid() ? row.date.year() : (row.number - 1) / 12;
+        const int year = scheduleYear(row);
         if (months.empty() || year != key)
             months.push_back(0);
         key = year;
@@ -228,8 +228,8 @@ void BalanceChart::draw(QPainter &painter, const QRectF &area, const QFont &font
     // The years along the bottom: the first and the last payment's.
     const auto yearText = [](const Schedule &schedule, bool last) {
         const ScheduleRow &row = last ? schedule.rows.back() : schedule.rows.front();
-        return row.date.isValid() ? QString::number(row.date.year())
-                                  : QStringLiteral("Year %1").arg((row.number - 1) / 12 + 1);
+        const QString year = QString::number(scheduleYear(row));
+        return row.date.isValid() ? year : QStringLiteral("Year %1").arg(year);
     };
     const Schedule &longer = m_plainBalances.size() > m_balances.size() ? *s.withoutExtras : s;
     painter.setPen(colours.text);
