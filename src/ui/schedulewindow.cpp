@@ -172,39 +172,29 @@ ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
     auto *loanBox = new QGroupBox(QStringLiteral("Loan"), this);
     loanBox->setObjectName(QStringLiteral("scheduleLoanBox"));
     auto *loanGrid = new QGridLayout(loanBox);
-    loanAmountField = addValue(loanGrid, 0, 0, QStringLiteral("Loan &amount:"), "scheduleLoanAmountField",
-                             QStringLiteral("Loan amount"));
-    annualRateField = addValue(loanGrid, 1, 0, QStringLiteral("Annual &rate:"), "scheduleAnnualRateField",
-                             QStringLiteral("Annual rate"));
-    termField = addValue(loanGrid, 2, 0, QStringLiteral("&Term:"), "scheduleTermField", QStringLiteral("Term"));
-    monthlyPaymentField = addValue(loanGrid, 3, 0, QStringLiteral("&Monthly payment:"), "scheduleMonthlyPaymentField",
-                                 QStringLiteral("Monthly payment"));
+    loanAmountField = addValue(loanGrid, 0, QStringLiteral("Loan &amount:"), "scheduleLoanAmountField");
+    annualRateField = addValue(loanGrid, 1, QStringLiteral("Annual &rate:"), "scheduleAnnualRateField");
+    termField = addValue(loanGrid, 2, QStringLiteral("&Term:"), "scheduleTermField");
+    monthlyPaymentField = addValue(loanGrid, 3, QStringLiteral("&Monthly payment:"), "scheduleMonthlyPaymentField");
     top->addWidget(loanBox);
 
     auto *summaryBox = new QGroupBox(QStringLiteral("Summary"), this);
     summaryBox->setObjectName(QStringLiteral("scheduleSummaryBox"));
     auto *summaryGrid = new QGridLayout(summaryBox);
-    paymentCountField = addValue(summaryGrid, 0, 0, QStringLiteral("&Number of payments:"),
-                                 "scheduleNumberOfPaymentsField", QStringLiteral("Number of payments"));
-    totalPaidField = addValue(summaryGrid, 1, 0, QStringLiteral("Total pai&d:"), "scheduleTotalPaidField",
-                            QStringLiteral("Total paid"));
-    totalInterestField = addValue(summaryGrid, 2, 0, QStringLiteral("Total &interest:"), "scheduleTotalInterestField",
-                                QStringLiteral("Total interest"));
-    lastPaymentField = addValue(summaryGrid, 3, 0, QStringLiteral("&Last payment:"), "scheduleLastPaymentField",
-                              QStringLiteral("Last payment"));
-    payoffDateField = addValue(summaryGrid, 4, 0, QStringLiteral("Payoff date:"), "payoffDateField",
-                               QStringLiteral("Payoff date"));
+    paymentCountField = addValue(summaryGrid, 0, QStringLiteral("&Number of payments:"),
+                                 "scheduleNumberOfPaymentsField");
+    totalPaidField = addValue(summaryGrid, 1, QStringLiteral("Total pai&d:"), "scheduleTotalPaidField");
+    totalInterestField = addValue(summaryGrid, 2, QStringLiteral("Total &interest:"), "scheduleTotalInterestField");
+    lastPaymentField = addValue(summaryGrid, 3, QStringLiteral("&Last payment:"), "scheduleLastPaymentField");
+    payoffDateField = addValue(summaryGrid, 4, QStringLiteral("Payoff date:"), "payoffDateField");
     top->addWidget(summaryBox);
 
     auto *savingsBox = new QGroupBox(QStringLiteral("Savings"), this);
     savingsBox->setObjectName(QStringLiteral("savingsGroup"));
     auto *savingsGrid = new QGridLayout(savingsBox);
-    interestSavedField = addValue(savingsGrid, 0, 0, QStringLiteral("Interest saved:"), "interestSavedField",
-                                  QStringLiteral("Interest saved"));
-    paymentsSavedField = addValue(savingsGrid, 1, 0, QStringLiteral("Payments saved:"), "paymentsSavedField",
-                                  QStringLiteral("Payments saved"));
-    newPayoffField = addValue(savingsGrid, 2, 0, QStringLiteral("New payoff:"), "newPayoffField",
-                              QStringLiteral("New payoff"));
+    interestSavedField = addValue(savingsGrid, 0, QStringLiteral("Interest saved:"), "interestSavedField");
+    paymentsSavedField = addValue(savingsGrid, 1, QStringLiteral("Payments saved:"), "paymentsSavedField");
+    newPayoffField = addValue(savingsGrid, 2, QStringLiteral("New payoff:"), "newPayoffField");
     savingsGrid->setRowStretch(3, 1);
     top->addWidget(savingsBox);
 
@@ -428,20 +418,20 @@ void ScheduleWindow::removeOneTimeExtra()
 
 ScheduleWindow::~ScheduleWindow() = default;
 
-QLineEdit *ScheduleWindow::addValue(QGridLayout *grid, int row, int column, const QString &caption, const char *name,
-                                    const QString &accessibleName)
+QLineEdit *ScheduleWindow::addValue(QGridLayout *grid, int row, const QString &caption, const char *name)
 {
     auto *label = new QLabel(caption, grid->parentWidget());
     auto *value = new QLineEdit(grid->parentWidget());
     value->setObjectName(QString::fromLatin1(name));
-    value->setAccessibleName(accessibleName);
+    // The field is called what its caption says, without the mnemonic and colon.
+    value->setAccessibleName(QString(caption).remove(QLatin1Char('&')).chopped(1));
     value->setReadOnly(true);
     value->setAlignment(Qt::AlignRight);
     // A caption with a mnemonic takes the focus to its field.
     if (caption.contains(QLatin1Char('&')))
         label->setBuddy(value);
-    grid->addWidget(label, row, column);
-    grid->addWidget(value, row, column + 1);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(value, row, 1);
     return value;
 }
 

@@ -104,8 +104,8 @@ signals:
     void helpRequested();
 
 private:
-    QLineEdit *addValue(QGridLayout *grid, int row, int column, const QString &caption, const char *name,
-                        const QString &accessibleName);
+    // A read-only value in the grid's row, under its caption, which also names it.
+    QLineEdit *addValue(QGridLayout *grid, int row, const QString &caption, const char *name);
     QPushButton *addButton(QBoxLayout *row, const QString &caption, const char *name,
                            const QString &accessibleName, void (ScheduleWindow::*command)());
     QWidget *buildExtras();

@@ -28,6 +28,13 @@ const QColor kNavy(0x1f, 0x4e, 0x8c);
 
 // A one-pixel bevel just inside rect: raised is light above and to the left,
 // dark below and to the right; lowered the other way round.
+// A Wayland compositor grants neither stay-on-top nor raise(), and takes
+// a window's owner only when the window is mapped.
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void drawBevel(QPainter &p, const QRect &rect, bool raised)
 {
     const QColor &topLeft = raised ? kBevelLight : kBevelShadow;
@@ -108,7 +115,7 @@ void SplashScreen::stayInFrontOf(QWidget *window)
     if (!isVisible())
         return;
     setOwnerWindow(this, window);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland()) {
         hide();
         show();
         repaint();
@@ -122,7 +129,7 @@ void SplashScreen::showPainted()
     // A Wayland compositor takes the splash's owner only when it is mapped,
     // so there it is mapped again once the main window is up (stayInFrontOf)
     // and painted then; its first exposure is not waited for.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland()) {
         repaint();
         QCoreApplication::processEvents();
         return;
