@@ -70,6 +70,7 @@ App
     close_window(title=None, x_title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
     activate(title=None)    brings the window to the front, as a click on its title bar
+                            (until=f: asks again until f() holds)
     move_window(title, x, y)  moves the window, as a user drags it
     xid(title=None)         the X window id of a showing window of the program
     stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
@@ -956,14 +957,20 @@ class App:
         """Moves the showing window titled title to x, y, as a user drags it."""
         self.desktop.run("xdotool", "windowmove", self.xid(title), str(x), str(y))
 
-    def activate(self, title=None):
+    def activate(self, title=None, until=None, timeout=30):
         """Brings the showing window titled title to the front, as a click on
-        its title bar would."""
-        self.desktop.run("xdotool", "windowactivate", "--sync", self.xid(title), check=False)
+        its title bar would. With until, asks again until until() holds: a
+        program started on its own is not always given the focus by the
+        window manager at once."""
+        xid = self.xid(title)
+
+        def activated():
+            self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
+            return until is None or _poll(until, 3)
+        self.wait_until(activated, timeout=timeout, what="the focus in %r" % (title or MAIN_TITLE))
 
     def close_request(self, title=None):
-        xid = self.xid(title)
-        self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
+        self.activate(title)
         self.key("alt+F4")
 
 
