@@ -934,13 +934,25 @@ class App:
         for xid in [i.strip() for i in ids.split(",") if i.strip()]:
             pid = self.desktop.run("xprop", "-id", xid, "_NET_WM_PID", check=False)
             if pid.strip().endswith("= %d" % self.process.pid):
-                info = self.desktop.run("xwininfo", "-id", xid, check=False)
-                if "IsViewable" not in info:
-                    continue
-                field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-                found.append(tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                                           "Width", "Height")))
+                info = self._x_window(xid)
+                if info:
+                    found.append((info["x"], info["y"], info["w"], info["h"]))
         return found
+
+    def _x_window(self, xid):
+        """The showing X window xid as a dict: id, name, x, y (on the screen),
+        w, h, override (True for a window no frame holds: menus, tooltips);
+        None when it is not viewable."""
+        info = self.desktop.run("xwininfo", "-id", xid, check=False)
+        if "IsViewable" not in info:
+            return None
+        field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        head = next((line for line in info.splitlines() if line.startswith("xwininfo: Window id:")), "")
+        name = head.split('"', 1)[1].rsplit('"', 1)[0] if head.count('"') >= 2 else ""
+        return {"id": xid, "name": name,
+                "x": int(field["Absolute upper-left X"]), "y": int(field["Absolute upper-left Y"]),
+                "w": int(field["Width"]), "h": int(field["Height"]),
+                "override": field.get("Override Redirect State", "").strip() == "yes"}
 
     def close_window(self, title=None, x_title=None):
         """Clicks the window manager's close button of the window titled title
@@ -1105,24 +1117,10 @@ class XWaylandApp(App):
     CLOSE_BUTTON = (14, 13)
 
     def _x_windows(self):
-        """The program's showing X windows as dicts: id, name, x, y (on the
-        screen), w, h, override (True for a window no frame holds: menus,
-        tooltips)."""
+        """The program's showing X windows, as _x_window gives each."""
         ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                                check=False).split()
-        found = []
-        for xid in ids:
-            info = self.desktop.run("xwininfo", "-id", xid, check=False)
-            if "IsViewable" not in info:
-                continue
-            field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-            head = next((line for line in info.splitlines() if line.startswith("xwininfo: Window id:")), "")
-            name = head.split('"', 1)[1].rsplit('"', 1)[0] if head.count('"') >= 2 else ""
-            found.append({"id": xid, "name": name,
-                          "x": int(field["Absolute upper-left X"]), "y": int(field["Absolute upper-left Y"]),
-                          "w": int(field["Width"]), "h": int(field["Height"]),
-                          "override": field.get("Override Redirect State", "").strip() == "yes"})
-        return found
+        return [info for info in map(self._x_window, ids) if info]
 
     def _top(self, control):
         """The top-level window that control lies in (control itself for one)."""
