@@ -17,6 +17,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xevents.h"
 #include "xtitle.h"
 
 #include <chrono>
@@ -130,23 +131,6 @@ void sendKeys(const std::string &chord)
         XTestFakeKeyEvent(display, *c, False, CurrentTime);
 }
 
-bool nextEvent(XEvent &event, Clock::time_point until)
-{
-    const int fd = ConnectionNumber(display);
-    while (!XPending(display)) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(fd, &fds);
-        timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
-        select(fd + 1, &fds, nullptr, nullptr, &tv);
-    }
-    XNextEvent(display, &event);
-    return true;
-}
-
 // Follows the program's windows; true for a damage event that counts.
 bool counts(const XEvent &event, const char *title)
 {
@@ -205,10 +189,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "input_latency: no display with DAMAGE and XTEST\n");
         return 1;
     }
-    // A window gone before it is watched, or one without contents (input
-    // only), is simply not watched.
-    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    watchTopLevels(display);
     XGrabServer(display);
     watchExisting(DefaultRootWindow(display), pid);
     XUngrabServer(display);
@@ -218,7 +199,7 @@ int main(int argc, char *argv[])
     // What the program paints by itself, learnt before any input.
     XEvent event;
     const auto learnt = Clock::now() + std::chrono::milliseconds(1100);
-    while (nextEvent(event, learnt))
+    while (nextEvent(display, event, learnt))
         counts(event, nullptr);
     learning = false;
 
@@ -244,7 +225,7 @@ int main(int argc, char *argv[])
     }
     double result = -1;
     const auto until = sent + std::chrono::seconds(10);
-    while (nextEvent(event, until))
+    while (nextEvent(display, event, until))
         if (counts(event, title)) {
             result = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
             break;

@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "xevents.h"
 #include "xtitle.h"
 
 #include <algorithm>
@@ -85,41 +86,31 @@ std::vector<Times> timeOneStart(Display *display, const char *program, const std
                 return static_cast<int>(i);
         return -1;
     };
-    const int fd = ConnectionNumber(display);
-    while (result[0].painted < 0 && msSince(start) < 30000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            const double now = msSince(start);
-            if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
-                // Watched from its creation: it is mapped and painted only
-                // after a round trip to the window manager and an expose.
-                const Window w = event.xcreatewindow.window;
-                XSelectInput(display, w, StructureNotifyMask);
-                windows[w].damage = XDamageCreate(display, w, XDamageReportNonEmpty);
-                windows[w].created = now;
-            } else if (event.type == MapNotify && windows.count(event.xmap.window)) {
-                Watched &w = windows[event.xmap.window];
-                if (w.mapped < 0)
-                    w.mapped = now;
-            } else if (event.type == damageEventBase + XDamageNotify) {
-                const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-                auto found = windows.find(damage.drawable);
-                if (found == windows.end() || found->second.mapped < 0 || found->second.painted >= 0)
-                    continue;
-                found->second.painted = now;
-                const int i = titleIndex(damage.drawable);
-                if (i >= 0 && result[i].painted < 0)
-                    result[i] = {found->second.created, found->second.mapped, now};
-            }
+    const auto until = start + std::chrono::seconds(30);
+    XEvent event;
+    while (result[0].painted < 0 && nextEvent(display, event, until)) {
+        const double now = msSince(start);
+        if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
+            // Watched from its creation: it is mapped and painted only
+            // after a round trip to the window manager and an expose.
+            const Window w = event.xcreatewindow.window;
+            XSelectInput(display, w, StructureNotifyMask);
+            windows[w].damage = XDamageCreate(display, w, XDamageReportNonEmpty);
+            windows[w].created = now;
+        } else if (event.type == MapNotify && windows.count(event.xmap.window)) {
+            Watched &w = windows[event.xmap.window];
+            if (w.mapped < 0)
+                w.mapped = now;
+        } else if (event.type == damageEventBase + XDamageNotify) {
+            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            auto found = windows.find(damage.drawable);
+            if (found == windows.end() || found->second.mapped < 0 || found->second.painted >= 0)
+                continue;
+            found->second.painted = now;
+            const int i = titleIndex(damage.drawable);
+            if (i >= 0 && result[i].painted < 0)
+                result[i] = {found->second.created, found->second.mapped, now};
         }
-        if (result[0].painted >= 0)
-            break;
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(fd, &fds);
-        timeval tv{0, 20000};
-        select(fd + 1, &fds, nullptr, nullptr, &tv);
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
@@ -160,10 +151,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "startup_bench: the X server has no DAMAGE extension\n");
         return 1;
     }
-    // A window gone before it is watched, or one without contents (input
-    // only), is simply not watched.
-    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    watchTopLevels(display);
     const int programs = (argc - 2) / 2;
     std::vector<std::vector<std::string>> titles;
     for (int p = 0; p < programs; ++p)

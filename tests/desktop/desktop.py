@@ -70,6 +70,7 @@ App
     close_window(title=None, x_title=None)  clicks the window manager's close button of the window
     close_request(title=None) asks through the window manager (its Alt+F4 binding)
     activate(title=None)    brings the window to the front, as a click on its title bar
+                            (until=f: asks again until f() holds)
     move_window(title, x, y)  moves the window, as a user drags it
     xid(title=None)         the X window id of a showing window of the program
     stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
@@ -933,13 +934,25 @@ class App:
         for xid in [i.strip() for i in ids.split(",") if i.strip()]:
             pid = self.desktop.run("xprop", "-id", xid, "_NET_WM_PID", check=False)
             if pid.strip().endswith("= %d" % self.process.pid):
-                info = self.desktop.run("xwininfo", "-id", xid, check=False)
-                if "IsViewable" not in info:
-                    continue
-                field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-                found.append(tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                                           "Width", "Height")))
+                info = self._x_window(xid)
+                if info:
+                    found.append((info["x"], info["y"], info["w"], info["h"]))
         return found
+
+    def _x_window(self, xid):
+        """The showing X window xid as a dict: id, name, x, y (on the screen),
+        w, h, override (True for a window no frame holds: menus, tooltips);
+        None when it is not viewable."""
+        info = self.desktop.run("xwininfo", "-id", xid, check=False)
+        if "IsViewable" not in info:
+            return None
+        field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        head = next((line for line in info.splitlines() if line.startswith("xwininfo: Window id:")), "")
+        name = head.split('"', 1)[1].rsplit('"', 1)[0] if head.count('"') >= 2 else ""
+        return {"id": xid, "name": name,
+                "x": int(field["Absolute upper-left X"]), "y": int(field["Absolute upper-left Y"]),
+                "w": int(field["Width"]), "h": int(field["Height"]),
+                "override": field.get("Override Redirect State", "").strip() == "yes"}
 
     def close_window(self, title=None, x_title=None):
         """Clicks the window manager's close button of the window titled title
@@ -956,14 +969,20 @@ class App:
         """Moves the showing window titled title to x, y, as a user drags it."""
         self.desktop.run("xdotool", "windowmove", self.xid(title), str(x), str(y))
 
-    def activate(self, title=None):
+    def activate(self, title=None, until=None, timeout=30):
         """Brings the showing window titled title to the front, as a click on
-        its title bar would."""
-        self.desktop.run("xdotool", "windowactivate", "--sync", self.xid(title), check=False)
+        its title bar would. With until, asks again until until() holds: a
+        program started on its own is not always given the focus by the
+        window manager at once."""
+        xid = self.xid(title)
+
+        def activated():
+            self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
+            return until is None or _poll(until, 3)
+        self.wait_until(activated, timeout=timeout, what="the focus in %r" % (title or MAIN_TITLE))
 
     def close_request(self, title=None):
-        xid = self.xid(title)
-        self.desktop.run("xdotool", "windowactivate", "--sync", xid, check=False)
+        self.activate(title)
         self.key("alt+F4")
 
 
@@ -1098,24 +1117,10 @@ class XWaylandApp(App):
     CLOSE_BUTTON = (14, 13)
 
     def _x_windows(self):
-        """The program's showing X windows as dicts: id, name, x, y (on the
-        screen), w, h, override (True for a window no frame holds: menus,
-        tooltips)."""
+        """The program's showing X windows, as _x_window gives each."""
         ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                                check=False).split()
-        found = []
-        for xid in ids:
-            info = self.desktop.run("xwininfo", "-id", xid, check=False)
-            if "IsViewable" not in info:
-                continue
-            field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-            head = next((line for line in info.splitlines() if line.startswith("xwininfo: Window id:")), "")
-            name = head.split('"', 1)[1].rsplit('"', 1)[0] if head.count('"') >= 2 else ""
-            found.append({"id": xid, "name": name,
-                          "x": int(field["Absolute upper-left X"]), "y": int(field["Absolute upper-left Y"]),
-                          "w": int(field["Width"]), "h": int(field["Height"]),
-                          "override": field.get("Override Redirect State", "").strip() == "yes"})
-        return found
+        return [info for info in map(self._x_window, ids) if info]
 
     def _top(self, control):
         """The top-level window that control lies in (control itself for one)."""

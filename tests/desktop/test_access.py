@@ -215,7 +215,7 @@ def help_window(desk, program):
     check("focused" in keyword.states(), "Down took the keys from the keyword field")
 
     def reopen():
-        app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(), check=False)
+        app.activate()
         app.key("F1")
         w = app.window(HELP_TITLE, timeout=20)
         app.wait_until(lambda: focused_in(w), what="the help window's focus")
@@ -231,7 +231,7 @@ def information_window(title, keys):
         app = start(desk, program)
 
         def open_it():
-            app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(), check=False)
+            app.activate()
             app.key(*keys)
             w = app.window(title)
             app.wait_until(lambda: focused_in(w), what="the focus in %r" % title)
@@ -274,12 +274,7 @@ def update_center(desk, program):
     for text in ("Current Version:", "1.6.07", "Current Compile Date:", "Version on Server:", "1.6.08"):
         check(app.find_all(lambda c: c.role == "label" and c.name == text, within=window),
               "no label reads %r" % text)
-    # A program started on its own is not always given the focus by the window
-    # manager at once; ask for it again until the window has it.
-    def activated():
-        app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(UPDATE_TITLE), check=False)
-        return desktop._poll(lambda: focused_in(window), 3)
-    app.wait_until(activated, timeout=30, what="the focus in the Update Center")
+    app.activate(UPDATE_TITLE, until=lambda: focused_in(window))
     tab_round(app, window)
     app.key("Escape")
     check(app.wait_exit() == 0, "Esc did not close the Update Center")
@@ -369,7 +364,7 @@ def keyboard_path_to_a_schedule(desk, program):
     app.wait_closed(SCHEDULE_TITLE, what="Esc to close the schedule")
 
     # And so does the shortcut menu on a cell.
-    app.desktop.run("xdotool", "windowactivate", "--sync", app.xid(), check=False)
+    app.activate()
     grid.cell_at(2, 3).right_click()
     items = [c for c in app.menu().children() if c.role == "menu item"]
     check(items and items[0].name == "Amortization Schedule" and items[0].enabled(),

@@ -154,7 +154,7 @@ def contrast_under(name, scheme, style="Fusion"):
         open_preview(app)
         check_preview(app, screen(desk, name + "-preview"))
         app.key("Escape")
-        app.wait_until(lambda: not any(w.name == PREVIEW_TITLE for w in app.windows()), what="the preview to close")
+        app.wait_closed(PREVIEW_TITLE, what="the preview to close")
         check_chart(app, desk, name)
     return case
 
