@@ -94,6 +94,10 @@ class Desktop:
         for f in extra_files:
             if os.path.exists(f):
                 shutil.copy2(f, folder)
+        # The modules the program opens on first use travel with it.
+        modules = os.path.join(os.path.dirname(os.path.abspath(program)), "modules")
+        if os.path.isdir(modules):
+            os.symlink(modules, os.path.join(folder, "modules"))
         process = subprocess.Popen([path], env=dict(self.env, **(env or {})), cwd=folder,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(process)

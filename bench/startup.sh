@@ -20,5 +20,7 @@ for _ in $(seq 100); do
 done
 # A copy of the program keeps its settings file out of the build folder.
 cp "$build/bin/tessaly" "$work/tessaly"
+# Its modules beside it, as the program finds them (opened after the paint).
+[ ! -d "$build/bin/modules" ] || ln -s "$(cd "$build/bin" && pwd)/modules" "$work/modules"
 "$build/bench/startup_bench" "$runs" "$work/tessaly" 'Tessaly 1.6.07|Tessaly' \
   "$build/bench/emptywindow" 'Empty 612x417'

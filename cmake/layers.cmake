@@ -24,8 +24,8 @@ set(TESSALY_LAYER_TARGETS_help tessaly_helpwindow)
 set(TESSALY_LAYER_TARGETS_report tessaly_report)
 set(TESSALY_LAYER_TARGETS_print tessaly_print)
 set(TESSALY_LAYER_TARGETS_update tessaly_update)
-set(TESSALY_LAYER_TARGETS_ui tessaly_ui)
-set(TESSALY_LAYER_TARGETS_app tessaly_appsettings tessaly)
+set(TESSALY_LAYER_TARGETS_ui tessaly_ui_core tessaly_ui)
+set(TESSALY_LAYER_TARGETS_app tessaly_appsettings_core tessaly_appsettings tessaly)
 
 # tessaly_layers_below(<layer> <variable>): every layer <layer> may use,
 # directly or through another.

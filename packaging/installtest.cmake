@@ -66,8 +66,14 @@ check_manifest(${prefix} ${work}/manifest.txt "")
 set(app ${prefix}/${APPDIR})
 file(GLOB installed RELATIVE ${app} ${app}/*)
 list(SORT installed)
-set(expected tessaly vendax.qch vendax.qhc)
+set(expected modules tessaly vendax.qch vendax.qhc)
 check("installed STREQUAL expected" "the program folder holds '${installed}', expected '${expected}'")
+# The modules the program opens on first use, in its folder of modules.
+file(GLOB installed_modules RELATIVE ${app}/modules ${app}/modules/*)
+list(SORT installed_modules)
+set(expected_modules help.so print.so update.so)
+check("installed_modules STREQUAL expected_modules"
+      "the module folder holds '${installed_modules}', expected '${expected_modules}'")
 # A settings file shipped with the program would overwrite the user's last
 # values on every reinstall.
 check("NOT EXISTS ${app}/Vendax.Ini" "a settings file was installed")

@@ -37,7 +37,8 @@ endforeach()
 
 run(contents dpkg-deb -c ${deb})
 foreach(path usr/bin/tessaly usr/bin/tessaly-grid usr/lib/tessaly/tessaly usr/lib/tessaly/vendax.qch
-             usr/lib/tessaly/vendax.qhc usr/share/applications/tessaly.desktop
+             usr/lib/tessaly/vendax.qhc usr/lib/tessaly/modules/help.so
+             usr/lib/tessaly/modules/print.so usr/lib/tessaly/modules/update.so usr/share/applications/tessaly.desktop
              usr/share/icons/hicolor/scalable/apps/tessaly.svg usr/share/icons/hicolor/16x16/apps/tessaly.png
              usr/share/icons/hicolor/256x256/apps/tessaly.png usr/share/man/man1/tessaly.1.gz
              usr/share/man/man1/tessaly-grid.1.gz usr/share/metainfo/example.orvanta.Tessaly.metainfo.xml

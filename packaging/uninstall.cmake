@@ -22,14 +22,22 @@ foreach(path IN LISTS installed)
   else()
     message(STATUS "Already gone: ${path}")
   endif()
-  # A folder named for the program (lib/tessaly, share/doc/tessaly) is ours.
+  # A folder named for the program (lib/tessaly, share/doc/tessaly) is ours,
+  # and so is the program's folder of modules in it.
   cmake_path(GET path PARENT_PATH folder)
   cmake_path(GET folder FILENAME folder_name)
+  cmake_path(GET folder PARENT_PATH above)
+  cmake_path(GET above FILENAME above_name)
   if(folder_name STREQUAL "tessaly")
     list(APPEND own_folders "${folder}")
+  elseif(folder_name STREQUAL "modules" AND above_name STREQUAL "tessaly")
+    list(APPEND own_folders "${folder}" "${above}")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES own_folders)
+# A folder after the folders in it.
+list(SORT own_folders)
+list(REVERSE own_folders)
 foreach(folder IN LISTS own_folders)
   file(GLOB left "${folder}/*" "${folder}/.*")
   if(NOT left)

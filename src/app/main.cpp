@@ -1,6 +1,5 @@
 #include "branding/branding.h"
 #include "branding/typeface.h"
-#include "help/helpviewerfactory.h"
 #include "platform/sessionend.h"
 #include "platform/displayloss.h"
 #include "platform/platform.h"
@@ -8,7 +7,7 @@
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
 #include "ui/tooltipdelay.h"
-#include "updatesettings.h"
+#include "modulelinks.h"
 
 #include <QApplication>
 #include <QList>
@@ -126,9 +125,9 @@ int main(int argc, char *argv[])
     // Dialogs and message boxes in front of the window they belong to, on
     // every desktop.
     tessaly::ownWindowsByTheirParents();
-    // Help opens in the program's own help window, made on the first help
-    // command.
-    tessaly::Platform::setHelpViewerFactory(tessaly::makeHelpViewer);
+    // Help opens in the program's own help window, made from the help
+    // module on the first help command.
+    tessaly::Platform::setHelpViewerFactory(tessaly::openHelpModule);
 
     // The splash shows while the rest of start-up runs, so it is painted at once.
     tessaly::SplashScreen splash;
@@ -137,9 +136,6 @@ int main(int argc, char *argv[])
 
     tessaly::MainWindow window;
     tessaly::setMainWindow(&window);
-    // The update component learns this program's version, page and key
-    // from the program, not from the window that keeps it.
-    tessaly::applyUpdateSettings(window.updateChecker());
     // A compositor or X server that goes away ends the program at once;
     // the last values are written first, as closing would.
     tessaly::saveOnDisplayLoss([&window] { window.saveLastValuesSilently(); });

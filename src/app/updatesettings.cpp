@@ -2,7 +2,6 @@
 
 #include "branding/branding.h"
 #include "branding/typeface.h"
-#include "update/updatechecker.h"
 
 #include <QFont>
 
@@ -26,11 +25,12 @@ QString builtInUpdateHomeUrl()
 #endif
 }
 
-void applyUpdateSettings(UpdateChecker &checker)
+UpdateSettings programUpdateSettings()
 {
-    checker.setCurrentVersion(kAppVersion);
-    checker.setHomeUrl(builtInUpdateHomeUrl());
-    PageTags &tags = checker.tags();
+    UpdateSettings settings;
+    settings.currentVersion = kAppVersion;
+    settings.homeUrl = builtInUpdateHomeUrl();
+    PageTags &tags = settings.tags;
     tags.author = QStringLiteral("author");
     tags.authorEmail = QStringLiteral("email");
     tags.date = QStringLiteral("date");
@@ -41,10 +41,11 @@ void applyUpdateSettings(UpdateChecker &checker)
     tags.redirect = QStringLiteral("redirect");
     tags.runParams = QStringLiteral("runparams");
     tags.version = QStringLiteral("version");
-    checker.setOptions({UpdateOption::DisplayUi, UpdateOption::DisplayReadMe, UpdateOption::RunUpdate,
-                        UpdateOption::ExitDuringUpdate});
-    checker.setUiFont(programFont());
-    checker.setPublicKey(builtInUpdatePublicKey());
+    settings.options = {UpdateOption::DisplayUi, UpdateOption::DisplayReadMe, UpdateOption::RunUpdate,
+                        UpdateOption::ExitDuringUpdate};
+    settings.uiFont = programFont();
+    settings.publicKey = builtInUpdatePublicKey();
+    return settings;
 }
 
 } // namespace tessaly

@@ -4,12 +4,16 @@
 // version page is, which tags it reads, the options, the font of the update
 // windows and the maker's public key.
 
+#include "update/updatecomponent.h"
+
 #include <QString>
 
 namespace tessaly {
 
 class UpdateChecker;
 
+UpdateSettings programUpdateSettings();
+// The same given to a checker.
 void applyUpdateSettings(UpdateChecker &checker);
 
 // The version page's address built into the program: the build's setting,

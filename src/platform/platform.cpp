@@ -25,8 +25,31 @@ Slot<Interface, Implementation> &slot()
 auto &messageSlot = slot<MessageBoxes, QtMessageBoxes>;
 auto &shellSlot = slot<Shell, QtShell>;
 auto &fileDialogSlot = slot<FileDialogs, QtFileDialogs>;
-auto &printerDialogSlot = slot<PrinterDialogs, QtPrinterDialogs>;
 auto &modalWindowSlot = slot<ModalWindows, QtModalWindows>;
+
+// The printer dialogs' slot: what a test put in place, else the one the
+// print path named, once it is there.
+struct PrinterDialogSlot {
+    // Before the print path is there, no printer is chosen.
+    class NoPrinterDialogs : public PrinterDialogs {
+    public:
+        bool printerSetup(QWidget *, QPrinter &) override { return false; }
+    };
+
+    PrinterDialogs *current = nullptr;
+    PrinterDialogs *fallback = nullptr;
+    PrinterDialogs &get()
+    {
+        static NoPrinterDialogs none;
+        return current ? *current : fallback ? *fallback : none;
+    }
+};
+
+PrinterDialogSlot &printerDialogSlot()
+{
+    static PrinterDialogSlot theSlot;
+    return theSlot;
+}
 
 // The help viewer's slot: what a test put in place, else the viewer the
 // program's factory makes on first use.
@@ -66,11 +89,17 @@ FileDialogs &Platform::fileDialogs() { return fileDialogSlot().get(); }
 PrinterDialogs &Platform::printerDialogs() { return printerDialogSlot().get(); }
 ModalWindows &Platform::modalWindows() { return modalWindowSlot().get(); }
 HelpViewer &Platform::helpViewer() { return helpViewerSlot().get(); }
+HelpViewer *Platform::helpViewerInUse()
+{
+    HelpViewerSlot &slot = helpViewerSlot();
+    return slot.current ? slot.current : slot.made.get();
+}
 
 void Platform::setMessages(MessageBoxes *messages) { messageSlot().current = messages; }
 void Platform::setShell(Shell *shell) { shellSlot().current = shell; }
 void Platform::setFileDialogs(FileDialogs *dialogs) { fileDialogSlot().current = dialogs; }
 void Platform::setPrinterDialogs(PrinterDialogs *dialogs) { printerDialogSlot().current = dialogs; }
+void Platform::setDefaultPrinterDialogs(PrinterDialogs *dialogs) { printerDialogSlot().fallback = dialogs; }
 void Platform::setModalWindows(ModalWindows *windows) { modalWindowSlot().current = windows; }
 void Platform::setHelpViewer(HelpViewer *viewer) { helpViewerSlot().current = viewer; }
 

@@ -28,6 +28,9 @@ public:
     static void setShell(Shell *shell);
     static void setFileDialogs(FileDialogs *dialogs);
     static void setPrinterDialogs(PrinterDialogs *dialogs);
+    // The platform's own printer dialogs, which need Qt's print support,
+    // come with the print path: it names them here.
+    static void setDefaultPrinterDialogs(PrinterDialogs *dialogs);
     static void setModalWindows(ModalWindows *windows);
     static void setHelpViewer(HelpViewer *viewer);
 
@@ -37,6 +40,9 @@ public:
     // nothing.
     using HelpViewerFactory = std::unique_ptr<HelpViewer> (*)();
     static void setHelpViewerFactory(HelpViewerFactory factory);
+    // The viewer in use without making one: a test's, or the one already
+    // made; nullptr before the first help command.
+    static HelpViewer *helpViewerInUse();
 };
 
 } // namespace tessaly

@@ -11,9 +11,27 @@
 
 namespace tessaly {
 
+namespace {
+// The platform's printer dialog wherever the print path is: in a program
+// that links it, and in the print module once that is opened.
+[[maybe_unused]] const bool named = [] {
+    static QtPrinterDialogs dialogs;
+    Platform::setDefaultPrinterDialogs(&dialogs);
+    return true;
+}();
+} // namespace
+
 ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent)
 {
     m_reportPrinter.previewHook = [this] { showPreview(m_reportPrinter); };
+}
+
+std::unique_ptr<PrintComponent> makePrintComponent() { return std::make_unique<ChartPrinter>(); }
+
+void ChartPrinter::prepareFirstPrint()
+{
+    preview();
+    preparePrinter();
 }
 
 ChartPrinter::~ChartPrinter()
@@ -139,3 +157,8 @@ void ChartPrinter::printerSetup(QWidget *window)
 }
 
 } // namespace tessaly
+
+extern "C" Q_DECL_EXPORT tessaly::PrintComponent *tessaly_make_print_component()
+{
+    return tessaly::makePrintComponent().release();
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "printcomponent.h"
 #include "printpreview.h"
+#include "qtprinterdialogs.h"
 #include "reportprinter.h"
 
 #include "report/paymentchart.h"
@@ -27,7 +29,7 @@ namespace tessaly {
 // guard hands the error to the error chain; printing from the preview hands
 // its own failures to the chain and the preview stays open. Whether the print
 // commands are enabled is the window's business; nothing here touches them.
-class ChartPrinter : public QObject {
+class ChartPrinter : public QObject, public PrintComponent {
     Q_OBJECT
 public:
     explicit ChartPrinter(QObject *parent = nullptr);
@@ -36,19 +38,20 @@ public:
     // The print command: produces the chart from the inputs on the printer's
     // page and shows it in the preview window modally; the pages are dropped
     // when the preview closes.
-    void print(QWidget *window, const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional);
+    void print(QWidget *window, const GridModel &grid, const LoanInputs &inputs,
+               const RegionalSettings &regional) override;
 
     // Another report (the amortization schedule) through the same printer
     // and preview: produced on the printer's page and shown modally over the
     // window, the pages dropped when the preview closes. The report's
     // handlers must have what they read until the call returns.
-    void printReport(QWidget *window, BandedReport &report);
+    void printReport(QWidget *window, BandedReport &report) override;
 
     // The printer setup command: the platform's printer setup dialog on the
     // application's printer. Its choice of printer and paper holds for later
     // charts of this run; it is not stored. The dialog's result does not
     // matter.
-    void printerSetup(QWidget *window);
+    void printerSetup(QWidget *window) override;
 
     // The application's printer; created on first use, or taken from
     // preparePrinter()'s query, waiting for it to end if need be.
@@ -56,6 +59,8 @@ public:
     // Starts asking the print system for the printer on a thread of its own,
     // so that the first print need not wait for the answer.
     void preparePrinter();
+    // preview() and preparePrinter().
+    void prepareFirstPrint() override;
     // The preview window; built on first use.
     PrintPreview &preview();
     PaymentChart &chart() { return m_chart; }

@@ -4,6 +4,7 @@
 #include "inputpanel.h"
 #include "mainwindow.h"
 #include "numericedit.h"
+#include "platform/modules.h"
 #include "report/pagestore.h"
 
 #include <QApplication>
@@ -12,6 +13,17 @@
 #include <QTimer>
 
 namespace tessaly {
+
+namespace {
+// An error's text as the line under the message.
+QString sentence(const char *text)
+{
+    QString line = QString::fromUtf8(text);
+    if (!line.isEmpty())
+        line[0] = line[0].toUpper();
+    return line + QLatin1Char('.');
+}
+} // namespace
 
 ErrorRecovery::ErrorRecovery(MainWindow &window) : m_window(window) {}
 
@@ -32,10 +44,10 @@ void ErrorRecovery::handleError(QObject *, std::exception_ptr error)
         arithmetic = true;
     } catch (const FileWriteError &e) {
         // A file that was not written: which one, and why.
-        detail = QString::fromUtf8(e.what());
-        if (!detail.isEmpty())
-            detail[0] = detail[0].toUpper();
-        detail += QLatin1Char('.');
+        detail = sentence(e.what());
+    } catch (const ModuleError &e) {
+        // A part of the program that could not be opened: which, and why.
+        detail = sentence(e.what());
     } catch (...) {
     }
 

@@ -18,7 +18,8 @@ inline const QString kUnidentifiedMessage = QStringLiteral("An unidentified erro
 
 // The main window's error handler, at the bottom of the error chain. An
 // arithmetic failure puts the mode's fields back to their defaults and
-// calculates again; any other error is reported as unidentified. Either way
+// calculates again; any other error is reported as unidentified (with the
+// file not written, or the module not opened, on a line of its own). Either way
 // the print commands go off until the next grid.
 class ErrorRecovery : public QObject, public ErrorHook {
     Q_OBJECT

@@ -11,16 +11,14 @@
 #include "loangridview.h"
 #include "numericedit.h"
 #include "platform/helpviewer.h"
+#include "platform/modules.h"
 #include "platform/pictures.h"
 #include "platform/platform.h"
 #include "platform/windowstyle.h"
-#include "print/chartprinter.h"
 #include "radiogroup.h"
 #include "schedulewindow.h"
 #include "statusline.h"
 #include "tooltipdelay.h"
-#include "update/updatecenter.h"
-#include "update/updatechecker.h"
 #include "windowcommands.h"
 
 #include <QApplication>
@@ -79,7 +77,7 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The schedule window prints through m_chartPrinter, which the members
+    // The schedule window prints through m_print, which the members
     // destroy before ~QWidget deletes the children.
     delete m_scheduleWindow;
     delete m_preparedScheduleWindow;
@@ -137,9 +135,6 @@ void MainWindow::initialise()
     m_grid.setRowShade(GridModel::kCentreRow, GridModel::Shade::Yellow);
     ErrorChain::install(m_recovery.get());
     m_helpFile = m_appPath + kHelpFileName;
-    m_chartPrinter = std::make_unique<ChartPrinter>();
-    m_updateChecker = new UpdateChecker(this);
-    m_updateChecker->onEndApplication = [this] { quitWithoutSaving(); };
     setToolTipDelay500();
     // From here every error reaches the recovery, so the first grid runs as
     // a click on the grid would.
@@ -189,7 +184,7 @@ void MainWindow::showSchedule(int column, int row)
 
 ScheduleWindow *MainWindow::makeScheduleWindow()
 {
-    auto *window = new ScheduleWindow(m_chartPrinter.get(), this);
+    auto *window = new ScheduleWindow(&m_print, this);
     connectGuarded(window, &ScheduleWindow::helpRequested, window, [this] { openHelp(HelpCommand::Schedule); });
     return window;
 }
@@ -215,8 +210,11 @@ void MainWindow::prepareFirstOpens()
     }
     window->grab();
     // The preview window, and its printer, asked for on a thread of its own.
-    m_chartPrinter->preview();
-    m_chartPrinter->preparePrinter();
+    // A print path that cannot be opened is said when a print needs it.
+    try {
+        m_print.prepareFirstPrint();
+    } catch (const ModuleError &) {
+    }
 }
 
 void MainWindow::calculateOnLeaving()
@@ -263,7 +261,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    guarded(this, [this] { openHelp(HelpCommand::Quit); });
+    // A viewer not made yet has no window to close; asking for one here
+    // would open the help module on the way out.
+    if (HelpViewer *viewer = Platform::helpViewerInUse(); viewer && !m_helpFile.isEmpty())
+        guarded(this, [this, viewer] { viewer->command(m_helpFile, HelpCommand::Quit); });
     saveLastValues();
     event->accept();
 }
@@ -301,9 +302,9 @@ void MainWindow::saveLastValuesSilently()
 
 // The chart's header shows the values the grid was computed from, not a
 // field's text that has not been left yet.
-void MainWindow::printChart() { m_chartPrinter->print(this, m_grid, m_gridInputs, m_regional); }
+void MainWindow::printChart() { m_print.print(this, m_grid, m_gridInputs, m_regional); }
 
-void MainWindow::choosePrinter() { m_chartPrinter->printerSetup(this); }
+void MainWindow::choosePrinter() { m_print.printerSetup(this); }
 
 void MainWindow::openHelp(HelpCommand command)
 {
@@ -336,7 +337,14 @@ void MainWindow::showDisclaimer()
 void MainWindow::showUpdateCenter()
 {
     repaint();
-    showModal<UpdateCenter>(*m_updateChecker);
+    updateComponent().showUpdateCenter();
+}
+
+UpdateComponent &MainWindow::updateComponent()
+{
+    if (!m_update)
+        m_update = openUpdateComponent(this, [this] { quitWithoutSaving(); });
+    return *m_update;
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)

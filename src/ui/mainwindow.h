@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components.h"
 #include "grid/gridmodel.h"
 #include "grid/loangrid.h"
 #include "grid/regional.h"
@@ -70,10 +71,15 @@ public:
 
     // The application's help file (the Qt Help collection beside the program).
     const QString &helpFile() const { return m_helpFile; }
-    ChartPrinter &chartPrinter() const { return *m_chartPrinter; }
-    // The program's one update checker, made with the window; the program
-    // gives it its own values (version, page, key) before it is used.
-    UpdateChecker &updateChecker() const { return *m_updateChecker; }
+    // The print path, opened on its first use; the schedule window prints
+    // through it too.
+    PrintComponent &printComponent() { return m_print; }
+    // The program's one update component, opened on the first use; the
+    // program gives it its own values (version, page, key) as it opens it.
+    UpdateComponent &updateComponent();
+    // The same as linked directly into the tests (directcomponents.cpp).
+    ChartPrinter &chartPrinter();
+    UpdateChecker &updateChecker();
 
     // Ends the program without the close handler: nothing is saved. For a
     // downloaded installer that must replace the running program.
@@ -133,8 +139,8 @@ private:
         bool main = false;
     } m_previousFocus;
     std::unique_ptr<LastValuesFile> m_lastValues;
-    std::unique_ptr<ChartPrinter> m_chartPrinter;
-    UpdateChecker *m_updateChecker = nullptr;
+    LazyPrintComponent m_print;
+    std::unique_ptr<UpdateComponent> m_update;
     // Last, so that it leaves the error chain before anything else of the
     // window goes.
     std::unique_ptr<ErrorRecovery> m_recovery;

@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "balancechartview.h"
 #include "numericedit.h"
-#include "print/chartprinter.h"
+#include "print/printcomponent.h"
 #include "report/balancechart.h"
 #include "report/schedulereport.h"
 
@@ -152,7 +152,7 @@ QString ScheduleWindow::caption()
     return QStringLiteral("Amortization Schedule - Tessaly");
 }
 
-ScheduleWindow::ScheduleWindow(ChartPrinter *printer, QWidget *parent)
+ScheduleWindow::ScheduleWindow(PrintComponent *printer, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
       m_printer(printer), m_model(new ScheduleTableModel(this)), m_report(std::make_unique<ScheduleReport>())

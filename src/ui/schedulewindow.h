@@ -25,7 +25,7 @@ class QTableView;
 namespace tessaly {
 
 class BalanceChartView;
-class ChartPrinter;
+class PrintComponent;
 class NumericEdit;
 class ScheduleReport;
 
@@ -68,7 +68,7 @@ class ScheduleWindow : public QDialog {
     Q_OBJECT
 public:
     // printer: the application's print path; nullptr leaves Print disabled.
-    explicit ScheduleWindow(ChartPrinter *printer, QWidget *parent = nullptr);
+    explicit ScheduleWindow(PrintComponent *printer, QWidget *parent = nullptr);
     ~ScheduleWindow() override;
 
     static QString caption();
@@ -114,7 +114,7 @@ private:
     void spreadColumns();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    ChartPrinter *m_printer;
+    PrintComponent *m_printer;
     Schedule m_plain;
     Schedule m_schedule;
     std::vector<OneTimeExtra> m_oneTime;

@@ -691,6 +691,12 @@ class App:
         self.elsewhere = tempfile.mkdtemp(prefix="cwd-", dir=desktop.work)
         self.path = os.path.join(self.folder, name)
         shutil.copy2(program, self.path)
+        # The modules the program opens on first use travel with it, as the
+        # help does; a case that needs them otherwise replaces the link in
+        # prepare.
+        modules = os.path.join(os.path.dirname(os.path.abspath(program)), "modules")
+        if os.path.isdir(modules):
+            os.symlink(modules, os.path.join(self.folder, "modules"))
         for f in extra_files:
             if os.path.exists(f):
                 shutil.copy2(f, self.folder)

@@ -20,6 +20,8 @@ mkdir -p "$work/app" "$work/elsewhere" "$artefacts"
 cp "$program" "$work/app/tessaly"
 # The help travels with the program.
 cp "$(dirname "$program")"/vendax.qhc "$(dirname "$program")"/vendax.qch "$work/app/" 2>/dev/null || true
+# So do the modules it opens on first use.
+[ ! -d "$(dirname "$program")/modules" ] || ln -s "$(cd "$(dirname "$program")" && pwd)/modules" "$work/app/modules"
 
 [ -n "${DISPLAY:-}" ] || fail "no X display (run it through tests/desktop/ondesktop.py)"
 export QT_QPA_PLATFORM=xcb

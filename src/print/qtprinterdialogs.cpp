@@ -1,4 +1,4 @@
-#include "printerdialogs.h"
+#include "qtprinterdialogs.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
