@@ -140,6 +140,13 @@ void QtHelpViewer::command(const QString &helpFile, HelpCommand command)
     }
 }
 
+void QtHelpViewer::prepare(const QString &helpFile)
+{
+    if (!m_window)
+        m_window = new HelpWindow(helpFile);
+    m_window->prepareContents();
+}
+
 // --- HelpWindow ------------------------------------------------------------
 
 QString HelpWindow::title() { return kAppTitle + QStringLiteral(" Help"); }
@@ -386,6 +393,17 @@ void HelpWindow::showContents()
         showPage(contentsPage());
     }
     bringToFront();
+}
+
+void HelpWindow::prepareContents()
+{
+    if (isVisible())
+        return;
+    if (isOpen()) {
+        m_tabs->setCurrentIndex(0);
+        showPage(contentsPage());
+    }
+    grab();
 }
 
 void HelpWindow::showIndex(const QString &keyword)

@@ -31,6 +31,9 @@ public:
     QtHelpViewer &operator=(const QtHelpViewer &) = delete;
 
     void command(const QString &helpFile, HelpCommand command) override;
+    // The window for helpFile, built and laid out with its contents page
+    // but not shown; the first request shows it.
+    void prepare(const QString &helpFile) override;
 
     // The open help window, or nullptr.
     HelpWindow *window() const { return m_window.data(); }
@@ -59,6 +62,9 @@ public:
     const QString &problem() const { return m_problem; }
 
     void showContents();
+    // What showContents() shows, made ready out of sight: the collection's
+    // contents page laid out and painted once into a picture nobody sees.
+    void prepareContents();
     void showIndex(const QString &keyword);
     void showHelpOnHelp();
     // A page of the help, with the contents tab on top.

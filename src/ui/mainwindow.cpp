@@ -217,6 +217,8 @@ void MainWindow::prepareFirstOpens()
     // The preview window, and its printer, asked for on a thread of its own.
     m_chartPrinter->preview();
     m_chartPrinter->preparePrinter();
+    if (!m_helpFile.isEmpty())
+        Platform::helpViewer().prepare(m_helpFile);
 }
 
 void MainWindow::calculateOnLeaving()
