@@ -152,6 +152,19 @@ void PrintPreview::setPages(const PageStore *pages, std::function<bool()> printP
     m_previewArea->setPages(pages);
 }
 
+void PrintPreview::paintOutOfSight()
+{
+    if (isVisible())
+        return;
+    resetForShowing();
+    grab();
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    QWidget *sheet = m_previewArea->sheet();
+    const QSize shown = on ? on->availableGeometry().size().boundedTo(sheet->size()) : sheet->size();
+    sheet->grab(QRect(QPoint(0, 0), shown));
+    returnToFirstPage();
+}
+
 void PrintPreview::showPageLabel()
 {
     m_pageLabel->setText(

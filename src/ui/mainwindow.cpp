@@ -214,9 +214,9 @@ void MainWindow::prepareFirstOpens()
         // Shown empty until the first open fills it.
     }
     window->grab();
-    // The preview window, and its printer, asked for on a thread of its own.
-    m_chartPrinter->preview();
-    m_chartPrinter->preparePrinter();
+    // The preview window, its printer asked for on a thread of its own and
+    // the chart of these inputs painted once in it when that has answered.
+    m_chartPrinter->preparePreview(m_grid, m_gridInputs, m_regional);
     if (!m_helpFile.isEmpty())
         Platform::helpViewer().prepare(m_helpFile);
 }
