@@ -402,6 +402,7 @@ void HelpWindow::prepareContents()
     if (isOpen()) {
         m_tabs->setCurrentIndex(0);
         showPage(contentsPage());
+        m_pagePrepared = true;
     }
     grab();
 }
@@ -436,10 +437,14 @@ void HelpWindow::showPage(const QUrl &page)
 {
     if (!isOpen() || !page.isValid())
         return;
-    if (m_page->source() == page)
+    if (m_page->source() == page) {
         syncContents(page);
-    else
+    } else {
         m_page->setSource(page);
+        if (m_pagePrepared)
+            m_page->clearHistory();
+    }
+    m_pagePrepared = false;
 }
 
 void HelpWindow::followLink(const QUrl &link)

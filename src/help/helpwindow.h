@@ -115,6 +115,9 @@ private:
     QListView *m_index = nullptr;
     KeywordFilter *m_keywordFilter = nullptr;
     bool m_fitPending = false;
+    // The page prepared out of sight, which the first page shown replaces
+    // rather than follows: Back starts from the first page the user saw.
+    bool m_pagePrepared = false;
     QTextBrowser *m_page = nullptr;
     QToolBar *m_toolbar = nullptr;
 };
