@@ -376,6 +376,20 @@ void PrintPreview::showEvent(QShowEvent *event)
         coverWorkArea();
     });
     m_justShown = true;
+    // The first page is rendered while the window system maps the window,
+    // once the request to map it has gone out; the first paint then only
+    // copies it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            guarded(this, [this] {
+                if (!isVisible())
+                    return;
+                QGuiApplication::sync();
+                m_previewArea->renderAhead();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool PrintPreview::event(QEvent *event)
