@@ -286,6 +286,7 @@ void PrintPreview::closePreview()
 void PrintPreview::done(int result)
 {
     guarded(this, [this] { returnToFirstPage(); });
+    m_renderAhead = false;
     QDialog::done(result);
 }
 
@@ -376,20 +377,7 @@ void PrintPreview::showEvent(QShowEvent *event)
         coverWorkArea();
     });
     m_justShown = true;
-    // The first page is rendered while the window system maps the window,
-    // once the request to map it has gone out; the first paint then only
-    // copies it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            guarded(this, [this] {
-                if (!isVisible())
-                    return;
-                QGuiApplication::sync();
-                m_previewArea->renderAhead();
-            });
-        },
-        Qt::QueuedConnection);
+    m_renderAhead = true;
 }
 
 bool PrintPreview::event(QEvent *event)
@@ -412,6 +400,13 @@ void PrintPreview::resizeEvent(QResizeEvent *event)
     m_previewArea->setGeometry(0, kToolbarHeight, width(), std::max(0, height() - kToolbarHeight));
     // Kept at the right end at any width, not only after an activation.
     placeRightButtons();
+    // A window manager sizes the window it maps before it has it painted:
+    // the first page is rendered then, while the window is being mapped,
+    // and the first paint only copies it.
+    if (m_renderAhead && isVisible()) {
+        m_renderAhead = false;
+        guarded(this, [this] { m_previewArea->renderAhead(); });
+    }
 }
 
 } // namespace tessaly

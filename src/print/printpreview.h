@@ -91,6 +91,8 @@ private:
 
     std::function<bool()> m_printPages;
     bool m_justShown = false;
+    // From a showing to its first resize.
+    bool m_renderAhead = false;
     // Whether the focus was last in another window of ours rather than in
     // another application.
     bool m_focusWasOurs = true;
