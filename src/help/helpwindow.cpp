@@ -140,6 +140,13 @@ void QtHelpViewer::command(const QString &helpFile, HelpCommand command)
     }
 }
 
+void QtHelpViewer::prepare(const QString &helpFile)
+{
+    if (!m_window)
+        m_window = new HelpWindow(helpFile);
+    m_window->prepareContents();
+}
+
 // --- HelpWindow ------------------------------------------------------------
 
 QString HelpWindow::title() { return kAppTitle + QStringLiteral(" Help"); }
@@ -388,6 +395,18 @@ void HelpWindow::showContents()
     bringToFront();
 }
 
+void HelpWindow::prepareContents()
+{
+    if (isVisible())
+        return;
+    if (isOpen()) {
+        m_tabs->setCurrentIndex(0);
+        showPage(contentsPage());
+        m_pagePrepared = true;
+    }
+    grab();
+}
+
 void HelpWindow::showIndex(const QString &keyword)
 {
     if (isOpen()) {
@@ -418,10 +437,14 @@ void HelpWindow::showPage(const QUrl &page)
 {
     if (!isOpen() || !page.isValid())
         return;
-    if (m_page->source() == page)
+    if (m_page->source() == page) {
         syncContents(page);
-    else
+    } else {
         m_page->setSource(page);
+        if (m_pagePrepared)
+            m_page->clearHistory();
+    }
+    m_pagePrepared = false;
 }
 
 void HelpWindow::followLink(const QUrl &link)

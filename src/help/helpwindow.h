@@ -31,6 +31,9 @@ public:
     QtHelpViewer &operator=(const QtHelpViewer &) = delete;
 
     void command(const QString &helpFile, HelpCommand command) override;
+    // The window for helpFile, built and laid out with its contents page
+    // but not shown; the first request shows it.
+    void prepare(const QString &helpFile) override;
 
     // The open help window, or nullptr.
     HelpWindow *window() const { return m_window.data(); }
@@ -59,6 +62,9 @@ public:
     const QString &problem() const { return m_problem; }
 
     void showContents();
+    // What showContents() shows, made ready out of sight: the collection's
+    // contents page laid out and painted once into a picture nobody sees.
+    void prepareContents();
     void showIndex(const QString &keyword);
     void showHelpOnHelp();
     // A page of the help, with the contents tab on top.
@@ -109,6 +115,9 @@ private:
     QListView *m_index = nullptr;
     KeywordFilter *m_keywordFilter = nullptr;
     bool m_fitPending = false;
+    // The page prepared out of sight, which the first page shown replaces
+    // rather than follows: Back starts from the first page the user saw.
+    bool m_pagePrepared = false;
     QTextBrowser *m_page = nullptr;
     QToolBar *m_toolbar = nullptr;
 };

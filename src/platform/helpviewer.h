@@ -21,6 +21,10 @@ public:
     // Schedule: the page on the amortization schedule window;
     // Quit: closes the help window, when one is open.
     virtual void command(const QString &helpFile, HelpCommand command) = 0;
+    // Gets ready, out of sight, for a first request on this help file, so
+    // that it opens as fast as a later one. Nothing is shown or reported;
+    // a viewer with nothing to prepare does nothing.
+    virtual void prepare(const QString &helpFile) { (void)helpFile; }
 };
 
 } // namespace tessaly

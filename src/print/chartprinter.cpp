@@ -28,10 +28,9 @@ ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent)
 
 std::unique_ptr<PrintComponent> makePrintComponent() { return std::make_unique<ChartPrinter>(); }
 
-void ChartPrinter::prepareFirstPrint()
+void ChartPrinter::prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional)
 {
-    preview();
-    preparePrinter();
+    preparePreview(grid, inputs, regional);
 }
 
 ChartPrinter::~ChartPrinter()
@@ -69,7 +68,48 @@ void ChartPrinter::preparePrinter()
     // A printer is a plain object that may be made on another thread; the
     // window goes on meanwhile, whatever the print system takes to answer.
     if (!m_printer && !m_printerQuery.valid())
-        m_printerQuery = std::async(std::launch::async, askForPrinter);
+        m_printerQuery = std::async(std::launch::async, [this] {
+            std::unique_ptr<QPrinter> printer = askForPrinter();
+            // Told on the window's thread, where the preview may be prepared.
+            QMetaObject::invokeMethod(this, [this] { paintPreparedPreview(); }, Qt::QueuedConnection);
+            return printer;
+        });
+}
+
+void ChartPrinter::preparePreview(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional)
+{
+    m_previewSource = PreviewSource{&grid, &inputs, &regional};
+    preview();
+    if (m_printer)
+        paintPreparedPreview();
+    else
+        preparePrinter();
+}
+
+void ChartPrinter::paintPreparedPreview()
+{
+    // Not while a preview is up: that one has the window and the printer.
+    if (!m_previewSource || m_window || (m_preview && m_preview->isVisible()))
+        return;
+    const PreviewSource source = *std::exchange(m_previewSource, std::nullopt);
+    QPrinter &p = printer();
+    const QPageLayout kept = p.pageLayout();
+    const auto restore = qScopeGuard([&p, &kept] { p.setPageLayout(kept); });
+    PaymentChart chart;
+    chart.setInputs(*source.grid, *source.inputs, *source.regional);
+    ReportPrinter run(chart.report);
+    run.setPrinter(&p);
+    run.previewHook = [this, &run] {
+        PrintPreview &window = preview();
+        window.setPages(&run.report().pages(), {});
+        const auto forget = qScopeGuard([&window] { window.setPages(nullptr, {}); });
+        window.paintOutOfSight();
+    };
+    try {
+        run.preview();
+    } catch (const std::exception &) {
+        // Inputs the chart cannot show: the first print command says so.
+    }
 }
 
 QPrinter &ChartPrinter::printer()

@@ -12,6 +12,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -59,8 +60,16 @@ public:
     // Starts asking the print system for the printer on a thread of its own,
     // so that the first print need not wait for the answer.
     void preparePrinter();
-    // preview() and preparePrinter().
-    void prepareFirstPrint() override;
+    // Gets the first print command ready out of sight: the printer asked
+    // for as preparePrinter() does and, once it has answered, a chart of
+    // these inputs produced on its page and painted once in the preview
+    // window, so that the fonts, glyphs and styles the first preview needs
+    // are there. Nothing of that chart is kept, and the printer's page is
+    // left as it was; a print command always produces its own chart. The
+    // arguments must outlive this object.
+    void preparePreview(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional);
+    // preparePreview().
+    void prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional) override;
     // The preview window; built on first use.
     PrintPreview &preview();
     PaymentChart &chart() { return m_chart; }
@@ -72,6 +81,8 @@ private:
     // Picks the default printer, or the first installed one, on its own
     // paper, when the printer has nowhere to print yet.
     void chooseInstalledPrinter();
+    // preparePreview()'s chart, once the printer has answered.
+    void paintPreparedPreview();
 
     std::unique_ptr<QPrinter> m_printer;
     std::future<std::unique_ptr<QPrinter>> m_printerQuery;
@@ -79,6 +90,12 @@ private:
     ReportPrinter m_reportPrinter{m_chart.report};
     std::unique_ptr<PrintPreview> m_preview;
     QPointer<QWidget> m_window;
+    struct PreviewSource {
+        const GridModel *grid;
+        const LoanInputs *inputs;
+        const RegionalSettings *regional;
+    };
+    std::optional<PreviewSource> m_previewSource;
 };
 
 } // namespace tessaly

@@ -25,6 +25,21 @@ public:
                 static_cast<int>(std::lround(paper.height() * scale))};
     }
 
+    // The inside of the current page rendered whole, ahead of the paint
+    // that shows it; the paints take their parts from it while the page and
+    // zoom are the ones it was rendered for.
+    void renderAhead()
+    {
+        m_ahead = QImage();
+        const QRect inside = insideRect();
+        if (!hasPage() || inside.isEmpty())
+            return;
+        m_ahead = renderLayer(inside);
+        m_aheadKey = currentKey();
+    }
+    void forgetRendered() { m_ahead = QImage(); }
+    bool hasRendered() const { return !m_ahead.isNull() && m_aheadKey == currentKey(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
@@ -40,36 +55,68 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawRect(0, 0, w - 1, h - 1);
 
-        const PageStore *pages = m_area->pages();
-        const int index = m_area->pageNumber() - 1;
-        if (!pages || index < 0 || index >= pages->pageCount() || w <= 2 || h <= 2)
+        if (!hasPage())
             return;
-        // The page's image stays inside the outline. A clip set here would
-        // not hold: a recorded page switches clipping off again after each
-        // of its clipped texts. So the exposed inside of the sheet is drawn
-        // as a layer of its own, which ends where the sheet's inside ends.
-        const QRect exposed = event->rect() & QRect(1, 1, w - 2, h - 2);
+        const QRect inside = insideRect();
+        const QRect exposed = event->rect() & inside;
         if (exposed.isEmpty())
             return;
-        const qreal ratio = devicePixelRatioF();
-        QImage layer((QSizeF(exposed.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        {
-            const PageGeometry &page = pages->geometry();
-            const double scale = m_area->zoom() / 100.0;
-            QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing);
-            lp.setRenderHint(QPainter::TextAntialiasing);
-            lp.translate(-QPointF(exposed.topLeft()) + page.printableOffsetInDesignUnits() * scale);
-            lp.scale(scale * kDesignDpi / page.dpiX, scale * kDesignDpi / page.dpiY);
-            pages->render(lp, index);
+        if (hasRendered()) {
+            const qreal ratio = m_ahead.devicePixelRatio();
+            p.drawImage(QRectF(exposed), m_ahead,
+                        QRectF(QPointF(exposed.topLeft() - inside.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+            return;
         }
-        p.drawImage(exposed.topLeft(), layer);
+        p.drawImage(exposed.topLeft(), renderLayer(exposed));
     }
 
 private:
+    struct Key {
+        const PageStore *pages;
+        int page;
+        int zoom;
+        qreal ratio;
+        bool operator==(const Key &) const = default;
+    };
+    Key currentKey() const { return {m_area->pages(), m_area->pageNumber(), m_area->zoom(), devicePixelRatioF()}; }
+
+    bool hasPage() const
+    {
+        const PageStore *pages = m_area->pages();
+        const int index = m_area->pageNumber() - 1;
+        return pages && index >= 0 && index < pages->pageCount();
+    }
+    QRect insideRect() const
+    {
+        const QSize sheet = sheetSize();
+        return sheet.width() > 2 && sheet.height() > 2 ? QRect(1, 1, sheet.width() - 2, sheet.height() - 2) : QRect();
+    }
+
+    // The page's image stays inside the outline. A clip set here would not
+    // hold: a recorded page switches clipping off again after each of its
+    // clipped texts. So a part of the sheet's inside is drawn as a layer of
+    // its own, which ends where that part ends.
+    QImage renderLayer(const QRect &part) const
+    {
+        const PageStore *pages = m_area->pages();
+        const qreal ratio = devicePixelRatioF();
+        QImage layer((QSizeF(part.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        const PageGeometry &page = pages->geometry();
+        const double scale = m_area->zoom() / 100.0;
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setRenderHint(QPainter::TextAntialiasing);
+        lp.translate(-QPointF(part.topLeft()) + page.printableOffsetInDesignUnits() * scale);
+        lp.scale(scale * kDesignDpi / page.dpiX, scale * kDesignDpi / page.dpiY);
+        pages->render(lp, m_area->pageNumber() - 1);
+        return layer;
+    }
+
     PreviewPages *m_area;
+    QImage m_ahead;
+    Key m_aheadKey{};
 };
 
 PreviewPages::PreviewPages(QWidget *parent) : QScrollArea(parent)
@@ -96,6 +143,8 @@ QSizeF PreviewPages::paperSize() const
 
 void PreviewPages::setPages(const PageStore *pages)
 {
+    // The same store holds each run's pages in turn.
+    m_sheet->forgetRendered();
     m_pages = pages;
     m_pageNumber = 1;
     layOutSheet();
@@ -106,6 +155,7 @@ void PreviewPages::setPageNumber(int page)
     if (page == m_pageNumber || page < 1 || page > pageCount())
         return;
     m_pageNumber = page;
+    m_sheet->forgetRendered();
     m_sheet->update();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -145,6 +195,10 @@ int PreviewPages::fittedZoom() const
     return m_mode == ZoomMode::FitPage ? fitPageZoom(size(), paperSize()) : fitWidthZoom(size(), paperSize());
 }
 
+void PreviewPages::renderAhead() { m_sheet->renderAhead(); }
+
+bool PreviewPages::hasRenderedAhead() const { return m_sheet->hasRendered(); }
+
 void PreviewPages::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
@@ -159,6 +213,7 @@ void PreviewPages::resizeEvent(QResizeEvent *event)
 
 void PreviewPages::layOutSheet()
 {
+    m_sheet->forgetRendered();
     m_sheet->resize(m_sheet->sheetSize() + QSize(4, 4));
     m_sheet->update();
     horizontalScrollBar()->setValue(0);

@@ -38,6 +38,13 @@ public:
     void zoomToFitPage();
     void zoomToFitWidth();
 
+    // Renders the whole of the current page at the zoom now, for the paints
+    // that follow while the page and zoom stay: for the time between a
+    // window's showing and its first paint. A new page, zoom or store
+    // drops it.
+    void renderAhead();
+    bool hasRenderedAhead() const;
+
     // The paper at zoom 100, in design units; the sheet widget's size.
     QSizeF paperSize() const;
     QWidget *sheet() const;

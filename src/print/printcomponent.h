@@ -25,9 +25,10 @@ public:
                        const RegionalSettings &regional) = 0;
     virtual void printReport(QWidget *window, BandedReport &report) = 0;
     virtual void printerSetup(QWidget *window) = 0;
-    // The preview window built and the printer asked for on a thread of its
-    // own, ahead of the first print.
-    virtual void prepareFirstPrint() = 0;
+    // The first print made ready ahead of it (ChartPrinter::preparePreview):
+    // the arguments must outlive the component.
+    virtual void prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs,
+                                   const RegionalSettings &regional) = 0;
 };
 
 std::unique_ptr<PrintComponent> makePrintComponent();

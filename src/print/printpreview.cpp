@@ -152,6 +152,19 @@ void PrintPreview::setPages(const PageStore *pages, std::function<bool()> printP
     m_previewArea->setPages(pages);
 }
 
+void PrintPreview::paintOutOfSight()
+{
+    if (isVisible())
+        return;
+    resetForShowing();
+    grab();
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    QWidget *sheet = m_previewArea->sheet();
+    const QSize shown = on ? on->availableGeometry().size().boundedTo(sheet->size()) : sheet->size();
+    sheet->grab(QRect(QPoint(0, 0), shown));
+    returnToFirstPage();
+}
+
 void PrintPreview::showPageLabel()
 {
     m_pageLabel->setText(
@@ -273,6 +286,7 @@ void PrintPreview::closePreview()
 void PrintPreview::done(int result)
 {
     guarded(this, [this] { returnToFirstPage(); });
+    m_renderAhead = false;
     QDialog::done(result);
 }
 
@@ -363,6 +377,7 @@ void PrintPreview::showEvent(QShowEvent *event)
         coverWorkArea();
     });
     m_justShown = true;
+    m_renderAhead = true;
 }
 
 bool PrintPreview::event(QEvent *event)
@@ -385,6 +400,13 @@ void PrintPreview::resizeEvent(QResizeEvent *event)
     m_previewArea->setGeometry(0, kToolbarHeight, width(), std::max(0, height() - kToolbarHeight));
     // Kept at the right end at any width, not only after an activation.
     placeRightButtons();
+    // A window manager sizes the window it maps before it has it painted:
+    // the first page is rendered then, while the window is being mapped,
+    // and the first paint only copies it.
+    if (m_renderAhead && isVisible()) {
+        m_renderAhead = false;
+        guarded(this, [this] { m_previewArea->renderAhead(); });
+    }
 }
 
 } // namespace tessaly

@@ -33,6 +33,11 @@ public:
 
     PreviewPages *previewArea() const { return m_previewArea; }
 
+    // Lays out and paints the window, and as much of its first page as a
+    // screen shows, once into pictures nobody sees, as a showing would:
+    // the first showing then finds its styles, fonts and glyphs ready.
+    void paintOutOfSight();
+
     // What the user is told when Print finds no printer at all.
     static QString noPrinterMessage();
 
@@ -86,6 +91,8 @@ private:
 
     std::function<bool()> m_printPages;
     bool m_justShown = false;
+    // From a showing to its first resize.
+    bool m_renderAhead = false;
     // Whether the focus was last in another window of ours rather than in
     // another application.
     bool m_focusWasOurs = true;

@@ -209,11 +209,19 @@ void MainWindow::prepareFirstOpens()
         // Shown empty until the first open fills it.
     }
     window->grab();
-    // The preview window, and its printer, asked for on a thread of its own.
-    // A print path that cannot be opened is said when a print needs it.
+    // The preview window, its printer asked for on a thread of its own and
+    // the chart of these inputs painted once in it when that has answered;
+    // the help window with its contents page. A module that cannot be
+    // opened is said when a command needs it.
     try {
-        m_print.prepareFirstPrint();
+        m_print.prepareFirstPrint(m_grid, m_gridInputs, m_regional);
     } catch (const ModuleError &) {
+    }
+    if (!m_helpFile.isEmpty()) {
+        try {
+            Platform::helpViewer().prepare(m_helpFile);
+        } catch (const ModuleError &) {
+        }
     }
 }
 

@@ -168,6 +168,25 @@ def index_text_inside_words(desk, program):
     shows(app, "Interest rates: Rates", "Enter on the chosen keyword")
 
 
+def first_page_has_nothing_behind(desk, program):
+    # The help window is made ready out of sight once the main window is
+    # idle, on its contents page; the first page shown, another one here,
+    # still has nothing to go back to.
+    app = desk.launch(program)
+    app.wait_ready()
+    help_command(app, "h")
+    shows(app, "Using the help window", "Help > How to Use Help first")
+    back = app.find("Back", role="push button", within=app.window(HELP_TITLE))
+    check(not back.enabled(), "Back is enabled on the first page shown")
+    # Then a page of the contents: Back leads to the first page again.
+    topic(app, "Increments").click()
+    shows(app, "Increments", "a click on a topic")
+    app.wait_until(lambda: app.find("Back", role="push button", within=app.window(HELP_TITLE)).enabled(),
+                   what="Back to be enabled after a second page")
+    app.key("alt+Left")
+    shows(app, "Using the help window", "Back")
+
+
 def files_put_back(desk, program, close_between):
     # The program's folder without its help, then with it again.
     app = desk.launch(program, extra_files=[])
@@ -197,6 +216,7 @@ CASES = {
     "single_click_opens_a_topic": single_click_opens_a_topic,
     "tree_follows_forward_moves": tree_follows_forward_moves,
     "index_text_inside_words": index_text_inside_words,
+    "first_page_has_nothing_behind": first_page_has_nothing_behind,
     "files_put_back_window_open": lambda desk, program: files_put_back(desk, program, False),
     "files_put_back_window_closed": lambda desk, program: files_put_back(desk, program, True),
 }

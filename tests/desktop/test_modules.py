@@ -21,8 +21,9 @@ MODULE_LIBRARIES = {
     "print": ("libQt6PrintSupport.so", "libcups.so"),
 }
 # Opened when the program is idle after its first paint, so that the first
-# preview is quick: the idle window may have it, but only through its module.
-PREPARED = ("print",)
+# preview and the first help are quick: the idle window may have them, but
+# only through their modules.
+PREPARED = ("print", "help")
 UPDATE_TITLE = "Orvanta Software Update Center"
 PREVIEW_TITLE = "Print Preview"  # its accessible name
 

@@ -31,15 +31,19 @@ using namespace tessaly::testing;
 
 namespace {
 
-class ShowCounter : public QObject {
+class EventCounter : public QObject {
 public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            ++shows;
+        if (event->type() == m_type)
+            ++count;
         return false;
     }
-    int shows = 0;
+    int count = 0;
+
+private:
+    QEvent::Type m_type;
 };
 
 // A paper size at zoom 100: points are 1/72 inch, design units 1/96.
@@ -63,6 +67,8 @@ private slots:
     void printToPdfFile();
     void portraitOnEveryRun();
     void chartThatCannotBeProducedShowsNoPreview();
+    void preparedPreviewKeepsNothing_data();
+    void preparedPreviewKeepsNothing();
     void failedPrintingKeepsThePreviewOpen_data();
     void failedPrintingKeepsThePreviewOpen();
     void noPrinter();
@@ -171,13 +177,13 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
     FakePlatform platform;
     ScriptedPrinterDialogs dialogs;
     ChartPrinter printer;
-    ShowCounter shows;
+    EventCounter shows(QEvent::Show);
     printer.preview().installEventFilter(&shows);
 
     ChartFixture f(CalcMode::Payment);
     f.inputs.interest = QStringLiteral("8.7x");
     QVERIFY_THROWS_EXCEPTION(ConvertError, printer.print(nullptr, f.grid, f.inputs, f.regional));
-    QCOMPARE(shows.shows, 0);
+    QCOMPARE(shows.count, 0);
     QVERIFY(printer.chart().report.pages().isEmpty());
 
     // The next command, with a number in the field, previews as usual.
@@ -189,7 +195,55 @@ void TestChartPrinter::chartThatCannotBeProducedShowsNoPreview()
     });
     printer.print(nullptr, f.grid, f.inputs, f.regional);
     QVERIFY(checked);
-    QCOMPARE(shows.shows, 1);
+    QCOMPARE(shows.count, 1);
+}
+
+void TestChartPrinter::preparedPreviewKeepsNothing_data()
+{
+    // Prepared before the printer has answered, or with a printer in use.
+    QTest::addColumn<bool>("printerFirst");
+    QTest::newRow("printer answers later") << false;
+    QTest::newRow("printer already in use") << true;
+}
+
+// The chart painted out of sight is never the one shown: a print command
+// after it shows its own inputs, and the printer's page is as it was.
+void TestChartPrinter::preparedPreviewKeepsNothing()
+{
+    QFETCH(bool, printerFirst);
+    FakePlatform platform;
+    ScriptedPrinterDialogs dialogs;
+    dialogs.choose = pdfFile(m_dir.filePath("prepared.pdf"), QPageSize(QPageSize::Letter), QPageLayout::Landscape);
+    ChartPrinter printer;
+    if (printerFirst)
+        printer.printerSetup(nullptr);
+    EventCounter shows(QEvent::Show);
+    printer.preview().installEventFilter(&shows);
+    EventCounter paints(QEvent::Paint);
+    printer.preview().previewArea()->sheet()->installEventFilter(&paints);
+
+    ChartFixture prepared(CalcMode::Payment);
+    printer.preparePreview(prepared.grid, prepared.inputs, prepared.regional);
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(shows.count, 0);
+    QVERIFY(!printer.preview().previewArea()->pages());
+    QVERIFY(printer.chart().report.pages().isEmpty());
+    if (printerFirst)
+        QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    // The grid recalculated in another mode since.
+    ChartFixture changed(CalcMode::Rate);
+    bool checked = false;
+    duringPreview(printer, [&](PrintPreview &preview) {
+        QCOMPARE(preview.previewArea()->pages(), &printer.chart().report.pages());
+        const RecordedPage page = replay(printer.chart().report.pages(), 0);
+        QVERIFY(page.hasText(QStringLiteral("Chart of Interest Rates")));
+        QVERIFY(!page.hasText(QStringLiteral("Chart of Monthly Payments")));
+        checked = true;
+    });
+    printer.print(nullptr, changed.grid, changed.inputs, changed.regional);
+    QVERIFY(checked);
+    QCOMPARE(shows.count, 1);
 }
 
 void TestChartPrinter::failedPrintingKeepsThePreviewOpen_data()

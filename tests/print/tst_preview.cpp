@@ -152,6 +152,8 @@ private slots:
     void accessKeys();
     void activationFitsTheWorkArea();
     void sheet();
+    void pageRenderedAhead_data();
+    void pageRenderedAhead();
     void imageStaysOnTheSheet_data();
     void imageStaysOnTheSheet();
     void printing_data();
@@ -696,6 +698,44 @@ void TestPreview::imageStaysOnTheSheet_data()
     QTest::addColumn<int>("zoom");
     QTest::newRow("100%") << 100;
     QTest::newRow("150%") << 150;
+}
+
+void TestPreview::pageRenderedAhead_data()
+{
+    // What changes once the showing has rendered page 1 ahead.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("the next page") << "next";
+    QTest::newRow("the zoom") << "zoom";
+    QTest::newRow("another run's pages in the same store") << "pages";
+}
+
+// The page rendered ahead paints exactly what a fresh render does, and only
+// for the page, zoom and pages it was rendered for.
+void TestPreview::pageRenderedAhead()
+{
+    QFETCH(QString, change);
+    PageStore store = stores().threePages;
+    Window win(store);
+    win.open();
+    QTRY_VERIFY(win.area()->hasRenderedAhead());
+    const QImage ahead = win.area()->sheet()->grab().toImage();
+    if (change == "next")
+        win.button("bbNext")->click();
+    else if (change == "zoom")
+        win.button("bbZoomW")->click();
+    else if (change == "pages") {
+        store = stores().onePage;
+        win.w->setPages(&store, {});
+    }
+    QCOMPARE(win.area()->hasRenderedAhead(), change.isEmpty());
+    if (change.isEmpty()) {
+        win.area()->setZoom(100);
+        QVERIFY(!win.area()->hasRenderedAhead());
+        QCOMPARE(win.area()->sheet()->grab().toImage(), ahead);
+    } else {
+        QVERIFY(win.area()->sheet()->grab().toImage() != ahead);
+    }
 }
 
 void TestPreview::imageStaysOnTheSheet()

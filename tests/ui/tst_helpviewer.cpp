@@ -11,6 +11,7 @@
 #include "help/helpwindow.h"
 #include "platform/platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -194,12 +195,21 @@ void TestHelpViewer::commands_data()
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("title");
-    QTest::newRow("contents") << HelpCommand::Contents << "Contents" << "index.html" << "Tessaly Help: Contents";
-    QTest::newRow("partial key") << HelpCommand::PartialKey << "Index" << "index.html" << "Tessaly Help: Contents";
-    QTest::newRow("help on help") << HelpCommand::HelpOnHelp << "Contents" << "using-help.html"
-                                  << "Using the help window";
-    QTest::newRow("the schedule") << HelpCommand::Schedule << "Contents" << "amortization.html"
-                                  << "The amortization schedule";
+    // Each also as the first request to a window prepared out of sight.
+    QTest::addColumn<bool>("prepared");
+    for (const bool prepared : {false, true}) {
+        const auto row = [prepared](const char *name) -> QTestData & {
+            return QTest::newRow(prepared ? qPrintable(QStringLiteral("%1, prepared").arg(QLatin1String(name))) : name);
+        };
+        row("contents") << HelpCommand::Contents << "Contents" << "index.html" << "Tessaly Help: Contents"
+                        << prepared;
+        row("partial key") << HelpCommand::PartialKey << "Index" << "index.html" << "Tessaly Help: Contents"
+                           << prepared;
+        row("help on help") << HelpCommand::HelpOnHelp << "Contents" << "using-help.html"
+                            << "Using the help window" << prepared;
+        row("the schedule") << HelpCommand::Schedule << "Contents" << "amortization.html"
+                            << "The amortization schedule" << prepared;
+    }
 }
 
 // Each command opens the window where it should; Quit closes it.
@@ -209,13 +219,23 @@ void TestHelpViewer::commands()
     QFETCH(QString, tab);
     QFETCH(QString, page);
     QFETCH(QString, title);
+    QFETCH(bool, prepared);
     REQUIRE_HELP();
 
     FakePlatform platform;
     QtHelpViewer viewer;
+    if (prepared) {
+        viewer.prepare(kBuiltHelp);
+        QVERIFY(viewer.window());
+        QVERIFY(!viewer.window()->isVisible());
+        QCOMPARE(pageName(viewer.window()->currentPage()), QStringLiteral("index.html"));
+    }
+    QPointer<HelpWindow> preparedWindow = viewer.window();
     viewer.command(kBuiltHelp, command);
     HelpWindow *window = viewer.window();
     QVERIFY(window);
+    // The prepared window is the one shown.
+    QVERIFY(!prepared || window == preparedWindow);
     QVERIFY(window->isOpen());
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Tessaly Help"));
@@ -223,6 +243,9 @@ void TestHelpViewer::commands()
     QCOMPARE(pageName(window->currentPage()), page);
     QCOMPARE(window->currentPageTitle(), title);
     QVERIFY(window->page()->toPlainText().size() > 200);
+    // The first page the user sees has nothing to go back to.
+    QVERIFY(!window->page()->isBackwardAvailable());
+    QVERIFY(!window->findChild<QAction *>(QStringLiteral("backAction"))->isEnabled());
     if (command == HelpCommand::PartialKey) {
         QVERIFY(window->keywordField()->text().isEmpty());
         QVERIFY(window->keywordField()->isVisible());
