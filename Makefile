@@ -76,12 +76,14 @@ configure-asan: deps
 build-asan: configure-asan
 	@MAKEFLAGS= cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Both builds first, so a compile error stops before any test runs.
+# Both builds first, so a compile error stops before any test runs; then
+# the two suites side by side, TEST_JOBS processors each (their cases mostly
+# wait, see scripts/run-suites.sh), ASAN_BUILD's the suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+TEST_JOBS ?= $(JOBS)
 test: build build-asan
-	@echo "== the suite in $(BUILD)"
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer in $(ASAN_BUILD)"
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "== the suites in $(BUILD) and $(ASAN_BUILD), side by side"
+	@bash scripts/run-suites.sh $(TEST_JOBS) $(BUILD) $(ASAN_BUILD)
 
 # Each target searches for FUZZ_SECONDS from the committed inputs; what it
 # finds new lands in $(FUZZ_BUILD)/corpus/<target>/, an input that fails in

@@ -72,7 +72,8 @@ App
     activate(title=None)    brings the window to the front, as a click on its title bar
                             (until=f: asks again until f() holds)
     move_window(title, x, y)  moves the window, as a user drags it
-    xid(title=None)         the X window id of a showing window of the program
+    xid(title=None, timeout=10)  the X window id of a showing window of the program
+                            (waits for the X server to have it viewable)
     stacking()              the program's windows on screen, bottom to top, as (x, y, w, h)
     wait_exit(timeout)      waits for the program to end, returns its exit status
     settings_path, settings_bytes()
@@ -923,11 +924,16 @@ class App:
         self.desktop.run_input("xdotool", "click", str(button))
         time.sleep(0.3)
 
-    def xid(self, title=None):
+    def xid(self, title=None, timeout=10):
         title = MAIN_TITLE if title is None else title
-        out = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
-                               "--name", "^%s$" % title.replace(".", "\\."), check=False)
-        ids = out.split()
+
+        # The accessibility tree says a window shows as soon as the program
+        # has shown it; the X server has it viewable only once it is mapped,
+        # which on a busy machine can come a moment later.
+        def search():
+            return self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", "^%s$" % title.replace(".", "\\."), check=False).split()
+        ids = _poll(search, timeout)
         if not ids:
             raise Failure("no X window titled %r" % title)
         return ids[0]
