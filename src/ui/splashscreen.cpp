@@ -168,6 +168,11 @@ void SplashScreen::hideSplash()
 {
     m_timer->stop();
     hide();
+    // What only the visible splash needs goes with it: the picture and the
+    // window system's window with its image of the splash. Shown again, it
+    // draws and makes them anew.
+    m_logo->clear();
+    destroy();
 }
 
 QPixmap SplashScreen::startUpPicture()
