@@ -10,12 +10,14 @@
 #include "modulelinks.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QList>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -107,6 +109,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     passOnHeldMessages();
+    // The accessibility bridge joins the session bus when the first window
+    // is made and waits for the connection (where the desktop has no bus,
+    // for one to be started). The connection is begun here, on a thread of
+    // its own, and comes about while the fonts are read and the splash drawn.
+    std::future<void> busConnecting;
+    if (const QString platform = QGuiApplication::platformName();
+        platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
 
     QApplication::setApplicationName(tessaly::kAppTitle);
     QApplication::setApplicationVersion(tessaly::kAppVersion);

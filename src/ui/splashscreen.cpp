@@ -93,11 +93,10 @@ SplashScreen::SplashScreen(QWidget *parent)
     picturePanel->setAutoFillBackground(true);
     picturePanel->setPalette(white);
 
-    auto *logo = new QLabel(picturePanel);
-    logo->setObjectName(QStringLiteral("ImgLogo"));
-    logo->setAccessibleName(kAppTitle + QStringLiteral(" by ") + kMakerName);
-    logo->setGeometry(6, 5, 300, 162);
-    logo->setPixmap(startUpPicture());
+    m_logo = new QLabel(picturePanel);
+    m_logo->setObjectName(QStringLiteral("ImgLogo"));
+    m_logo->setAccessibleName(kAppTitle + QStringLiteral(" by ") + kMakerName);
+    m_logo->setGeometry(6, 5, 300, 162);
 
     centreOnScreen(this);
 
@@ -123,9 +122,27 @@ void SplashScreen::stayInFrontOf(QWidget *window)
     raise();
 }
 
+void SplashScreen::showEvent(QShowEvent *event)
+{
+    if (!m_pictureAfterShow)
+        drawPicture();
+    QWidget::showEvent(event);
+}
+
+void SplashScreen::drawPicture()
+{
+    if (m_logo->pixmap().isNull())
+        m_logo->setPixmap(startUpPicture());
+}
+
 void SplashScreen::showPainted()
 {
+    // The picture is drawn while the window system maps the window, in time
+    // that would otherwise be spent waiting for its exposure.
+    m_pictureAfterShow = true;
     show();
+    drawPicture();
+    m_pictureAfterShow = false;
     // A Wayland compositor takes the splash's owner only when it is mapped,
     // so there it is mapped again once the main window is up (stayInFrontOf)
     // and painted then; its first exposure is not waited for.
@@ -151,6 +168,11 @@ void SplashScreen::hideSplash()
 {
     m_timer->stop();
     hide();
+    // What only the visible splash needs goes with it: the picture and the
+    // window system's window with its image of the splash. Shown again, it
+    // draws and makes them anew.
+    m_logo->clear();
+    destroy();
 }
 
 QPixmap SplashScreen::startUpPicture()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 
 namespace tessaly {
@@ -40,8 +41,16 @@ public slots:
     // What the timer (objectName Timer1) does when it fires.
     void hideSplash();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The picture in the logo, drawn when the splash is first shown.
+    void drawPicture();
+
     QTimer *m_timer;
+    QLabel *m_logo;
+    bool m_pictureAfterShow = false;
 };
 
 } // namespace tessaly

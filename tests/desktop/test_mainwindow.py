@@ -455,14 +455,31 @@ def x_server_gone_keeps_last_values(desk, program):
           "saved %r" % last_values(app))
 
 
+def check_splash_picture(desk, app):
+    """The splash on the screen shows its picture: the navy band at its top
+    left and the product's name written in white across the band."""
+    from PIL import ImageGrab
+    x, y, w, h = app.window(desktop.SPLASH_TITLE).geometry()
+    shot = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=desk.env["DISPLAY"]).convert("RGB")
+    # The picture starts 13 pixels in and 12 down (frame and margins).
+    band = shot.getpixel((13 + 5, 12 + 5))
+    check(sum(abs(a - b) for a, b in zip(band, (0x1f, 0x4e, 0x8c))) < 40,
+          "the splash's band is not on the screen (%r at its top left)" % (band,))
+    white = sum(1 for px in range(13, 313) for py in range(12 + 8, 12 + 56)
+                if shot.getpixel((px, py)) == (255, 255, 255))
+    check(white > 100, "the product's name is not written on the splash's band (%d white pixels)" % white)
+
+
 def keys_under_the_splash(desk, program):
     """The main window takes keys while the splash is in front of it, and
-    the splash stays its seven seconds all the same, then goes."""
+    the splash, its picture on the screen, stays its seven seconds all the
+    same, then goes."""
     app = desk.launch(program)
     app.wait_until(lambda: any(w.name == desktop.SPLASH_TITLE for w in app.windows()), timeout=20,
                    what="the splash")
     seen = time.monotonic()
     app.wait_ready()
+    check_splash_picture(desk, app)
     loan = app.find("Loan", role="text")
     app.key("ctrl+a")
     app.type("250000")

@@ -135,6 +135,12 @@ void TestSplash::timerHidesWithoutDestroying()
     splash.timer()->start();
     QTRY_VERIFY(!splash.isVisible());
     QVERIFY(!splash.timer()->isActive());
+    // Hidden, it lets go of its picture; shown again, it has it back.
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    const QColor band = splash.grab().toImage().pixelColor(13 + 5, 12 + 5);
+    QVERIFY2(qAbs(band.red() - 0x1f) + qAbs(band.green() - 0x4e) + qAbs(band.blue() - 0x8c) < 40,
+             qPrintable(band.name()));
 }
 
 void TestSplash::closingMainWindowEndsProgram()
