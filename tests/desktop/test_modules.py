@@ -102,17 +102,21 @@ def open_update_center(app):
 
 def close_update_center(app):
     # The maker's site cannot be looked up here: what the Update Center says
-    # of that is closed, then the Update Center.
+    # of that is closed, then the Update Center. Among what it says is that
+    # the version page could not be read.
     box = app.message_box(timeout=20, own=(UPDATE_TITLE,))
-    check(box.message, "an empty message from the Update Center")
+    said = [box.message]
     for _ in range(3):
         if app.no_message_box(own=(UPDATE_TITLE,)):
             break
         box = app.message_box(timeout=5, own=(UPDATE_TITLE,))
+        said.append(box.message)
         app.activate(box.name)
         app.key("Return")
         app.wait_until(lambda: app.no_message_box(own=(UPDATE_TITLE,)) or app.message_box(own=(UPDATE_TITLE,)).message != box.message,
                        timeout=10, what="the box %r to close" % box.message)
+    check(any(m.startswith("Get Info failed due to:") for m in said),
+          "the Update Center did not say that the version page could not be read: %r" % said)
     app.activate(UPDATE_TITLE)
     app.key("Escape")
     app.wait_closed(UPDATE_TITLE, what="the Update Center to close")
