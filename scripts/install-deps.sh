@@ -39,6 +39,8 @@ run_packages=(
   libcurl4-openssl-dev
   # signatures of downloaded updates
   libsodium-dev
+  # the update windows read where X11 put the keyboard focus (libxcb)
+  libxcb1-dev
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
   # the theme's PNG icons, drawn from the SVG at build time

@@ -1,5 +1,6 @@
 #include "updatecenter.h"
 
+#include "activation.h"
 #include "updateoffer.h"
 #include "updatewindows.h"
 #include "updatechecker.h"
@@ -195,6 +196,9 @@ void UpdateCenter::showEvent(QShowEvent *event)
     centreOnScreen(this, ScreenArea::WholeScreen);
     // The keys start on Close, as in the program's other information windows.
     m_closeButton->setFocus(Qt::OtherFocusReason);
+    // The wait window of the check may take the window manager's activation
+    // of this one along when it goes.
+    keepActivation(this);
     QMetaObject::invokeMethod(
         this, [this] { guarded(this, [this] { checkForUpdate(); }); }, Qt::QueuedConnection);
 }

@@ -252,11 +252,20 @@ def information_window(title, keys):
     return case
 
 
-def update_center(desk, program):
+def update_center(page):
+    """The Update Center reading its version page at page on a local server:
+    at once, or a byte at a time so that its "Please Wait" window stands a
+    while. Either way the keys are back in the Update Center afterwards."""
+    def case(desk, program):
+        update_center_reads(desk, page)
+    return case
+
+
+def update_center_reads(desk, page):
     root = os.path.join(desk.work, "web")
     os.makedirs(root)
-    with open(os.path.join(root, "Vendax.htm"), "w") as page:
-        page.write('<HTML><HEAD>\n<META HTTP-EQUIV="version" CONTENT="1.6.08">\n'
+    with open(os.path.join(root, "Vendax.htm"), "w") as out:
+        out.write('<HTML><HEAD>\n<META HTTP-EQUIV="version" CONTENT="1.6.08">\n'
                    '<META HTTP-EQUIV="date" CONTENT="March 1, 1999">\n'
                    '<META HTTP-EQUIV="url" CONTENT="http://127.0.0.1:9/setup.exe">\n</HEAD></HTML>\n')
     # It ends when its standard input closes, with the desktop.
@@ -265,7 +274,7 @@ def update_center(desk, program):
     desk._helpers.append(server)
     port = server.stdout.readline().split()[-1]
     center = os.environ["TESSALY_UPDATECENTER"]
-    app = desk.launch(center, args=["http://127.0.0.1:%s/Vendax.htm" % port], name="tessaly-updatecenter",
+    app = desk.launch(center, args=["http://127.0.0.1:%s/%s" % (port, page)], name="tessaly-updatecenter",
                       extra_files=[])
     window = app.window(UPDATE_TITLE, timeout=30)
     app.wait_until(lambda: app.find("Retrieve Update", role="push button", within=window).enabled(),
@@ -382,7 +391,8 @@ CASES = {
     "help_window": help_window,
     "about_window": information_window(ABOUT_TITLE, ("alt+h", "a")),
     "disclaimer_window": information_window(DISCLAIMER_TITLE, ("alt+h", "d")),
-    "update_center": update_center,
+    "update_center": update_center("Vendax.htm"),
+    "update_center_slow_page": update_center("drip/10/Vendax.htm"),
     "message_box": message_box,
     "keyboard_path_to_a_schedule": keyboard_path_to_a_schedule,
 }

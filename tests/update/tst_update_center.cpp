@@ -49,6 +49,8 @@ private slots:
     void reopenReadsNothing();
     void retrieveUpdateAsksReadMeFirst();
     void closeButton();
+    void keysComeBackAfterWaitWindow_data();
+    void keysComeBackAfterWaitWindow();
     void updateWindowsSpeakWhatTheyShow_data();
     void updateWindowsSpeakWhatTheyShow();
 
@@ -310,6 +312,47 @@ void TestUpdateCenter::closeButton()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
+// Once the check's wait window has gone, the Update Center is the active
+// window again with Close focused, however long the wait window stood and
+// wherever the window system's activation went meanwhile.
+void TestUpdateCenter::keysComeBackAfterWaitWindow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("activationLost");
+    QTest::newRow("quick page") << "v1.6.08.htm" << false;
+    QTest::newRow("dripping page") << "drip/2/v1.6.08.htm" << false;
+    // The window manager activated the Update Center while the wait window
+    // blocked it: the activation was handed to the wait window and went
+    // with it, and no other is to come.
+    QTest::newRow("quick page, activation gone with the wait window") << "v1.6.08.htm" << true;
+    QTest::newRow("dripping page, activation gone with the wait window") << "drip/2/v1.6.08.htm" << true;
+}
+
+void TestUpdateCenter::keysComeBackAfterWaitWindow()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, activationLost);
+
+    FakePlatform platform;
+    UpdateChecker info;
+    configure(info, page);
+    UpdateCenter dialog(info);
+    watchModalWindows([this, activationLost](QDialog *window) {
+        if (window->windowTitle() != QLatin1String("Please Wait"))
+            return;
+        ++m_waitWindows;
+        if (activationLost)
+            QApplication::setActiveWindow(nullptr);
+    });
+    // Modal, as the program runs it.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QTRY_VERIFY(button(dialog, "btnRetrieveUpdate")->isEnabled());
+    QCOMPARE(m_waitWindows, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    QCOMPARE(QApplication::focusWidget(), button(dialog, "btnClose"));
+    QVERIFY(platform.messages.shown.isEmpty());
+}
 
 // The download's progress window and the read-me window: every control is
 // heard by what it shows or is, never by its identifier.
