@@ -28,11 +28,6 @@ ChartPrinter::ChartPrinter(QObject *parent) : QObject(parent)
 
 std::unique_ptr<PrintComponent> makePrintComponent() { return std::make_unique<ChartPrinter>(); }
 
-void ChartPrinter::prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional)
-{
-    preparePreview(grid, inputs, regional);
-}
-
 ChartPrinter::~ChartPrinter()
 {
     // A query still under way ends before the printer it makes is dropped.

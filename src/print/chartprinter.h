@@ -67,9 +67,7 @@ public:
     // are there. Nothing of that chart is kept, and the printer's page is
     // left as it was; a print command always produces its own chart. The
     // arguments must outlive this object.
-    void preparePreview(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional);
-    // preparePreview().
-    void prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional) override;
+    void preparePreview(const GridModel &grid, const LoanInputs &inputs, const RegionalSettings &regional) override;
     // The preview window; built on first use.
     PrintPreview &preview();
     PaymentChart &chart() { return m_chart; }

@@ -27,8 +27,8 @@ public:
     virtual void printerSetup(QWidget *window) = 0;
     // The first print made ready ahead of it (ChartPrinter::preparePreview):
     // the arguments must outlive the component.
-    virtual void prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs,
-                                   const RegionalSettings &regional) = 0;
+    virtual void preparePreview(const GridModel &grid, const LoanInputs &inputs,
+                                const RegionalSettings &regional) = 0;
 };
 
 std::unique_ptr<PrintComponent> makePrintComponent();

@@ -19,10 +19,10 @@ void LazyPrintComponent::printReport(QWidget *window, BandedReport &report) { ge
 
 void LazyPrintComponent::printerSetup(QWidget *window) { get().printerSetup(window); }
 
-void LazyPrintComponent::prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs,
-                                           const RegionalSettings &regional)
+void LazyPrintComponent::preparePreview(const GridModel &grid, const LoanInputs &inputs,
+                                        const RegionalSettings &regional)
 {
-    get().prepareFirstPrint(grid, inputs, regional);
+    get().preparePreview(grid, inputs, regional);
 }
 
 } // namespace tessaly

@@ -26,8 +26,8 @@ public:
                const RegionalSettings &regional) override;
     void printReport(QWidget *window, BandedReport &report) override;
     void printerSetup(QWidget *window) override;
-    void prepareFirstPrint(const GridModel &grid, const LoanInputs &inputs,
-                           const RegionalSettings &regional) override;
+    void preparePreview(const GridModel &grid, const LoanInputs &inputs,
+                        const RegionalSettings &regional) override;
 
     PrintComponent &get();
 

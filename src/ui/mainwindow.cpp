@@ -214,7 +214,7 @@ void MainWindow::prepareFirstOpens()
     // the help window with its contents page. A module that cannot be
     // opened is said when a command needs it.
     try {
-        m_print.prepareFirstPrint(m_grid, m_gridInputs, m_regional);
+        m_print.preparePreview(m_grid, m_gridInputs, m_regional);
     } catch (const ModuleError &) {
     }
     if (!m_helpFile.isEmpty()) {

@@ -1,6 +1,5 @@
 #include "updatechecker.h"
 
-#include "activation.h"
 #include "filenames.h"
 #include "httpclient.h"
 #include "signature.h"
@@ -325,12 +324,8 @@ UpdateChecker::WindowedTransfer::~WindowedTransfer()
 bool UpdateChecker::WindowedTransfer::run()
 {
     // The transfer's end closes the window; its loop runs the transfer.
-    if (m_checker.m_client && m_checker.m_client->isBusy()) {
-        // The window it stood in front of has the keys again once it goes.
-        const QPointer<QWidget> below = QApplication::activeModalWidget();
+    if (m_checker.m_client && m_checker.m_client->isBusy())
         execModal(m_window.get());
-        returnActivation(below);
-    }
     return m_checker.succeeded();
 }
 

@@ -1,15 +1,18 @@
 #include "updatewindows.h"
 
+#include "activation.h"
 #include "httpclient.h"
 
 #include "platform/errorhook.h"
 #include "platform/windowstyle.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -30,7 +33,11 @@ QSize screenSize()
 
 int execModal(QDialog *window)
 {
-    return Platform::modalWindows().exec(window);
+    // The window it stands in front of has the keys again once it goes.
+    const QPointer<QWidget> below = QApplication::activeModalWidget();
+    const int result = Platform::modalWindows().exec(window);
+    returnActivation(below);
+    return result;
 }
 
 QString formatThousands(qint64 value)

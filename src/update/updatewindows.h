@@ -18,7 +18,8 @@ class HttpClient;
 // see each window once it is up and to answer it (press its button, read
 // its text) instead of a user. The wait and progress windows close
 // themselves when their transfer ends, so only the read-me window needs an
-// answer.
+// answer. Once it has gone, the modal window it stood in front of is made
+// active again (activation.h).
 int execModal(QDialog *window);
 
 // 1234567 -> "1,234,567", as the progress window counts bytes.
