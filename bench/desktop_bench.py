@@ -399,6 +399,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.stdout.reconfigure(line_buffering=True)
     count = int(argv[2]) if len(argv) > 2 else (20 if argv[0] == "mappings" else 5)
     {"memory": memory, "interactions": interactions, "mappings": mappings}[argv[0]](argv[1], count)
     return 0
