@@ -311,7 +311,8 @@ def mappings(build, rounds):
             for which in ("schedule", "preview", "help"):
                 open_and_close(desk, app, which)
             after.append(memory_of(app.pid)[0])
-        print(" ".join("%.1f" % a for a in after))
+            print(" %.1f" % after[-1], end="", flush=True)
+        print()
         print("growth from round 2 to round %d: %.1f MB" % (rounds, after[-1] - after[min(1, len(after) - 1)]))
         app.end()
     finally:
