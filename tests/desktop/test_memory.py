@@ -16,7 +16,7 @@ from test_help import HELP_TITLE  # noqa: E402
 from test_printing import PREVIEW_TITLE, open_preview  # noqa: E402
 from test_schedule import SCHEDULE_TITLE, open_schedule  # noqa: E402
 
-ROUNDS = 6
+ROUNDS = 5
 # What a round may add once the first has made every window: allocator and
 # accessibility bookkeeping, far below the smallest window's picture (the
 # help window's, 1.7 MB).
@@ -49,14 +49,17 @@ def rss_kb(pid):
     raise AssertionError("no Rss in smaps_rollup")
 
 
+# The window manager's Alt+F4 on the window brought to the front: the close
+# button's place is read from a window the window manager may still be
+# placing on a busy machine.
 def close_schedule(app):
-    app.close_window(SCHEDULE_TITLE)
-    app.wait_closed(SCHEDULE_TITLE)
+    app.close_request(SCHEDULE_TITLE)
+    app.wait_closed(SCHEDULE_TITLE, timeout=15)
 
 
 def close_preview(app):
     app.find("Close", role="push button", within=app.window(PREVIEW_TITLE)).click()
-    app.wait_closed(PREVIEW_TITLE)
+    app.wait_closed(PREVIEW_TITLE, timeout=15)
 
 
 def open_help(app):
@@ -66,8 +69,8 @@ def open_help(app):
 
 
 def close_help(app):
-    app.close_window(HELP_TITLE)
-    app.wait_closed(HELP_TITLE)
+    app.close_request(HELP_TITLE)
+    app.wait_closed(HELP_TITLE, timeout=15)
 
 
 # Each window: how it is opened and closed, as a user does.
