@@ -104,6 +104,12 @@ def closed_windows_keep_no_picture(desk, program):
         time.sleep(0.3)
         rounds.append(rss_kb(pid))
     print("RSS after each round of opening and closing all three (kB): %s" % rounds)
+    # The sanitizers keep freed blocks out of use for a while to catch a
+    # use after free: there the process grows by design.
+    with open("/proc/%d/maps" % pid) as f:
+        if "/libasan.so" in f.read():
+            print("sanitizer build: the growth is the sanitizer's quarantine, not checked")
+            return
     check(rounds[-1] - rounds[0] <= GROWTH_BOUND_KB,
           "the process grew by %d kB over %d more rounds of opening and closing (bound %d kB): %s"
           % (rounds[-1] - rounds[0], ROUNDS - 1, GROWTH_BOUND_KB, rounds))
