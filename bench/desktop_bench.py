@@ -7,6 +7,13 @@ accessibility bridge, so the program runs as a user's would).
         idle main window against an empty Qt window's, then of the same
         program after the schedule window, the print preview and the help
         window have each been opened and closed.
+    desktop_bench.py mappings BUILD
+        where that memory is, from /proc/PID/smaps: the resident size of each
+        kind of mapping (heap, anonymous memory, thread stacks, X shared
+        images, fonts, each library) of the empty window, the idle program
+        and the program after each window was opened and closed; then each
+        window opened and closed 20 times more, with the RSS after each
+        round (what a window keeps must not grow with its opens).
     desktop_bench.py interactions BUILD [STARTS]
         each action's time from its XTEST input to the program's first paint
         after it (bench/input_latency), against a frame (16 ms): a key typed
@@ -17,6 +24,7 @@ accessibility bridge, so the program runs as a user's would).
 """
 
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -141,6 +149,41 @@ def memory_of(pid):
     return fields["Rss"], fields["Pss"]
 
 
+def mapping_kind(name, inode):
+    """The group a mapping of smaps counts in."""
+    if name == "[heap]":
+        return "heap"
+    if name.startswith("/SYSV"):
+        return "X shared images (SYSV)"
+    if name.startswith("["):
+        return name
+    if not name:
+        return "anonymous"
+    base = os.path.basename(name.replace(" (deleted)", ""))
+    if re.search(r"\.(ttf|otf|pfb|ttc)$", base):
+        return "font " + base
+    if ".so" in base:
+        return re.sub(r"\.so.*", ".so", base)
+    return "file " + base
+
+
+def mappings_of(pid):
+    """Rss in kB per mapping kind, and how many anonymous mappings there are."""
+    kinds, name, inode = {}, None, 0
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            head = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = head[5] if len(head) > 5 else ""
+                if len(head) > 6:
+                    name = " ".join(head[5:])
+                inode = int(head[4])
+            elif head and head[0] == "Rss:":
+                kind = mapping_kind(name, inode)
+                kinds[kind] = kinds.get(kind, 0) + int(head[1])
+    return kinds
+
+
 def help_files(build):
     return [os.path.join(build, "bin", f) for f in ("vendax.qhc", "vendax.qch")]
 
@@ -181,24 +224,10 @@ def memory(build, pairs):
             app = Tessaly(desk, build)
             time.sleep(0.5)
             idle.append(memory_of(app.pid))
-            x, y = app.centre_cell()
-            desk.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "1")
-            desk.window(app.pid, SCHEDULE_TITLE)
-            desk.close_window(app.pid, SCHEDULE_TITLE)
-            time.sleep(0.5)
-            after["schedule"].append(memory_of(app.pid))
-            desk.run("xdotool", "windowactivate", "--sync", app.main)
-            desk.run("xdotool", "key", "--delay", "60", "alt+f", "p")
-            desk.window(app.pid, PREVIEW_TITLE)
-            desk.close_window(app.pid, PREVIEW_TITLE)
-            time.sleep(0.5)
-            after["preview"].append(memory_of(app.pid))
-            desk.run("xdotool", "windowactivate", "--sync", app.main)
-            desk.run("xdotool", "key", "F1")
-            desk.window(app.pid, HELP_TITLE)
-            desk.close_window(app.pid, HELP_TITLE)
-            time.sleep(0.5)
-            after["help"].append(memory_of(app.pid))
+            for which in ("schedule", "preview", "help"):
+                open_and_close(desk, app, which)
+                time.sleep(0.2)
+                after[which].append(memory_of(app.pid))
             app.end()
 
         def med(samples, i):
@@ -213,6 +242,65 @@ def memory(build, pairs):
             print("%-34s RSS %6.1f MB  PSS %6.1f MB  ratio RSS %.2f PSS %.2f" % (
                 name, rss, pss, rss / floor_rss, pss / floor_pss))
         print("goal: the idle main window at most 1.30 of the empty window's RSS and PSS (medians of %d)" % pairs)
+    finally:
+        desk.close()
+
+
+def open_and_close(desk, app, which):
+    if which == "schedule":
+        x, y = app.centre_cell()
+        desk.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "1")
+        title = SCHEDULE_TITLE
+    elif which == "preview":
+        desk.run("xdotool", "windowactivate", "--sync", app.main)
+        desk.run("xdotool", "key", "--delay", "60", "alt+f", "p")
+        title = PREVIEW_TITLE
+    else:
+        desk.run("xdotool", "windowactivate", "--sync", app.main)
+        desk.run("xdotool", "key", "F1")
+        title = HELP_TITLE
+    desk.window(app.pid, title)
+    desk.close_window(app.pid, title)
+    time.sleep(0.3)
+
+
+def mappings(build, rounds):
+    desk = Desktop()
+    try:
+        window = desk.launch(os.path.join(build, "bench", "emptywindow"))
+        desk.window(window.pid, EMPTY_TITLE)
+        time.sleep(1.0)
+        columns = [("empty", mappings_of(window.pid))]
+        window.terminate()
+        window.wait()
+        app = Tessaly(desk, build)
+        time.sleep(0.5)
+        columns.append(("idle", mappings_of(app.pid)))
+        for which in ("schedule", "preview", "help"):
+            open_and_close(desk, app, which)
+            time.sleep(0.2)
+            columns.append(("+" + which, mappings_of(app.pid)))
+        kinds = sorted({k for _, c in columns for k in c},
+                       key=lambda k: -max(c.get(k, 0) for _, c in columns))
+        print("%-40s" % "RSS in kB" + "".join("%10s" % n for n, _ in columns))
+        for k in kinds:
+            values = [c.get(k, 0) for _, c in columns]
+            if max(values) >= 64:
+                print("%-40s" % k[:40] + "".join("%10d" % v for v in values))
+        rest = [sum(v for k, v in c.items() if max(cc.get(k, 0) for _, cc in columns) < 64) for _, c in columns]
+        print("%-40s" % "(the rest)" + "".join("%10d" % v for v in rest))
+        print("%-40s" % "total" + "".join("%10d" % sum(c.values()) for _, c in columns))
+        print()
+        print("each window opened and closed %d times more, RSS in MB after each round:" % rounds)
+        after = []
+        for _ in range(rounds):
+            for which in ("schedule", "preview", "help"):
+                open_and_close(desk, app, which)
+            after.append(memory_of(app.pid)[0])
+            print(" %.1f" % after[-1], end="", flush=True)
+        print()
+        print("growth from round 2 to round %d: %.1f MB" % (rounds, after[-1] - after[min(1, len(after) - 1)]))
+        app.end()
     finally:
         desk.close()
 
@@ -294,12 +382,13 @@ def interactions(build, starts):
 
 
 def main(argv):
-    if len(argv) < 2 or argv[0] not in ("memory", "interactions"):
+    if len(argv) < 2 or argv[0] not in ("memory", "interactions", "mappings"):
         print(__doc__, file=sys.stderr)
         return 2
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    count = int(argv[2]) if len(argv) > 2 else (5 if argv[0] == "memory" else 5)
-    (memory if argv[0] == "memory" else interactions)(argv[1], count)
+    sys.stdout.reconfigure(line_buffering=True)
+    count = int(argv[2]) if len(argv) > 2 else (20 if argv[0] == "mappings" else 5)
+    {"memory": memory, "interactions": interactions, "mappings": mappings}[argv[0]](argv[1], count)
     return 0
 
 

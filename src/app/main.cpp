@@ -2,6 +2,7 @@
 #include "branding/typeface.h"
 #include "platform/sessionend.h"
 #include "platform/displayloss.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/windowstyle.h"
 #include "ui/mainwindow.h"
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
 {
     if (const int status = answerArguments(argc, argv); status >= 0)
         return status;
+    tessaly::setUpHeapForIdling();
 
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);

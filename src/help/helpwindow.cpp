@@ -4,6 +4,7 @@
 #include "help/helpindex.h"
 #include "help/helpviewerfactory.h"
 #include "platform/errorhook.h"
+#include "platform/memory.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
 #include "platform/windowstyle.h"
@@ -170,6 +171,7 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent) : QMainWindow(p
         g_cleanupRegistered = true;
     }
     openWindows().append(this);
+    releaseBackingStoreWhenClosed(this);
 
     openCollection();
 

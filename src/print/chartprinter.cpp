@@ -2,6 +2,7 @@
 
 #include "printerpage.h"
 
+#include "platform/memory.h"
 #include "platform/platform.h"
 
 #include <QPrinter>
@@ -53,8 +54,10 @@ std::unique_ptr<QPrinter> askForPrinter()
 PrintPreview &ChartPrinter::preview()
 {
     // Built on first use: start-up need not wait for a window it may never show.
-    if (!m_preview)
+    if (!m_preview) {
         m_preview = std::make_unique<PrintPreview>();
+        releaseBackingStoreWhenClosed(m_preview.get());
+    }
     return *m_preview;
 }
 
@@ -105,6 +108,8 @@ void ChartPrinter::paintPreparedPreview()
     } catch (const std::exception &) {
         // Inputs the chart cannot show: the first print command says so.
     }
+    // The page painted at full size is gone again.
+    releaseFreedHeap();
 }
 
 QPrinter &ChartPrinter::printer()

@@ -11,6 +11,7 @@
 #include "loangridview.h"
 #include "numericedit.h"
 #include "platform/helpviewer.h"
+#include "platform/memory.h"
 #include "platform/modules.h"
 #include "platform/pictures.h"
 #include "platform/platform.h"
@@ -185,6 +186,7 @@ void MainWindow::showSchedule(int column, int row)
 ScheduleWindow *MainWindow::makeScheduleWindow()
 {
     auto *window = new ScheduleWindow(&m_print, this);
+    releaseBackingStoreWhenClosed(window);
     connectGuarded(window, &ScheduleWindow::helpRequested, window, [this] { openHelp(HelpCommand::Schedule); });
     return window;
 }
@@ -223,6 +225,7 @@ void MainWindow::prepareFirstOpens()
         } catch (const ModuleError &) {
         }
     }
+    releaseFreedHeap();
 }
 
 void MainWindow::calculateOnLeaving()
