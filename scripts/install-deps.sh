@@ -43,6 +43,8 @@ run_packages=(
   libxcb1-dev
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
+  # the font configuration read on a thread at start (Fontconfig's header)
+  libfontconfig-dev
   # the theme's PNG icons, drawn from the SVG at build time
   librsvg2-bin
 )

@@ -19,6 +19,10 @@
 #include <cstring>
 #include <future>
 
+#ifdef TESSALY_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace {
 
 const char kUsage[] = "Usage: tessaly [--help | --version]\n"
@@ -98,6 +102,29 @@ void passOnHeldMessages()
     heldMessages.clear();
 }
 
+// Whether the window system the application is about to connect to is one
+// with a desktop session bus (X11 or Wayland, the platforms Qt chooses by
+// itself here), decided before it connects: the bus is joined meanwhile.
+bool onDesktopPlatform()
+{
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen)
+        return true;
+    return std::strncmp(chosen, "xcb", 3) == 0 || std::strncmp(chosen, "wayland", 7) == 0;
+}
+
+// The font system's configuration and caches (dozens of files) are read on
+// a thread while the application connects to the display, which reads no
+// font; the font database then finds them loaded.
+std::future<void> startReadingFontConfiguration()
+{
+#ifdef TESSALY_FONTCONFIG
+    return std::async(std::launch::async, [] { FcInit(); });
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,19 +132,21 @@ int main(int argc, char *argv[])
     if (const int status = answerArguments(argc, argv); status >= 0)
         return status;
 
+    std::future<void> fontConfiguration = startReadingFontConfiguration();
+    // The accessibility bridge joins the session bus when the first window
+    // is made and waits for the connection (where the desktop has no bus,
+    // for one to be started). The connection is begun here, on a thread of
+    // its own, and comes about while the application connects to the display.
+    std::future<void> busConnecting;
+    if (onDesktopPlatform())
+        busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     passOnHeldMessages();
-    // The accessibility bridge joins the session bus when the first window
-    // is made and waits for the connection (where the desktop has no bus,
-    // for one to be started). The connection is begun here, on a thread of
-    // its own, and comes about while the fonts are read and the splash drawn.
-    std::future<void> busConnecting;
-    if (const QString platform = QGuiApplication::platformName();
-        platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
 
+    if (fontConfiguration.valid())
+        fontConfiguration.wait();
     QApplication::setApplicationName(tessaly::kAppTitle);
     QApplication::setApplicationVersion(tessaly::kAppVersion);
     QApplication::setOrganizationName(tessaly::kMakerName);
