@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 
 #ifdef TESSALY_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -168,12 +169,13 @@ int main(int argc, char *argv[])
     // module on the first help command.
     tessaly::Platform::setHelpViewerFactory(tessaly::openHelpModule);
 
-    // The splash shows while the rest of start-up runs, so it is painted at once.
+    // The splash shows while the rest of start-up runs, so it is painted at
+    // once: the main window is made while the window system maps it.
     tessaly::SplashScreen splash;
     splash.timer()->start();
-    splash.showPainted();
-
-    tessaly::MainWindow window;
+    std::optional<tessaly::MainWindow> made;
+    splash.showPainted([&made, &splash] { made.emplace(QString(), nullptr, [&splash] { splash.paintOnceExposed(); }); });
+    tessaly::MainWindow &window = *made;
     tessaly::setMainWindow(&window);
     // A compositor or X server that goes away ends the program at once;
     // the last values are written first, as closing would.
