@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QList>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -138,6 +139,9 @@ int main(int argc, char *argv[])
     // is made and waits for the connection (where the desktop has no bus,
     // for one to be started). The connection is begun here, on a thread of
     // its own, and comes about while the application connects to the display.
+    // The first thread to use Qt is the one Qt takes for its main thread:
+    // this one, before another joins the bus.
+    QThread::currentThread();
     std::future<void> busConnecting;
     if (onDesktopPlatform())
         busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
