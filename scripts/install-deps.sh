@@ -28,7 +28,8 @@ run_packages=(
   # Qt 6 widgets, printing and networking; the window's X11 platform plugin,
   # and Qt's wayland platform for Wayland sessions
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
-  # the SVG icon engine that draws the window's icon (resources/tessaly.svg)
+  # Qt SVG's icon engine and image plugin, for the SVG icons of the desktop's
+  # icon theme in Qt's own windows (the program draws its own icon itself)
   libqt6svg6
   # print jobs handed to the print system with their outcome known
   libcups2-dev
@@ -43,6 +44,8 @@ run_packages=(
   libxcb1-dev
   # Arial-compatible metrics for the chart and the window
   fonts-liberation
+  # the font configuration read on a thread at start (Fontconfig's header)
+  libfontconfig-dev
   # the theme's PNG icons, drawn from the SVG at build time
   librsvg2-bin
 )

@@ -13,12 +13,18 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QList>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
+
+#ifdef TESSALY_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -99,6 +105,29 @@ void passOnHeldMessages()
     heldMessages.clear();
 }
 
+// Whether the window system the application is about to connect to is one
+// with a desktop session bus (X11 or Wayland, the platforms Qt chooses by
+// itself here), decided before it connects: the bus is joined meanwhile.
+bool onDesktopPlatform()
+{
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen)
+        return true;
+    return std::strncmp(chosen, "xcb", 3) == 0 || std::strncmp(chosen, "wayland", 7) == 0;
+}
+
+// The font system's configuration and caches (dozens of files) are read on
+// a thread while the application connects to the display, which reads no
+// font; the font database then finds them loaded.
+std::future<void> startReadingFontConfiguration()
+{
+#ifdef TESSALY_FONTCONFIG
+    return std::async(std::launch::async, [] { FcInit(); });
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -107,19 +136,24 @@ int main(int argc, char *argv[])
         return status;
     tessaly::setUpHeapForIdling();
 
+    std::future<void> fontConfiguration = startReadingFontConfiguration();
+    // The accessibility bridge joins the session bus when the first window
+    // is made and waits for the connection (where the desktop has no bus,
+    // for one to be started). The connection is begun here, on a thread of
+    // its own, and comes about while the application connects to the display.
+    // The first thread to use Qt is the one Qt takes for its main thread:
+    // this one, before another joins the bus.
+    QThread::currentThread();
+    std::future<void> busConnecting;
+    if (onDesktopPlatform())
+        busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     passOnHeldMessages();
-    // The accessibility bridge joins the session bus when the first window
-    // is made and waits for the connection (where the desktop has no bus,
-    // for one to be started). The connection is begun here, on a thread of
-    // its own, and comes about while the fonts are read and the splash drawn.
-    std::future<void> busConnecting;
-    if (const QString platform = QGuiApplication::platformName();
-        platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        busConnecting = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
 
+    if (fontConfiguration.valid())
+        fontConfiguration.wait();
     QApplication::setApplicationName(tessaly::kAppTitle);
     QApplication::setApplicationVersion(tessaly::kAppVersion);
     QApplication::setOrganizationName(tessaly::kMakerName);
@@ -141,12 +175,13 @@ int main(int argc, char *argv[])
     // module on the first help command.
     tessaly::Platform::setHelpViewerFactory(tessaly::openHelpModule);
 
-    // The splash shows while the rest of start-up runs, so it is painted at once.
+    // The splash shows while the rest of start-up runs, so it is painted at
+    // once: the main window is made while the window system maps it.
     tessaly::SplashScreen splash;
     splash.timer()->start();
-    splash.showPainted();
-
-    tessaly::MainWindow window;
+    std::optional<tessaly::MainWindow> made;
+    splash.showPainted([&made, &splash] { made.emplace(QString(), nullptr, [&splash] { splash.paintOnceExposed(); }); });
+    tessaly::MainWindow &window = *made;
     tessaly::setMainWindow(&window);
     // A compositor or X server that goes away ends the program at once;
     // the last values are written first, as closing would.

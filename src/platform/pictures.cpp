@@ -1,12 +1,9 @@
 #include "platform/pictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
-// The icon's resource is compiled into this static library, where nothing
-// refers to it: it is registered before its first use.
-static void registerIconResource() { Q_INIT_RESOURCE(tessaly); }
 
 namespace tessaly {
 
@@ -53,11 +50,70 @@ QIcon exitPicture()
     });
 }
 
+namespace {
+
+// The picture of resources/tessaly.svg, the icon theme's copy, on its
+// 64-unit square: a blue tile with five rising bars on a white base line.
+void paintProgramIcon(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1f, 0x4e, 0x8c));
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    p.setBrush(QColor(0xff, 0xd6, 0x40));
+    for (int i = 0; i < 5; ++i) {
+        const double height = 8 + 7 * i;
+        p.drawRect(QRectF(10 + 9.5 * i, 48 - height, 7, height));
+    }
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 50, 48, 3));
+}
+
+// Draws that picture at whatever size is asked, as an SVG would be drawn,
+// without the SVG icon engine and its library: the window's icon is made
+// before the window's first paint.
+class ProgramIconEngine : public QIconEngine {
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        // Square, centred in rect, as the file's picture keeps its aspect.
+        const int side = qMin(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+        painter->scale(side / 64.0, side / 64.0);
+        paintProgramIcon(*painter);
+        painter->restore();
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const QSize pixels = actualSize(size, mode, state) * scale;
+        QPixmap pixmap(pixels);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paint(&p, QRect(QPoint(0, 0), pixels), mode, state);
+        p.end();
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QString key() const override { return QStringLiteral("tessaly-program-icon"); }
+    QIconEngine *clone() const override { return new ProgramIconEngine; }
+};
+
+} // namespace
+
 QIcon applicationIcon()
 {
     // The same picture the desktop's icon theme gets, drawn at any size.
-    registerIconResource();
-    return QIcon(QStringLiteral(":/tessaly.svg"));
+    return QIcon(new ProgramIconEngine);
 }
 
 QIcon disclaimerPicture()

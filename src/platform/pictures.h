@@ -16,8 +16,8 @@ QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint);
 // The program's small pictures.
 QIcon printerPicture();
 QIcon exitPicture();
-// The program's icon, resources/tessaly.svg (an SVG: the icon engine of
-// Qt SVG draws it).
+// The program's icon: the picture of resources/tessaly.svg (the icon theme's
+// copy), drawn in code at any size.
 QIcon applicationIcon();
 
 // Toolbar: the Disclaimer button (a yellow letter i) and the Help button (a

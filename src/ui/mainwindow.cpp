@@ -31,7 +31,7 @@
 
 namespace tessaly {
 
-MainWindow::MainWindow(const QString &appPath, QWidget *parent)
+MainWindow::MainWindow(const QString &appPath, QWidget *parent, const std::function<void()> &betweenParts)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_appPath(appPath), m_regional(RegionalSettings::system()), m_recovery(std::make_unique<ErrorRecovery>(*this))
@@ -48,7 +48,13 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     setCentralWidget(client);
     m_commands = new WindowCommands(*this);
     m_commands->buildToolbar(client);
+    const auto partMade = [&betweenParts] {
+        if (betweenParts)
+            betweenParts();
+    };
+    partMade();
     m_inputPanel = new InputPanel(m_regional, client);
+    partMade();
 
     m_gridView = new LoanGridView(m_grid, client);
     m_gridView->setObjectName(QStringLiteral("grdLS"));
@@ -62,6 +68,7 @@ MainWindow::MainWindow(const QString &appPath, QWidget *parent)
     m_statusLine->setAccessibleName(QStringLiteral("Status line"));
     m_statusLine->setGeometry(0, 417 - 25, 612, 25);
     new HintTracker(m_statusLine, this); // owned by the status line
+    partMade();
 
     m_commands->buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

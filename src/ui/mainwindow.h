@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QWindow;
@@ -39,7 +40,10 @@ public:
     // lives when that folder can be written (else in the user's
     // configuration folder). Creating the window reads the settings file and
     // computes the first grid.
-    explicit MainWindow(const QString &appPath = QString(), QWidget *parent = nullptr);
+    // betweenParts, where given, runs between the parts of the window as they
+    // are made (start-up paints its splash there once it is exposed).
+    explicit MainWindow(const QString &appPath = QString(), QWidget *parent = nullptr,
+                        const std::function<void()> &betweenParts = {});
     ~MainWindow() override;
 
     const QString &appPath() const { return m_appPath; }

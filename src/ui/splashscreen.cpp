@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace tessaly {
 
 namespace {
@@ -135,10 +137,12 @@ void SplashScreen::drawPicture()
         m_logo->setPixmap(startUpPicture());
 }
 
-void SplashScreen::showPainted()
+void SplashScreen::showPainted(const std::function<void()> &meanwhile)
 {
-    // The picture is drawn while the window system maps the window, in time
-    // that would otherwise be spent waiting for its exposure.
+    // The picture, then the caller's work, are done while the window system
+    // maps the window, in time that would otherwise be spent waiting for
+    // its exposure.
+    m_painted = false;
     m_pictureAfterShow = true;
     show();
     drawPicture();
@@ -149,8 +153,15 @@ void SplashScreen::showPainted()
     if (onWayland()) {
         repaint();
         QCoreApplication::processEvents();
+        m_painted = true;
+        if (meanwhile)
+            meanwhile();
         return;
     }
+    if (meanwhile)
+        meanwhile();
+    if (m_painted)
+        return;
     QWindow *window = windowHandle();
     QElapsedTimer waited;
     waited.start();
@@ -159,9 +170,25 @@ void SplashScreen::showPainted()
     wake.start(20);
     while (window && !window->isExposed() && waited.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    sendPicture();
+}
+
+void SplashScreen::paintOnceExposed()
+{
+    if (m_painted || !isVisible())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (QWindow *window = windowHandle(); window && window->isExposed()) {
+        sendPicture();
+    }
+}
+
+void SplashScreen::sendPicture()
+{
     // The exposure painted the window; this sends the picture on its way.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_painted = true;
 }
 
 void SplashScreen::hideSplash()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 
@@ -19,9 +21,14 @@ public:
     // Shows the splash and returns once it is on the screen: a paint before
     // the window system exposes the window reaches no screen, so the events
     // that bring the exposure are handled first (for at most half a second).
-    // On Wayland, where it is shown again in front of the main window, it
-    // returns at once.
-    void showPainted();
+    // While the window system maps it, its picture is drawn and then
+    // `meanwhile` runs. On Wayland, where it is shown again in front of the
+    // main window, it is painted without waiting and `meanwhile` runs then.
+    void showPainted(const std::function<void()> &meanwhile = {});
+    // For `meanwhile` to call between parts of its work: handles the window
+    // system's events that have come (user input excepted), and once the
+    // window is exposed, paints it there rather than when the work is done.
+    void paintOnceExposed();
 
     static QPixmap startUpPicture(); // 300 x 162: the product's and the maker's names
     // The line under the product's name, and where the picture has it.
@@ -47,10 +54,13 @@ protected:
 private:
     // The picture in the logo, drawn when the splash is first shown.
     void drawPicture();
+    // Paints the exposed window and sends the picture to the screen.
+    void sendPicture();
 
     QTimer *m_timer;
     QLabel *m_logo;
     bool m_pictureAfterShow = false;
+    bool m_painted = false;
 };
 
 } // namespace tessaly

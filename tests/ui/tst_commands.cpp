@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QToolButton>
 #include <QTimer>
 
 using namespace tessaly;
@@ -77,6 +79,8 @@ private slots:
     void mainMenu_data();
     void mainMenu();
     void shortcutMenuAndToolbar();
+    void menuBarExtensionPicture_data();
+    void menuBarExtensionPicture();
     void rightClickOpensShortcutMenu_data();
     void rightClickOpensShortcutMenu();
     void links_data();
@@ -162,6 +166,46 @@ void TestCommands::shortcutMenuAndToolbar()
     w.setPrintingAllowed(false);
     QVERIFY(!w.commands()->shortcutPrintAction->isEnabled() && !w.commands()->printAction->isEnabled() && !w.commands()->printButton->isEnabled());
     QVERIFY(w.commands()->printSetupAction->isEnabled());
+}
+
+// The menu bar's extension button (shown when its menus do not fit) gets
+// its picture when it is first drawn: the style's own, at every size.
+void TestCommands::menuBarExtensionPicture_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("fromBar"); // the bar's own button, else the style asked directly
+    QTest::addColumn<int>("side");
+    for (const int side : {8, 16, 32}) {
+        QTest::newRow(qPrintable(QStringLiteral("bar's button %1").arg(side)))
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true << side;
+        QTest::newRow(qPrintable(QStringLiteral("horizontal %1").arg(side)))
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false << side;
+        QTest::newRow(qPrintable(QStringLiteral("vertical %1").arg(side)))
+            << int(QStyle::SP_ToolBarVerticalExtensionButton) << false << side;
+    }
+}
+
+void TestCommands::menuBarExtensionPicture()
+{
+    QFETCH(int, which);
+    QFETCH(bool, fromBar);
+    QFETCH(int, side);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    const auto pixmap = static_cast<QStyle::StandardPixmap>(which);
+    QIcon icon = QApplication::style()->standardIcon(pixmap);
+    if (fromBar) {
+        auto *button = w.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(button);
+        icon = button->icon();
+    }
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    const QImage expected = style->baseStyle()->standardIcon(pixmap).pixmap(QSize(side, side), 1.0).toImage();
+    QVERIFY(!expected.isNull());
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.actualSize(QSize(side, side)), expected.size());
+    QCOMPARE(icon.pixmap(QSize(side, side), 1.0).toImage(), expected);
 }
 
 void TestCommands::rightClickOpensShortcutMenu_data()

@@ -36,6 +36,8 @@ private slots:
     void gridModelSignalsReachable();
     void windowIcon_data();
     void windowIcon();
+    void windowIconIsTheThemesPicture_data();
+    void windowIconIsTheThemesPicture();
     void panelPerMode_data();
     void panelPerMode();
     void focusOrderPerMode_data();
@@ -769,6 +771,45 @@ void TestMainWindow::windowIcon()
     QVERIFY2(near(at(51, 30), QColor(0xff, 0xd6, 0x40)), qPrintable(at(51, 30).name()));
     QVERIFY2(near(at(32, 51.5), Qt::white), qPrintable(at(32, 51.5).name()));
     QCOMPARE(at(0.5, 0.5).alpha(), 0);
+}
+
+// The window draws its icon itself; the icon theme gets resources/tessaly.svg
+// and PNGs drawn from it by rsvg-convert at build time. Both are one picture:
+// at each size only the edges, which the two antialias differently, differ.
+void TestMainWindow::windowIconIsTheThemesPicture_data()
+{
+    QTest::addColumn<int>("side");
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pixels").arg(side))) << side;
+}
+
+void TestMainWindow::windowIconIsTheThemesPicture()
+{
+#ifndef TESSALY_THEME_ICONS
+    QSKIP("this build draws no icon theme PNGs");
+#else
+    QFETCH(int, side);
+    const QString file = QStringLiteral(TESSALY_THEME_ICONS "/%1x%1/apps/tessaly.png").arg(side);
+    QImage theme;
+    QVERIFY2(theme.load(file), qPrintable(file));
+    theme = theme.convertToFormat(QImage::Format_ARGB32);
+    MainWindowFixture f;
+    MainWindow &w = f.start();
+    const QImage drawn = w.windowIcon().pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), theme.size());
+    // A pixel is another colour where a channel, alpha included, is off by
+    // more than a quarter; the smallest bar alone covers more than 1 % of
+    // the picture.
+    int other = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const QRgb a = drawn.pixel(x, y), b = theme.pixel(x, y);
+            const int off = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                 qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+            other += off > 64;
+        }
+    QVERIFY2(other * 100 < side * side, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(other).arg(side * side)));
+#endif
 }
 
 QTEST_MAIN(TestMainWindow)

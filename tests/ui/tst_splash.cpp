@@ -3,6 +3,7 @@
 #include "ui/splashscreen.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 using namespace tessaly;
 
@@ -22,6 +24,7 @@ private slots:
     void subtitleReadsClearly();
     void timerHidesWithoutDestroying();
     void closingMainWindowEndsProgram();
+    void mainWindowMadeWhileMapped();
 };
 
 void TestSplash::lookAndTimer()
@@ -167,6 +170,59 @@ void TestSplash::closingMainWindowEndsProgram()
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!timedOut);
     QVERIFY(splashUp);
+}
+
+namespace {
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+} // namespace
+
+// Start-up makes the main window while the splash is being mapped; the
+// splash is painted between the window's parts once it is exposed (once),
+// and is on the screen with its picture when showPainted returns.
+void TestSplash::mainWindowMadeWhileMapped()
+{
+    testing::FakePlatform platform;
+    QTemporaryDir folder;
+    SplashScreen splash;
+    PaintCounter counter;
+    splash.installEventFilter(&counter);
+    std::optional<MainWindow> window;
+    bool shownMeanwhile = false;
+    QList<int> paintedInPart;
+    splash.showPainted([&] {
+        shownMeanwhile = splash.isVisible();
+        window.emplace(folder.path() + QLatin1Char('/'), nullptr, [&] {
+            const int before = counter.paints;
+            splash.paintOnceExposed();
+            paintedInPart << counter.paints - before;
+        });
+    });
+    const int afterwards = counter.paints;
+    QVERIFY(shownMeanwhile);
+    QVERIFY(window.has_value());
+    QVERIFY(!window->isVisible());
+    QVERIFY2(paintedInPart.size() >= 2, qPrintable(QString::number(paintedInPart.size())));
+    // The offscreen screen exposes a window when it is shown: the first
+    // part's call paints it, the later ones and showPainted itself not again.
+    QVERIFY2(paintedInPart.first() > 0, qPrintable(QString::number(paintedInPart.first())));
+    for (qsizetype i = 1; i < paintedInPart.size(); ++i)
+        QCOMPARE(paintedInPart[i], 0);
+    QCOMPARE(counter.paints, afterwards);
+    QVERIFY(splash.windowHandle()->isExposed());
+    auto *logo = splash.findChild<QLabel *>(QStringLiteral("ImgLogo"));
+    QVERIFY(logo);
+    QVERIFY(!logo->pixmap().isNull());
+    // The window is whole: grid and status line made.
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("grdLS")));
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("NStatusLine1")));
 }
 
 QTEST_MAIN(TestSplash)
