@@ -6,8 +6,9 @@
 # splash's seven seconds, on a window manager, on a program under the
 # sanitizers starting. One suite after the other leaves the machine idle for
 # most of that time; side by side, each suite has JOBS processors of its
-# own (a desktop case counts as two), so the two keep twice as many cases
-# going without either starving the other.
+# own (a desktop case counts as one: it keeps about a quarter of one busy),
+# so the two keep twice as many cases going without either starving the
+# other.
 #
 # Each suite's output goes to FOLDER/Testing/suite.log and is printed whole,
 # one suite after the other in the order given, once all have ended; the

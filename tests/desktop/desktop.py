@@ -31,8 +31,10 @@ Desktop(artefacts, size=(1280, 1024))
                             content of Vendax.Ini (bytes) or None for no file; extra_files
                             default to the help files beside program; prepare(app) runs
                             just before the start; returns an App
-    screenshot(name, area=None)  saves artefacts/<name>.png of the whole screen, or of
-                            the area (x, y, width, height); name may hold a folder
+    screenshot(name, area=None, wait_splash=True)  saves artefacts/<name>.png of the whole
+                            screen, or of the area (x, y, width, height); name may hold a
+                            folder; once the splashes of ready programs have gone, unless
+                            wait_splash is false
     run(*argv)              runs a command on the desktop (xdotool, xprop, ...); an xdotool
                             pointer command first waits for the splashes of ready programs that
                             cover its point to go
@@ -367,11 +369,13 @@ class Desktop:
             if app.running():
                 app.wait_splash_clear_of(x, y)
 
-    def screenshot(self, name, area=None):
+    def screenshot(self, name, area=None, wait_splash=True):
         if not self._screenshot_tool:
             return
-        # A picture shows the screen as it stays, without the splash.
-        self.wait_splashes_gone()
+        # A picture shows the screen as it stays, without the splash (but
+        # for the picture of how a case ended, which shows what is there).
+        if wait_splash:
+            self.wait_splashes_gone()
         path = os.path.join(self.artefacts, name + ".png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run([self._screenshot_tool, path, *(str(v) for v in (area or ()))],
@@ -513,8 +517,9 @@ class WaylandDesktop(Desktop):
                 current = None
         return views
 
-    def screenshot(self, name):
-        self.wait_splashes_gone()
+    def screenshot(self, name, wait_splash=True):
+        if wait_splash:
+            self.wait_splashes_gone()
         folder = tempfile.mkdtemp(prefix="shot-", dir=self.work)
         result = subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True,
                                 timeout=30)
@@ -804,9 +809,10 @@ class App:
         return found
 
     def focused(self):
-        hits = self.find_all(lambda c: c.role not in ("frame", "dialog", "alert", "window", "filler")
-                             and c.focused())
-        return hits[0] if hits else None
+        # The first focused control in the order find_all lists them, without
+        # walking on through the rest of the tree (a round trip per node).
+        return self.find_first(lambda c: c.role not in ("frame", "dialog", "alert", "window", "filler")
+                               and c.focused())
 
     def grid(self, name="Loan grid"):
         table = self.find(name, role="table")
@@ -1114,8 +1120,8 @@ class XWaylandDesktop(WaylandDesktop):
         crashed or logged-out session would."""
         self.compositor_gone()
 
-    def screenshot(self, name, area=None):
-        picture = super().screenshot(name)
+    def screenshot(self, name, area=None, wait_splash=True):
+        picture = super().screenshot(name, wait_splash)
         if area:
             picture.crop(area, os.path.join(self.artefacts, name + ".png"))
         return picture
@@ -1210,9 +1216,12 @@ class XWaylandApp(App):
 
 
 def _try_screenshot(desk, name):
-    # A picture for looking at afterwards; a case that ended its display has none.
+    # A picture for looking at afterwards; a case that ended its display has
+    # none. Every check has run by then: the picture is of the screen as the
+    # case left it, the splash in it if its seven seconds have not passed,
+    # rather than keeping the case waiting on them.
     try:
-        desk.screenshot(name)
+        desk.screenshot(name, wait_splash=False)
     except (Failure, OSError, subprocess.SubprocessError):
         pass
 

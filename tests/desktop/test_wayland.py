@@ -324,7 +324,9 @@ def keyboard_preview_keys(desk, program):
     """The preview from File > Print; its zoom keys, an arrow key scrolling, Alt+C closing."""
     app = desk.launch(program)
     app.wait_ready()
-    app.key("alt+f", "p")
+    app.key("alt+f")
+    app.menu()
+    app.key("p")
     view(app, PREVIEW)
     preview = app.window(PREVIEW_NAME)
     app.wait_until(lambda: "active" in preview.states(), what="the preview to be active")
