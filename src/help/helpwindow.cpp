@@ -145,6 +145,7 @@ void QtHelpViewer::prepare(const QString &helpFile)
     if (!m_window)
         m_window = new HelpWindow(helpFile);
     m_window->prepareContents();
+    prepareNativeWindow(m_window);
 }
 
 // --- HelpWindow ------------------------------------------------------------
@@ -384,6 +385,7 @@ void HelpWindow::bringToFront()
         show();
     raise();
     activateWindow();
+    paintWhileMapped(this);
 }
 
 void HelpWindow::showContents()
