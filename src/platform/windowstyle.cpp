@@ -1,7 +1,6 @@
 #include "windowstyle.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,8 +48,6 @@ void prepareNativeWindow(QWidget *window)
         window->winId();
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
     }
-    if (QBackingStore *store = window->backingStore(); store && store->size() != window->size())
-        store->resize(window->size());
 }
 
 void paintWhileMapped(QWidget *window)

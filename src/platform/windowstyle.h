@@ -39,8 +39,10 @@ void setOwnerWindow(QWidget *window, QWidget *owner);
 void ownWindowsByTheirParents();
 
 // A window to be shown later made ready for its showing: its window-system
-// window and the backing store it paints into, at its present size, so that
-// a showing need not wait for the window system to make them.
+// window, at the size its showing will give it, so that a showing need not
+// wait for the window system to make it. The backing store it paints into
+// is left to its first paint: made here, it would hold its memory while
+// the window may never be shown.
 void prepareNativeWindow(QWidget *window);
 
 // Called right after a top-level window was shown: on X11, where the window

@@ -157,7 +157,6 @@ void PrintPreview::paintOutOfSight()
     if (isVisible())
         return;
     resetForShowing();
-    takeWorkAreaSize();
     grab();
     const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
     QWidget *sheet = m_previewArea->sheet();
@@ -165,16 +164,6 @@ void PrintPreview::paintOutOfSight()
     sheet->grab(QRect(QPoint(0, 0), shown));
     returnToFirstPage();
     prepareNativeWindow(this);
-}
-
-void PrintPreview::takeWorkAreaSize()
-{
-    // The window manager maximises the window it maps to at most the work
-    // area's size: at that size beforehand, the backing store it paints into
-    // is not made again for its first paint.
-    if (const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
-        on && !isVisible() && !(windowState() & Qt::WindowMaximized))
-        resize(on->availableGeometry().size());
 }
 
 void PrintPreview::showPageLabel()

@@ -64,8 +64,6 @@ private:
     // work area, as it does again when the user comes back to it.
     void resetForShowing();
     void coverWorkArea();
-    // Before the first showing: the size of the work area.
-    void takeWorkAreaSize();
     // The first page of a showing rendered whole, once, before its first paint.
     void renderFirstPageAhead();
     // On closing: page 1 again, scrolled to the top-left, for the next showing.

@@ -7,7 +7,6 @@
 #include "platform/windowstyle.h"
 #include "ui/splashscreen.h"
 
-#include <QBackingStore>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,9 +98,9 @@ void TestPlacement::preparedWindowAppearsAsAnother_data()
     QTest::newRow("a window of its own") << false;
 }
 
-// A window made ready ahead of its showing has its window-system window and
-// backing store at the size its showing gives it, and shows where and as
-// large as the same window shown without that.
+// A window made ready ahead of its showing has its window-system window at
+// the size its showing gives it, and shows where and as large as the same
+// window shown without that.
 void TestPlacement::preparedWindowAppearsAsAnother()
 {
     QFETCH(bool, dialog);
@@ -119,8 +118,6 @@ void TestPlacement::preparedWindowAppearsAsAnother()
     QVERIFY(!prepared->isVisible());
     const QSize preparedSize = prepared->size();
     QVERIFY(preparedSize.width() > 120);
-    QVERIFY(prepared->backingStore());
-    QCOMPARE(prepared->backingStore()->size(), preparedSize);
     // The owner's own controls stay part of its window.
     QVERIFY(!ownerField->internalWinId());
 
