@@ -145,7 +145,9 @@ void QtHelpViewer::prepare(const QString &helpFile)
     if (!m_window)
         m_window = new HelpWindow(helpFile);
     m_window->prepareContents();
-    prepareNativeWindow(m_window);
+    // Its window-system window is left to the first request: made while
+    // the window is still to be placed, Xwayland's window manager and the
+    // program disagree about where it is, and clicks miss what they aim at.
 }
 
 // --- HelpWindow ------------------------------------------------------------
