@@ -20,7 +20,9 @@ accessibility bridge, so the program runs as a user's would).
         into a field, Tab, a change of mode, and the first opens of the
         schedule window (a double click on a cell), the print preview (with a
         print queue, the build's tessaly-localcupsd) and help (F1). Every
-        start is a new program, so each open is its first.
+        start is a new program, so each open is its first. Before each start,
+        the floor: an empty Qt window (bench/openfloor) opening a new empty
+        window and showing one prepared and hidden before.
 """
 
 import os
@@ -39,6 +41,9 @@ EMPTY_TITLE = "Empty 612x417"
 SCHEDULE_TITLE = "Amortization Schedule - Tessaly"
 PREVIEW_TITLE = "Print Preview - Tessaly"
 HELP_TITLE = "Tessaly Help"
+FLOOR_TITLE = "Floor 612x417"
+FLOOR_NEW_TITLE = "Floor new window"
+FLOOR_PREPARED_TITLE = "Floor prepared window"
 FRAME_MS = 16.0
 # The grid's centre cell (column 4, row 6) in the main window's client area:
 # columns 76 pixels apart, rows 21, the grid 129 pixels down.
@@ -337,6 +342,18 @@ def interactions(build, starts):
 
     try:
         for _ in range(starts):
+            # The floor first: an empty Qt window opening a new empty window
+            # and showing a prepared one.
+            floor = desk.launch(os.path.join(build, "bench", "openfloor"))
+            xid = desk.window(floor.pid, FLOOR_TITLE)
+            desk.run("xdotool", "windowactivate", "--sync", xid)
+            time.sleep(0.5)
+            measure("floor: a new empty window (F1)", floor, "key:F1", FLOOR_NEW_TITLE)
+            desk.run("xdotool", "windowactivate", "--sync", xid)
+            time.sleep(0.3)
+            measure("floor: a prepared empty window shown (F2)", floor, "key:F2", FLOOR_PREPARED_TITLE)
+            floor.terminate()
+            floor.wait(timeout=10)
             app = Tessaly(desk, build, {"CUPS_SERVER": socket} if socket else None)
             desk.run("xdotool", "windowactivate", "--sync", app.main)
             # The whole loan selected, then replaced by a digit.

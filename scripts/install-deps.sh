@@ -95,8 +95,9 @@ test_packages=(
   # the desktop benchmarks: when a window is first painted (X damage) after
   # start or after input sent through XTEST
   libxdamage-dev libxtst-dev
-  # profiling the start-up and the idle memory: where the time and pages go
-  linux-perf strace
+  # profiling the start-up and the idle memory: where the time and pages go;
+  # the X requests and events of a window's first open, timestamped
+  linux-perf strace xtrace
   # fuzz targets: clang++ with libFuzzer and its sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -146,6 +146,9 @@ void QtHelpViewer::prepare(const QString &helpFile)
     if (!m_window)
         m_window = new HelpWindow(helpFile);
     m_window->prepareContents();
+    // Its window-system window is left to the first request: made while
+    // the window is still to be placed, Xwayland's window manager and the
+    // program disagree about where it is, and clicks miss what they aim at.
 }
 
 // --- HelpWindow ------------------------------------------------------------
@@ -386,6 +389,7 @@ void HelpWindow::bringToFront()
         show();
     raise();
     activateWindow();
+    paintWhileMapped(this);
 }
 
 void HelpWindow::showContents()

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QPointer>
 #include <QWindow>
@@ -30,6 +31,39 @@ QPointer<QWidget> &theMainWindow()
     return window;
 }
 } // namespace
+
+void prepareNativeWindow(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->isVisible())
+        return;
+    // At the size its showing will give it: a layout lays the window out
+    // first, and may widen it to what its controls need.
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    // Asked for its window-system window, a window with a parent would also
+    // have its siblings, the parent's controls, made native windows.
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        const bool siblings = !QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        window->winId();
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
+    }
+}
+
+void paintWhileMapped(QWidget *window)
+{
+    const QWindow *native = window ? window->windowHandle() : nullptr;
+    if (!native || !window->isWindow() || !window->isVisible() || native->isExposed()
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // The showing asked for a later repaint of the whole window; it is done
+    // now instead, and the exposure finds nothing left to paint. The window
+    // is taken as mapped for this paint only until the window manager's
+    // answer says it is: what is sent meanwhile the X server drops.
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateLater);
+    window->setAttribute(Qt::WA_Mapped);
+    window->repaint();
+}
 
 void setMainWindow(QWidget *window) { theMainWindow() = window; }
 

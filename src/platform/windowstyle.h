@@ -38,6 +38,19 @@ void setOwnerWindow(QWidget *window, QWidget *owner);
 // of the window it is opened from (frontWindow()).
 void ownWindowsByTheirParents();
 
+// A window to be shown later made ready for its showing: its window-system
+// window, at the size its showing will give it, so that a showing need not
+// wait for the window system to make it. The backing store it paints into
+// is left to its first paint: made here, it would hold its memory while
+// the window may never be shown.
+void prepareNativeWindow(QWidget *window);
+
+// Called right after a top-level window was shown: on X11, where the window
+// manager takes a few milliseconds to frame and map a window, the window is
+// painted in that time, and its exposure then only puts the picture on the
+// screen. Elsewhere, and for a window that is not being mapped, nothing.
+void paintWhileMapped(QWidget *window);
+
 // The white panel of the information windows: a one-pixel lowered outer
 // bevel around a one-pixel raised inner one.
 QFrame *makeBevelledPanel(QWidget *parent, const QRect &geometry);

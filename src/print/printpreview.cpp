@@ -163,6 +163,7 @@ void PrintPreview::paintOutOfSight()
     const QSize shown = on ? on->availableGeometry().size().boundedTo(sheet->size()) : sheet->size();
     sheet->grab(QRect(QPoint(0, 0), shown));
     returnToFirstPage();
+    prepareNativeWindow(this);
 }
 
 void PrintPreview::showPageLabel()
@@ -378,6 +379,18 @@ void PrintPreview::showEvent(QShowEvent *event)
     });
     m_justShown = true;
     m_renderAhead = true;
+    // The first page is rendered while the window manager frames, sizes and
+    // maps the window: queued, it runs once the window has been asked for,
+    // before the window manager's answer is read.
+    QMetaObject::invokeMethod(this, [this] { renderFirstPageAhead(); }, Qt::QueuedConnection);
+}
+
+void PrintPreview::renderFirstPageAhead()
+{
+    if (!m_renderAhead || !isVisible())
+        return;
+    m_renderAhead = false;
+    guarded(this, [this] { m_previewArea->renderAhead(); });
 }
 
 bool PrintPreview::event(QEvent *event)
@@ -400,13 +413,9 @@ void PrintPreview::resizeEvent(QResizeEvent *event)
     m_previewArea->setGeometry(0, kToolbarHeight, width(), std::max(0, height() - kToolbarHeight));
     // Kept at the right end at any width, not only after an activation.
     placeRightButtons();
-    // A window manager sizes the window it maps before it has it painted:
-    // the first page is rendered then, while the window is being mapped,
-    // and the first paint only copies it.
-    if (m_renderAhead && isVisible()) {
-        m_renderAhead = false;
-        guarded(this, [this] { m_previewArea->renderAhead(); });
-    }
+    // The window manager's size came before the page was rendered ahead:
+    // it is rendered now, and the first paint only copies it.
+    renderFirstPageAhead();
 }
 
 } // namespace tessaly

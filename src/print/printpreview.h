@@ -64,6 +64,8 @@ private:
     // work area, as it does again when the user comes back to it.
     void resetForShowing();
     void coverWorkArea();
+    // The first page of a showing rendered whole, once, before its first paint.
+    void renderFirstPageAhead();
     // On closing: page 1 again, scrolled to the top-left, for the next showing.
     void returnToFirstPage();
     // The paging keys, for any key the window sees.

@@ -188,6 +188,7 @@ void MainWindow::showSchedule(int column, int row)
     m_scheduleWindow->show();
     m_scheduleWindow->raise();
     m_scheduleWindow->activateWindow();
+    paintWhileMapped(m_scheduleWindow);
 }
 
 ScheduleWindow *MainWindow::makeScheduleWindow()
@@ -218,6 +219,7 @@ void MainWindow::prepareFirstOpens()
         // Shown empty until the first open fills it.
     }
     window->grab();
+    prepareNativeWindow(window);
     // The preview window, its printer asked for on a thread of its own and
     // the chart of these inputs painted once in it when that has answered;
     // the help window with its contents page. A module that cannot be

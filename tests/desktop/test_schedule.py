@@ -117,6 +117,36 @@ def double_click_reads_the_schedule(desk, program):
                                                            None))
 
 
+def first_open_sits_where_later_opens_do(desk, program):
+    """The schedule window made ready once the main window is up shows at its
+    first open as large as when it is opened again, centred over the main
+    window both times, and with the cell's own schedule, not the one it was
+    prepared with."""
+    app = desk.launch(program)
+    app.wait_ready()
+    # Time for the main window to prepare the first opens at idle.
+    time.sleep(1.0)
+    main = app._x_window(app.xid())
+    before = app.grid()
+    places = []
+    for _ in range(2):
+        window = open_schedule(app, 2, 3)
+        places.append(app._x_window(app.xid(SCHEDULE_TITLE)))
+        check(field(app, window, "Monthly payment") == before[2][3].strip(),
+              "payment %r, cell %r" % (field(app, window, "Monthly payment"), before[2][3]))
+        check(len(table_rows(app, window)) == 360, "not the whole schedule")
+        app.close_window(SCHEDULE_TITLE)
+        app.wait_closed(SCHEDULE_TITLE)
+    first, again = places
+    check((first["w"], first["h"]) == (again["w"], again["h"]), "first open %r, the next %r" % (first, again))
+    # Centred on the main window, within a title bar's height (the frame the
+    # window manager adds is known to the program only once it has one).
+    centre = (main["x"] + main["w"] // 2, main["y"] + main["h"] // 2)
+    for place in places:
+        off = (place["x"] + place["w"] // 2 - centre[0], place["y"] + place["h"] // 2 - centre[1])
+        check(abs(off[0]) <= 4 and abs(off[1]) <= 30, "%r is off the main window's centre by %r" % (place, off))
+
+
 def term_cell_and_cell_without_answer(desk, program):
     app = desk.launch(program)
     app.wait_ready()
@@ -441,6 +471,7 @@ CASES = {
     "save_through_the_real_dialog": save_through_the_real_dialog,
     "german_schedule_and_copy": german_schedule_and_copy,
     "double_click_reads_the_schedule": double_click_reads_the_schedule,
+    "first_open_sits_where_later_opens_do": first_open_sits_where_later_opens_do,
     "term_cell_and_cell_without_answer": term_cell_and_cell_without_answer,
     "rate_and_loan_cells_read_their_loan": rate_and_loan_cells_read_their_loan,
     "print_has_every_row": print_has_every_row,

@@ -4,10 +4,16 @@
 #include "mainwindowfixture.h"
 
 #include "help/helpwindow.h"
+#include "platform/windowstyle.h"
 #include "ui/splashscreen.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -19,6 +25,9 @@ class TestPlacement : public QObject {
 private slots:
     void centredInTheWorkArea_data();
     void centredInTheWorkArea();
+    void preparedWindowAppearsAsAnother_data();
+    void preparedWindowAppearsAsAnother();
+    void firstOpensLeaveTheMainWindowsControlsAlone();
 };
 
 void TestPlacement::centredInTheWorkArea_data()
@@ -66,6 +75,76 @@ void TestPlacement::centredInTheWorkArea()
                             .arg(windowCentre.y())
                             .arg(screenCentre.x())
                             .arg(screenCentre.y())));
+}
+
+namespace {
+// A window of a few controls whose layout makes it wider than it was sized.
+QWidget *windowWithControls(QWidget *owner, bool dialog)
+{
+    QWidget *window = dialog ? new QDialog(owner) : new QWidget(owner, Qt::Window);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(QStringLiteral("A caption long enough to widen the window it stands in"), window));
+    layout->addWidget(new QLineEdit(window));
+    layout->addWidget(new QPushButton(QStringLiteral("Close"), window));
+    window->resize(120, 80);
+    return window;
+}
+} // namespace
+
+void TestPlacement::preparedWindowAppearsAsAnother_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("a dialog over its owner") << true;
+    QTest::newRow("a window of its own") << false;
+}
+
+// A window made ready ahead of its showing has its window-system window at
+// the size its showing gives it, and shows where and as large as the same
+// window shown without that.
+void TestPlacement::preparedWindowAppearsAsAnother()
+{
+    QFETCH(bool, dialog);
+    QWidget owner;
+    owner.setGeometry(100, 100, 400, 300);
+    auto *ownerField = new QLineEdit(&owner);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    QWidget *plain = windowWithControls(dialog ? &owner : nullptr, dialog);
+    QWidget *prepared = windowWithControls(dialog ? &owner : nullptr, dialog);
+    const std::unique_ptr<QWidget> ownPlain(dialog ? nullptr : plain), ownPrepared(dialog ? nullptr : prepared);
+    prepareNativeWindow(prepared);
+    QVERIFY(prepared->windowHandle());
+    QVERIFY(!prepared->isVisible());
+    const QSize preparedSize = prepared->size();
+    QVERIFY(preparedSize.width() > 120);
+    // The owner's own controls stay part of its window.
+    QVERIFY(!ownerField->internalWinId());
+
+    for (QWidget *w : {plain, prepared}) {
+        w->show();
+        paintWhileMapped(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    QCOMPARE(prepared->size(), preparedSize);
+    QCOMPARE(prepared->geometry(), plain->geometry());
+    QVERIFY(!ownerField->internalWinId());
+}
+
+// The first opens prepared once the main window is painted make no native
+// windows of the main window's controls (which would change how they are
+// painted and found).
+void TestPlacement::firstOpensLeaveTheMainWindowsControlsAlone()
+{
+    MainWindowFixture f;
+    QWidget &main = f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_VERIFY(main.findChild<QDialog *>(QStringLiteral("scheduleWindow"))
+                && main.findChild<QDialog *>(QStringLiteral("scheduleWindow"))->windowHandle());
+    const QList<QWidget *> controls = main.findChildren<QWidget *>();
+    for (const QWidget *control : controls)
+        if (!control->isWindow())
+            QVERIFY2(!control->internalWinId(), qPrintable(control->objectName()));
 }
 
 QTEST_MAIN(TestPlacement)
