@@ -85,6 +85,40 @@ function(tessaly_pch_level target out)
   set(${out} "${level}" PARENT_SCOPE)
 endfunction()
 
+# Whether AUTOMOC finds a header of target to run moc on: one listed among
+# its sources, or one beside a source with the source's name, that declares
+# a Qt object, gadget or namespace.
+function(tessaly_pch_mocs_headers target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(headers "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source ${source_dir}/${source})
+    endif()
+    if(source MATCHES "\\.(h|hh|hpp|hxx)$")
+      list(APPEND headers ${source})
+    elseif(source MATCHES "^(.*)\\.cpp$")
+      foreach(ext IN ITEMS h hh hpp hxx)
+        list(APPEND headers ${CMAKE_MATCH_1}.${ext})
+      endforeach()
+    endif()
+  endforeach()
+  foreach(header IN LISTS headers)
+    if(EXISTS ${header})
+      file(STRINGS ${header} declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+      if(declared)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # Gives every target under dir that compiles sources of its own the
 # precompiled header of its level. Called once, after all subdirectories
 # are added, and before tessaly_use_warnings() so that the three headers'
@@ -135,9 +169,12 @@ function(tessaly_precompile_in dir)
     tessaly_pch_level(${target} level)
     if(level)
       set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tessaly_pch_${level})
-      # AUTOMOC's file of moc output is empty in a program whose sources
-      # include their own .moc; loading the header there costs more than it saves.
-      if(type STREQUAL "EXECUTABLE")
+      # AUTOMOC's file of moc output holds only the headers' moc output: it
+      # is empty where no header declares a Qt object (the sources include
+      # their own .moc), and loading the header there costs half a second
+      # that saves nothing.
+      tessaly_pch_mocs_headers(${target} mocced)
+      if(NOT mocced)
         get_target_property(binary_dir ${target} BINARY_DIR)
         set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
           TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
