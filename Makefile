@@ -26,7 +26,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps deps-run configure configure-run build build-program build-run run test bench clean configure-asan build-asan \
-	fuzz install uninstall package
+	configure-tests build-tests fuzz install uninstall package
 
 all: build
 
@@ -46,8 +46,9 @@ CONFIGURE = configure_once() { \
 	  cmake -S . -B "$$dir" "$$@" >/dev/null; \
 	}; configure_once
 
+BUILD_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON
 configure: deps
-	@$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON
+	@$(CONFIGURE) $(BUILD) $(BUILD_CONFIG)
 
 build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
@@ -69,19 +70,30 @@ run: build-program
 	  $(RUN_BUILD)/bin/tessaly-grid; \
 	fi
 
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON -DTESSALY_SANITIZE=ON -DTESSALY_BENCHMARKS=OFF
 configure-asan: deps
-	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON -DTESSALY_SANITIZE=ON \
-	  -DTESSALY_BENCHMARKS=OFF
+	@$(CONFIGURE) $(ASAN_BUILD) $(ASAN_CONFIG)
 
 build-asan: configure-asan
 	@MAKEFLAGS= cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The two trees of `make test`, configured and built at the same time (each
+# build with JOBS processes: one's tail of links and slow files fills the
+# other's idle processors); a failure in either stops here.
+configure-tests: deps
+	@$(CONFIGURE) $(BUILD) $(BUILD_CONFIG) & first=$$!; \
+	  $(CONFIGURE) $(ASAN_BUILD) $(ASAN_CONFIG); second=$$?; \
+	  wait $$first && test $$second -eq 0
+
+build-tests: configure-tests
+	@bash scripts/build-trees.sh $(JOBS) $(BUILD) $(ASAN_BUILD)
 
 # Both builds first, so a compile error stops before any test runs; then
 # the two suites side by side, TEST_JOBS processors each (their cases mostly
 # wait, see scripts/run-suites.sh), ASAN_BUILD's the suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 TEST_JOBS ?= $(JOBS)
-test: build build-asan
+test: build-tests
 	@echo "== the suites in $(BUILD) and $(ASAN_BUILD), side by side"
 	@bash scripts/run-suites.sh $(TEST_JOBS) $(BUILD) $(ASAN_BUILD)
 

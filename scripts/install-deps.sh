@@ -25,6 +25,9 @@ esac
 run_packages=(
   # toolchain; Ninja makes a build with nothing to do take hundredths of a second
   g++ cmake make ninja-build pkg-config
+  # LLVM's linker, which links the programs several times faster than GNU ld
+  # (cmake/linker.cmake; the build falls back to the default one without it)
+  lld
   # Qt 6 widgets, printing and networking; the window's X11 platform plugin,
   # and Qt's wayland platform for Wayland sessions
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
