@@ -389,7 +389,6 @@ void HelpWindow::bringToFront()
         show();
     raise();
     activateWindow();
-    paintWhileMapped(this);
 }
 
 void HelpWindow::showContents()

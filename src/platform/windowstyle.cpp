@@ -50,21 +50,6 @@ void prepareNativeWindow(QWidget *window)
     }
 }
 
-void paintWhileMapped(QWidget *window)
-{
-    const QWindow *native = window ? window->windowHandle() : nullptr;
-    if (!native || !window->isWindow() || !window->isVisible() || native->isExposed()
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    // The showing asked for a later repaint of the whole window; it is done
-    // now instead, and the exposure finds nothing left to paint. The window
-    // is taken as mapped for this paint only until the window manager's
-    // answer says it is: what is sent meanwhile the X server drops.
-    QCoreApplication::sendPostedEvents(window, QEvent::UpdateLater);
-    window->setAttribute(Qt::WA_Mapped);
-    window->repaint();
-}
-
 void setMainWindow(QWidget *window) { theMainWindow() = window; }
 
 QWidget *mainWindow() { return theMainWindow(); }

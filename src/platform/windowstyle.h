@@ -45,12 +45,6 @@ void ownWindowsByTheirParents();
 // the window may never be shown.
 void prepareNativeWindow(QWidget *window);
 
-// Called right after a top-level window was shown: on X11, where the window
-// manager takes a few milliseconds to frame and map a window, the window is
-// painted in that time, and its exposure then only puts the picture on the
-// screen. Elsewhere, and for a window that is not being mapped, nothing.
-void paintWhileMapped(QWidget *window);
-
 // The white panel of the information windows: a one-pixel lowered outer
 // bevel around a one-pixel raised inner one.
 QFrame *makeBevelledPanel(QWidget *parent, const QRect &geometry);

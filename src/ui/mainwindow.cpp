@@ -188,7 +188,6 @@ void MainWindow::showSchedule(int column, int row)
     m_scheduleWindow->show();
     m_scheduleWindow->raise();
     m_scheduleWindow->activateWindow();
-    paintWhileMapped(m_scheduleWindow);
 }
 
 ScheduleWindow *MainWindow::makeScheduleWindow()

@@ -123,7 +123,6 @@ void TestPlacement::preparedWindowAppearsAsAnother()
 
     for (QWidget *w : {plain, prepared}) {
         w->show();
-        paintWhileMapped(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
     QCOMPARE(prepared->size(), preparedSize);
