@@ -49,11 +49,13 @@ def rss_kb(pid):
     raise AssertionError("no Rss in smaps_rollup")
 
 
-# The window manager's Alt+F4 on the window brought to the front: the close
-# button's place is read from a window the window manager may still be
-# placing on a busy machine.
+# Escape, as a keyboard user closes the dialog: the close button's place is
+# read from a window the window manager may still be placing on a busy
+# machine, and the window manager's Alt+F4, sent just after the splash has
+# gone, is at times taken by nobody (a second one closes the window).
 def close_schedule(app):
-    app.close_request(SCHEDULE_TITLE)
+    app.activate(SCHEDULE_TITLE)
+    app.key("Escape")
     app.wait_closed(SCHEDULE_TITLE, timeout=15)
 
 
