@@ -154,7 +154,7 @@ def memory_of(pid):
     return fields["Rss"], fields["Pss"]
 
 
-def mapping_kind(name, inode):
+def mapping_kind(name):
     """The group a mapping of smaps counts in."""
     if name == "[heap]":
         return "heap"
@@ -174,17 +174,14 @@ def mapping_kind(name, inode):
 
 def mappings_of(pid):
     """Rss in kB per mapping kind, and how many anonymous mappings there are."""
-    kinds, name, inode = {}, None, 0
+    kinds, name = {}, None
     with open("/proc/%d/smaps" % pid) as f:
         for line in f:
             head = line.split()
             if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
-                name = head[5] if len(head) > 5 else ""
-                if len(head) > 6:
-                    name = " ".join(head[5:])
-                inode = int(head[4])
+                name = " ".join(head[5:])
             elif head and head[0] == "Rss:":
-                kind = mapping_kind(name, inode)
+                kind = mapping_kind(name)
                 kinds[kind] = kinds.get(kind, 0) + int(head[1])
     return kinds
 
@@ -285,14 +282,15 @@ def mappings(build, rounds):
             open_and_close(desk, app, which)
             time.sleep(0.2)
             columns.append(("+" + which, mappings_of(app.pid)))
-        kinds = sorted({k for _, c in columns for k in c},
-                       key=lambda k: -max(c.get(k, 0) for _, c in columns))
+        # Each kind's largest size over the columns: the order of the rows,
+        # and under 64 kB, the kinds summed as the rest.
+        kinds = {k for _, c in columns for k in c}
+        largest = {k: max(c.get(k, 0) for _, c in columns) for k in kinds}
         print("%-40s" % "RSS in kB" + "".join("%10s" % n for n, _ in columns))
-        for k in kinds:
-            values = [c.get(k, 0) for _, c in columns]
-            if max(values) >= 64:
-                print("%-40s" % k[:40] + "".join("%10d" % v for v in values))
-        rest = [sum(v for k, v in c.items() if max(cc.get(k, 0) for _, cc in columns) < 64) for _, c in columns]
+        for k in sorted(largest, key=lambda k: -largest[k]):
+            if largest[k] >= 64:
+                print("%-40s" % k[:40] + "".join("%10d" % c.get(k, 0) for _, c in columns))
+        rest = [sum(v for k, v in c.items() if largest[k] < 64) for _, c in columns]
         print("%-40s" % "(the rest)" + "".join("%10d" % v for v in rest))
         print("%-40s" % "total" + "".join("%10d" % sum(c.values()) for _, c in columns))
         print()

@@ -67,6 +67,8 @@ App
     no_message_box(own=())  True when none is showing but the windows titled in own
     gone(title), wait_closed(title, what)  whether / waits until no window is so titled
     menu(timeout)           waits for a popup menu on screen; its children() are the items
+    menu_command(menu_key, item_key, timeout=5)  opens a menu by its key, then chooses
+                            the item by its key once the menu is on screen
     wait_until(predicate, timeout=5, what="")  polls; returns the first true result of
                             predicate, or raises Failure naming what
     close_window(title=None, x_title=None)  clicks the window manager's close button of the window
@@ -847,6 +849,13 @@ class App:
         if not found:
             raise Failure("no menu on screen")
         return found
+
+    def menu_command(self, menu_key, item_key, timeout=5):
+        # The item's key only once the menu is on screen: on a loaded machine
+        # a key sent at once can reach the focused field before the menu opens.
+        self.key(menu_key)
+        self.menu(timeout=timeout)
+        self.key(item_key)
 
     def no_message_box(self, own=()):
         return not any(w.role in ("alert", "dialog") and w.name not in own for w in self.windows())

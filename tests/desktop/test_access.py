@@ -232,14 +232,11 @@ def information_window(title, keys):
 
         def open_it():
             # The keys once the program has the main window active, and the
-            # item's letter once the menu is on screen, as help_command of the
-            # help table does: sent at once, on a loaded machine either can be
-            # lost (seen 2 times in 40 cases run at once).
+            # item's once the menu is on screen (menu_command): sent at once,
+            # on a loaded machine either can be lost (seen 2 times in 40
+            # cases run at once).
             app.activate(until=lambda: "active" in app.window().states())
-            menu_key, item_key = keys
-            app.key(menu_key)
-            app.menu(timeout=15)
-            app.key(item_key)
+            app.menu_command(*keys, timeout=15)
             w = app.window(title)
             app.wait_until(lambda: focused_in(w), what="the focus in %r" % title)
             return w

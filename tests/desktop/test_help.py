@@ -25,12 +25,8 @@ def activate(app, title):
 def help_command(app, letter):
     """Help > the item with this accelerator, from the main window's keyboard."""
     activate(app, None)
-    app.key("alt+h")
-    # The item's letter only once the menu is on screen: on a loaded machine a
-    # letter sent at once can reach the field before the menu opens, and
-    # the menu itself can take seconds to come up under the sanitizers.
-    app.menu(timeout=15)
-    app.key(letter)
+    # The menu can take seconds to come up under the sanitizers.
+    app.menu_command("alt+h", letter, timeout=15)
     return app.window(HELP_TITLE)
 
 

@@ -13,7 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import check  # noqa: E402
 from test_help import HELP_TITLE  # noqa: E402
-from test_printing import PREVIEW_TITLE, open_preview  # noqa: E402
+from test_modules import close_preview, has, mapped, open_help  # noqa: E402
+from test_printing import open_preview  # noqa: E402
 from test_schedule import SCHEDULE_TITLE, open_schedule  # noqa: E402
 
 ROUNDS = 5
@@ -59,17 +60,6 @@ def close_schedule(app):
     app.wait_closed(SCHEDULE_TITLE, timeout=15)
 
 
-def close_preview(app):
-    app.find("Close", role="push button", within=app.window(PREVIEW_TITLE)).click()
-    app.wait_closed(PREVIEW_TITLE, timeout=15)
-
-
-def open_help(app):
-    app.activate(desktop.MAIN_TITLE)
-    app.key("F1")
-    return app.window(HELP_TITLE)
-
-
 def close_help(app):
     app.close_request(HELP_TITLE)
     app.wait_closed(HELP_TITLE, timeout=15)
@@ -108,10 +98,9 @@ def closed_windows_keep_no_picture(desk, program):
     print("RSS after each round of opening and closing all three (kB): %s" % rounds)
     # The sanitizers keep freed blocks out of use for a while to catch a
     # use after free: there the process grows by design.
-    with open("/proc/%d/maps" % pid) as f:
-        if "/libasan.so" in f.read():
-            print("sanitizer build: the growth is the sanitizer's quarantine, not checked")
-            return
+    if has(mapped(app), "libasan.so"):
+        print("sanitizer build: the growth is the sanitizer's quarantine, not checked")
+        return
     check(rounds[-1] - rounds[0] <= GROWTH_BOUND_KB,
           "the process grew by %d kB over %d more rounds of opening and closing (bound %d kB): %s"
           % (rounds[-1] - rounds[0], ROUNDS - 1, GROWTH_BOUND_KB, rounds))

@@ -129,7 +129,8 @@ def open_preview(app):
 
 def close_preview(app):
     app.find("Close", role="push button", within=app.window(PREVIEW_TITLE)).click()
-    app.wait_closed(PREVIEW_TITLE, what="the preview to close")
+    # Closing the preview can take seconds under the sanitizers.
+    app.wait_closed(PREVIEW_TITLE, what="the preview to close", timeout=15)
 
 
 def missing_module_said(module, command, attempts=2):

@@ -324,9 +324,7 @@ def keyboard_preview_keys(desk, program):
     """The preview from File > Print; its zoom keys, an arrow key scrolling, Alt+C closing."""
     app = desk.launch(program)
     app.wait_ready()
-    app.key("alt+f")
-    app.menu()
-    app.key("p")
+    app.menu_command("alt+f", "p")
     view(app, PREVIEW)
     preview = app.window(PREVIEW_NAME)
     app.wait_until(lambda: "active" in preview.states(), what="the preview to be active")

@@ -3,6 +3,7 @@
 // choices are printing to a PDF file, or nothing at all.
 #include "chartfixture.h"
 #include "errorrecorder.h"
+#include "eventcounter.h"
 #include "expectthrows.h"
 #include "fakeplatform.h"
 #include "fakeprinterdialogs.h"
@@ -30,21 +31,6 @@ using namespace tessaly;
 using namespace tessaly::testing;
 
 namespace {
-
-class EventCounter : public QObject {
-public:
-    explicit EventCounter(QEvent::Type type) : m_type(type) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++count;
-        return false;
-    }
-    int count = 0;
-
-private:
-    QEvent::Type m_type;
-};
 
 // A paper size at zoom 100: points are 1/72 inch, design units 1/96.
 QSize inDesignUnits(const QPageSize &paper)

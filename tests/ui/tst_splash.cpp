@@ -1,3 +1,4 @@
+#include "eventcounter.h"
 #include "fakeplatform.h"
 #include "ui/mainwindow.h"
 #include "ui/splashscreen.h"
@@ -172,18 +173,6 @@ void TestSplash::closingMainWindowEndsProgram()
     QVERIFY(splashUp);
 }
 
-namespace {
-// Counts the paint events a widget gets.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-} // namespace
-
 // Start-up makes the main window while the splash is being mapped; the
 // splash is painted between the window's parts once it is exposed (once),
 // and is on the screen with its picture when showPainted returns.
@@ -192,7 +181,7 @@ void TestSplash::mainWindowMadeWhileMapped()
     testing::FakePlatform platform;
     QTemporaryDir folder;
     SplashScreen splash;
-    PaintCounter counter;
+    testing::EventCounter counter(QEvent::Paint);
     splash.installEventFilter(&counter);
     std::optional<MainWindow> window;
     bool shownMeanwhile = false;
@@ -200,12 +189,12 @@ void TestSplash::mainWindowMadeWhileMapped()
     splash.showPainted([&] {
         shownMeanwhile = splash.isVisible();
         window.emplace(folder.path() + QLatin1Char('/'), nullptr, [&] {
-            const int before = counter.paints;
+            const int before = counter.count;
             splash.paintOnceExposed();
-            paintedInPart << counter.paints - before;
+            paintedInPart << counter.count - before;
         });
     });
-    const int afterwards = counter.paints;
+    const int afterwards = counter.count;
     QVERIFY(shownMeanwhile);
     QVERIFY(window.has_value());
     QVERIFY(!window->isVisible());
@@ -215,7 +204,7 @@ void TestSplash::mainWindowMadeWhileMapped()
     QVERIFY2(paintedInPart.first() > 0, qPrintable(QString::number(paintedInPart.first())));
     for (qsizetype i = 1; i < paintedInPart.size(); ++i)
         QCOMPARE(paintedInPart[i], 0);
-    QCOMPARE(counter.paints, afterwards);
+    QCOMPARE(counter.count, afterwards);
     QVERIFY(splash.windowHandle()->isExposed());
     auto *logo = splash.findChild<QLabel *>(QStringLiteral("ImgLogo"));
     QVERIFY(logo);

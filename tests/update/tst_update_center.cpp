@@ -77,6 +77,8 @@ private:
     QTemporaryDir m_dir;
     LocalWebServer m_server;
     int m_waitWindows = 0;
+    // The window system's activation goes with each wait window.
+    bool m_activationGoesWithWaitWindow = false;
 };
 
 void TestUpdateCenter::initTestCase()
@@ -101,9 +103,13 @@ void TestUpdateCenter::cleanupTestCase()
 void TestUpdateCenter::init()
 {
     m_waitWindows = 0;
+    m_activationGoesWithWaitWindow = false;
     watchModalWindows([this](QDialog *window) {
-        if (window->windowTitle() == QLatin1String("Please Wait"))
-            ++m_waitWindows;
+        if (window->windowTitle() != QLatin1String("Please Wait"))
+            return;
+        ++m_waitWindows;
+        if (m_activationGoesWithWaitWindow)
+            QApplication::setActiveWindow(nullptr);
     });
 }
 
@@ -337,13 +343,7 @@ void TestUpdateCenter::keysComeBackAfterWaitWindow()
     UpdateChecker info;
     configure(info, page);
     UpdateCenter dialog(info);
-    watchModalWindows([this, activationLost](QDialog *window) {
-        if (window->windowTitle() != QLatin1String("Please Wait"))
-            return;
-        ++m_waitWindows;
-        if (activationLost)
-            QApplication::setActiveWindow(nullptr);
-    });
+    m_activationGoesWithWaitWindow = activationLost;
     // Modal, as the program runs it.
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
