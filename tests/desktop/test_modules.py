@@ -105,6 +105,7 @@ def close_update_center(app):
     # of that is closed, then the Update Center. Among what it says is that
     # the version page could not be read.
     box = app.message_box(timeout=20, own=(UPDATE_TITLE,))
+    check(box.message, "an empty message from the Update Center")
     said = [box.message]
     for _ in range(3):
         if app.no_message_box(own=(UPDATE_TITLE,)):
